@@ -1,0 +1,33 @@
+// A 24-bit image that OpenGL can render into. Its pixels are ordinary memory in the layout
+// of BGRImage; its GL context (an offscreen EGL context of the platform layer) draws into a
+// framebuffer that is loaded from those pixels by makeCurrent and read back into them by
+// finish, so that every other part of the program reads and writes the same pixels.
+#pragma once
+
+#include "image/bgr_image.h"
+
+#include <memory>
+
+class OffscreenGLContext;
+
+class GLDIBImage : public BGRImage {
+public:
+    // A white image (every byte 255, padding included). With shareWith, the new image uses
+    // the same pixel format and shares display lists and textures with that image.
+    explicit GLDIBImage(IntSize size, const GLDIBImage* shareWith = nullptr);
+    ~GLDIBImage() override;
+
+    // Makes the image's GL context current with its framebuffer bound and filled from the
+    // pixels; false when no GL context could be made (rendering then changes nothing).
+    bool makeCurrent();
+
+    // Waits for GL to finish and reads the framebuffer back into the pixels.
+    void finish();
+
+    // The index chosen by the pixel-format chooser for this image (0: none acceptable).
+    int pixelFormatIndex() const;
+
+private:
+    struct GLState;
+    std::unique_ptr<GLState> gl_;
+};

@@ -1,0 +1,205 @@
+#include "codecs/bmp_codec.h"
+
+#include "base/io_exception.h"
+#include "codecs/picture_gate.h"
+#include "codecs/picture_output.h"
+#include "image/bgr_image.h"
+#include "platform/mapped_file.h"
+#include "platform/message_sink.h"
+#include "platform/replacing_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+
+// Where the parts of a supported DIB lie in its memory, all checked against its end.
+struct DibLayout {
+    DibStatus status = DibStatus::Damaged;
+    BmpInfoHeader header;
+    const std::uint8_t* colourTable = nullptr;
+    std::uint32_t colourEntries = 0;
+    const std::uint8_t* pixels = nullptr;
+    std::size_t storedRowBytes = 0;
+};
+
+bool supportedFormat(const BmpInfoHeader& header) {
+    return header.compression == 0 &&
+           (header.bitsPerPixel == 4 || header.bitsPerPixel == 8 || header.bitsPerPixel == 24);
+}
+
+std::size_t storedRowBytes(int bitsPerPixel, std::size_t width) {
+    switch (bitsPerPixel) {
+    case 4:
+        return ((width + 1) / 2 + 3) / 4 * 4;
+    case 8:
+        return (width + 3) / 4 * 4;
+    default:
+        return (3 * width + 3) / 4 * 4;
+    }
+}
+
+// Finds the colour table and pixel rows; Unsupported and Damaged say why it cannot decode.
+DibLayout inspectDib(std::span<const std::uint8_t> bytes, std::size_t headerOffset,
+                     std::size_t pixelOffset) {
+    DibLayout layout;
+    const std::optional<BmpInfoHeader> header = readBmpInfoHeader(bytes, headerOffset);
+    if (!header) {
+        return layout;
+    }
+    layout.header = *header;
+    if (!supportedFormat(*header)) {
+        layout.status = DibStatus::Unsupported;
+        return layout;
+    }
+    if (!checkDimensions({header->width, header->height})) {
+        return layout;
+    }
+    const std::uint64_t tableStart = std::uint64_t(headerOffset) + header->headerSize;
+    const std::uint64_t n = header->coloursUsed;
+    std::uint64_t tableBytes = 4 * n;
+    if (header->bitsPerPixel != 24) {
+        const std::uint64_t indexRange = header->bitsPerPixel == 8 ? 256 : 16;
+        if (n == 0) {
+            tableBytes = 4 * indexRange;
+        }
+        // Only the entries an index can reach need to be in the memory.
+        layout.colourEntries = std::uint32_t(std::min(tableBytes / 4, indexRange));
+        if (tableStart + 4 * std::uint64_t(layout.colourEntries) > bytes.size()) {
+            return layout;
+        }
+        layout.colourTable = bytes.data() + tableStart;
+    }
+    const std::uint64_t pixelStart = pixelOffset != 0 ? pixelOffset : tableStart + tableBytes;
+    layout.storedRowBytes = storedRowBytes(header->bitsPerPixel, std::size_t(header->width));
+    const std::uint64_t pixelBytes = std::uint64_t(layout.storedRowBytes) * header->height;
+    if (pixelStart > bytes.size() || pixelBytes > bytes.size() - pixelStart) {
+        return layout;
+    }
+    layout.pixels = bytes.data() + pixelStart;
+    layout.status = DibStatus::Decoded;
+    return layout;
+}
+
+// Expands palette rows; false when an index lies beyond the colour table.
+bool expandIndexes(const DibLayout& layout, std::uint8_t* destination) {
+    const int width = layout.header.width;
+    const std::size_t destinationStride = std::size_t(BGRImage::strideFor(width));
+    for (int y = 0; y < layout.header.height; ++y) {
+        const std::uint8_t* source = layout.pixels + std::size_t(y) * layout.storedRowBytes;
+        std::uint8_t* to = destination + std::size_t(y) * destinationStride;
+        for (int x = 0; x < width; ++x, to += 3) {
+            std::uint32_t index = 0;
+            if (layout.header.bitsPerPixel == 8) {
+                index = source[x];
+            } else {
+                const std::uint8_t pair = source[x / 2];
+                index = (x % 2 == 0) ? (pair >> 4) : (pair & 0x0F);
+            }
+            if (index >= layout.colourEntries) {
+                return false;
+            }
+            const std::uint8_t* entry = layout.colourTable + 4 * index;
+            to[0] = entry[0];
+            to[1] = entry[1];
+            to[2] = entry[2];
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<BmpInfoHeader> readBmpInfoHeader(std::span<const std::uint8_t> bytes,
+                                               std::size_t headerOffset) {
+    if (headerOffset > bytes.size() || bytes.size() - headerOffset < BmpInfoHeader::bytes) {
+        return std::nullopt;
+    }
+    return BmpInfoHeader::read(bytes.data() + headerOffset);
+}
+
+DibStatus decodeDib(std::span<const std::uint8_t> bytes, std::size_t headerOffset,
+                    std::size_t pixelOffset, std::uint8_t* destination) {
+    const DibLayout layout = inspectDib(bytes, headerOffset, pixelOffset);
+    if (layout.status == DibStatus::Unsupported) {
+        showModuleMessage(unsupportedBmpText);
+    }
+    if (layout.status != DibStatus::Decoded) {
+        return layout.status;
+    }
+    if (layout.header.bitsPerPixel == 24) {
+        // The stored rows are the image rows, padding included: one block.
+        std::memcpy(destination, layout.pixels,
+                    layout.storedRowBytes * std::size_t(layout.header.height));
+        return DibStatus::Decoded;
+    }
+    return expandIndexes(layout, destination) ? DibStatus::Decoded : DibStatus::Damaged;
+}
+
+void readBmpFile(const std::string& fileName, ImageAllocCallback allocate, void* context) {
+    MappedFile file;
+    if (!file.open(fileName)) {
+        throw ioException(fileName, ioException::Opening);
+    }
+    if (file.size() < BmpFileHeader::bytes || !file.map()) {
+        throw ioException(fileName, ioException::Reading);
+    }
+    const std::span<const std::uint8_t> bytes = file.bytes();
+    const BmpFileHeader fileHeader = BmpFileHeader::read(bytes.data());
+    if (bytes.size() < fileHeader.fileSize) {
+        throw ioException(fileName, ioException::Reading);
+    }
+    const std::optional<BmpInfoHeader> header = readBmpInfoHeader(bytes, BmpFileHeader::bytes);
+    if (!header || !checkDimensions({header->width, header->height})) {
+        throw ioException(fileName, ioException::Reading);
+    }
+    // Everything but the colour indexes is checked before any memory is asked for.
+    const DibLayout layout = inspectDib(bytes, BmpFileHeader::bytes, fileHeader.pixelOffset);
+    if (layout.status == DibStatus::Damaged) {
+        throw ioException(fileName, ioException::Reading);
+    }
+    const IntSize size{header->width, header->height};
+    const ImageAllocation allocation = allocatePicture(fileName, allocate, size, 3, context);
+    if (allocation.bytesPerPixel != 3 || allocation.stride != BGRImage::strideFor(size.width)) {
+        throw ioException(fileName, ioException::Reading);
+    }
+    if (decodeDib(bytes, BmpFileHeader::bytes, fileHeader.pixelOffset, allocation.pixels) ==
+        DibStatus::Damaged) {
+        throw ioException(fileName, ioException::Reading);
+    }
+    if (!file.close()) {
+        throw ioException(fileName, ioException::Closing);
+    }
+}
+
+void writeBmpFile(const std::string& fileName, IntSize size, int stride, int /*channels*/,
+                  const std::uint8_t* pixels) {
+    const std::uint64_t imageBytes = std::uint64_t(stride) * std::uint64_t(size.height);
+    if (size.width < 0 || size.height < 0 || stride < 3 * size.width ||
+        imageBytes > 0xFFFFFFFFu - BmpFileHeader::bytes - BmpInfoHeader::bytes) {
+        throw ioException(fileName, ioException::Writing);
+    }
+    BmpFileHeader fileHeader;
+    fileHeader.fileSize = std::uint32_t(BmpFileHeader::bytes + BmpInfoHeader::bytes + imageBytes);
+    fileHeader.pixelOffset = BmpFileHeader::bytes + BmpInfoHeader::bytes;
+    BmpInfoHeader header;
+    header.width = size.width;
+    header.height = size.height;
+    header.imageSize = std::uint32_t(imageBytes);
+    std::array<std::uint8_t, BmpFileHeader::bytes + BmpInfoHeader::bytes> headers{};
+    fileHeader.write(headers.data());
+    header.write(headers.data() + BmpFileHeader::bytes);
+
+    ReplacingFile file(fileName);
+    if (!file.open()) {
+        throw ioException(fileName, ioException::Opening);
+    }
+    const bool written =
+        std::fwrite(headers.data(), 1, headers.size(), file.stream()) == headers.size() &&
+        std::fwrite(pixels, 1, std::size_t(imageBytes), file.stream()) == imageBytes;
+    if (!written) {
+        throw ioException(fileName, ioException::Writing);
+    }
+    commitPictureFile(file, fileName);
+}

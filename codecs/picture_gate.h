@@ -1,0 +1,27 @@
+// The checks every reader makes before it asks for pixel memory: one dimension gate, size
+// arithmetic that cannot overflow, and an allocation whose failure is a reading error.
+#pragma once
+
+#include "base/image_alloc_callback.h"
+#include "base/int_size.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The largest width or height any reader accepts.
+inline constexpr std::int32_t maxPictureSide = 32767;
+
+// True when both sides lie in 0 … maxPictureSide.
+bool checkDimensions(IntSize size);
+
+// a × b, or nothing when the product does not fit 64 bits.
+std::optional<std::uint64_t> checkedProduct(std::uint64_t a, std::uint64_t b);
+// a + b, or nothing when the sum does not fit 64 bits.
+std::optional<std::uint64_t> checkedSum(std::uint64_t a, std::uint64_t b);
+
+// Runs the allocation callback for a picture that passed checkDimensions. A callback that
+// cannot allocate (std::bad_alloc), or that answers with no memory, a pixel size other than
+// 3 or 4 or a stride too small for its rows, ends as ioException Reading of the file.
+ImageAllocation allocatePicture(const std::string& fileName, ImageAllocCallback allocate,
+                                IntSize size, int sourceBytesPerPixel, void* context);

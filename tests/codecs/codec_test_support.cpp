@@ -1,0 +1,86 @@
+#include "codec_test_support.h"
+
+#include "platform/message_sink.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <new>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+TempFolder::TempFolder() {
+    std::string pattern = std::string(HALVOREN_TEST_BINARY_DIR) + "/codec-test-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot create a test folder");
+    }
+    folder_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+}
+
+std::vector<std::string> TempFolder::names() const {
+    std::vector<std::string> result;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+        result.push_back(entry.path().filename().string());
+    }
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+void writeBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+Bytes readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void put16(Bytes& bytes, std::size_t offset, std::uint32_t value) {
+    bytes.at(offset) = std::uint8_t(value);
+    bytes.at(offset + 1) = std::uint8_t(value >> 8);
+}
+
+void put32(Bytes& bytes, std::size_t offset, std::uint32_t value) {
+    put16(bytes, offset, value & 0xFFFF);
+    put16(bytes, offset + 2, value >> 16);
+}
+
+MessageRecorder::MessageRecorder() {
+    previous_ = setMessageSink([this](const Message& message) {
+        texts.push_back(message.text);
+        return message.defaultAnswer;
+    });
+}
+
+MessageRecorder::~MessageRecorder() {
+    setMessageSink(std::move(previous_));
+}
+
+std::unique_ptr<RawImage> readRaw(void (*reader)(const std::string&, ImageAllocCallback, void*),
+                                  const std::string& path) {
+    auto image = RawImage::empty();
+    reader(path, RawImage::allocate, image.get());
+    return image;
+}
+
+ImageAllocation RecordingDestination::allocate(IntSize size, int sourceBytesPerPixel,
+                                               void* context) {
+    auto* self = static_cast<RecordingDestination*>(context);
+    self->size = size;
+    self->sourceBytesPerPixel = sourceBytesPerPixel;
+    ++self->calls;
+    self->memory.assign(std::size_t(self->stride()) * std::size_t(size.height) + 1, 0xAB);
+    return {self->stride(), self->bytesPerPixel, self->memory.data()};
+}
+
+ImageAllocation refuseAllocation(IntSize, int, void*) {
+    throw std::bad_alloc();
+}

@@ -1,0 +1,13 @@
+// Where the two settings files live: the user's, which the program writes, and the
+// machine-wide one, which the installer fills. HALVOREN_CONFIG_HOME and HALVOREN_CONFIG_DIRS,
+// when set, take the place of XDG_CONFIG_HOME and XDG_CONFIG_DIRS (tests and scripts use them).
+#pragma once
+
+#include <filesystem>
+
+// <config home>/Ortlan/Halvoren/settings.json, the config home being $XDG_CONFIG_HOME or
+// ~/.config; empty when no home folder can be found.
+std::filesystem::path userSettingsFile();
+
+// The same path under the first folder of $XDG_CONFIG_DIRS, /etc/xdg by default.
+std::filesystem::path machineSettingsFile();

@@ -1,0 +1,65 @@
+#include "geometry/choose_size_dialog_model.h"
+
+#include "base/angles.h"
+#include "geometry/dialog_text.h"
+#include "geometry/nominal_resolution.h"
+
+ChooseSizeDialogModel::ChooseSizeDialogModel(DialogControls& controls, IntSize faceSize,
+                                             IntSize proposedCanvasSize,
+                                             IntSize& rememberedNewPanoramaSize)
+    : controls_(controls), face_(faceSize), chosen_(proposedCanvasSize) {
+    rememberedNewPanoramaSize = faceSize;
+}
+
+void ChooseSizeDialogModel::initialise() {
+    controls_.setText(widthEdit, formatText("%d", chosen_.width));
+    controls_.setText(heightEdit, formatText("%d", chosen_.height));
+    update();
+    initialised_ = true;
+}
+
+void ChooseSizeDialogModel::update() {
+    // An entry outside the range keeps the previous side; the edits are not rewritten.
+    auto take = [](int entry, int previous) {
+        return entry >= smallestSide && entry <= largestSide ? entry : previous;
+    };
+    chosen_.width = take(leadingInteger(controls_.text(widthEdit)), chosen_.width);
+    chosen_.height = take(leadingInteger(controls_.text(heightEdit)), chosen_.height);
+
+    const double canvasBytes = double(chosen_.width) * double(chosen_.height) * 3.0;
+    controls_.setText(canvasMemoryLabel, formatText("=  %.1f MB canvas", megabytes(canvasBytes)));
+    // The canvas counts 3.3333333 times its bytes, a term taken in single precision.
+    const float canvasShare = float(canvasBytes) * 3.3333333f;
+    controls_.setText(totalMemoryLabel, formatText("Approx. %.1f MB total memory",
+                                                   cubeMegabytes(face_.width, face_.height) +
+                                                       megabytes(double(canvasShare))));
+    controls_.setText(
+        fieldOfViewLabel,
+        formatText("%.0f\u00b0 by %.0f\u00b0 field of view",
+                   double(nominalAngle(chosen_.width, face_.width) * radiansToDegrees),
+                   double(nominalAngle(chosen_.height, face_.height) * radiansToDegrees)));
+}
+
+void ChooseSizeDialogModel::editingFinished(int id) {
+    if (initialised_ && (id == widthEdit || id == heightEdit)) {
+        update();
+    }
+}
+
+DialogOutcome ChooseSizeDialogModel::buttonClicked(int id) {
+    if (!initialised_) {
+        return DialogOutcome::Open;
+    }
+    switch (id) {
+    case okButton:
+        return DialogOutcome::Accepted;
+    case cancelButton:
+        return DialogOutcome::Cancelled;
+    case recalculateButton:
+        update();
+        break;
+    default:
+        break;
+    }
+    return DialogOutcome::Open;
+}

@@ -1,0 +1,52 @@
+// Dialog controls held in maps, for testing dialog logic without a window, and a scope that
+// records the message boxes shown meanwhile.
+#pragma once
+
+#include "geometry/dialog_controls.h"
+#include "platform/message_sink.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class FakeDialogControls : public DialogControls {
+public:
+    std::string text(int id) const override {
+        const auto found = texts.find(id);
+        return found == texts.end() ? std::string() : found->second;
+    }
+    void setText(int id, const std::string& text) override {
+        texts[id] = text;
+        if (afterSetText) {
+            afterSetText(id);
+        }
+    }
+    bool isChecked(int id) const override {
+        const auto found = checks.find(id);
+        return found != checks.end() && found->second;
+    }
+    void setChecked(int id, bool checked) override { checks[id] = checked; }
+
+    std::map<int, std::string> texts;
+    std::map<int, bool> checks;
+    // Runs after every text write, as a window's notifications would.
+    std::function<void(int id)> afterSetText;
+};
+
+class CapturedMessages {
+public:
+    CapturedMessages()
+        : previous_(setMessageSink([this](const Message& message) {
+              shown.push_back(message);
+              return message.defaultAnswer;
+          })) {}
+    ~CapturedMessages() { setMessageSink(std::move(previous_)); }
+    CapturedMessages(const CapturedMessages&) = delete;
+    CapturedMessages& operator=(const CapturedMessages&) = delete;
+
+    std::vector<Message> shown;
+
+private:
+    MessageSink previous_;
+};

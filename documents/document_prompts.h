@@ -1,0 +1,75 @@
+// Everything the document operations ask the user, supplied by their caller: the editor
+// answers with its dialogs, tests and the command-line tool with scripted answers. Message
+// boxes (the save question, "Could not open template") go through the message sink; the
+// dialogs and the file-error box of an operation that carries on go through here.
+#pragma once
+
+#include "base/io_exception.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// One entry of a file dialog's type list.
+struct FileDialogEntry {
+    std::string description;
+    std::string pattern;
+    // The dialog the save dialog's "Options..." button opens for this entry; empty: the
+    // button is disabled while this entry is selected.
+    std::string optionsDialog;
+};
+
+struct FileDialogRequest {
+    std::vector<FileDialogEntry> entries;
+    // The entry selected when the dialog opens.
+    int selectedEntry = 0;
+    // Empty: no folder is preset.
+    std::string initialFolder;
+};
+
+struct FileDialogChoice {
+    std::string fileName;
+    // The entry of the type list selected when the user confirmed.
+    int entry = 0;
+};
+
+class DocumentPrompts {
+public:
+    virtual ~DocumentPrompts() = default;
+
+    // The file-open dialog: the chosen file need not exist. None: the user cancelled.
+    virtual std::optional<FileDialogChoice> chooseFileToOpen(const FileDialogRequest& request) = 0;
+
+    // The file-save dialog, with the "Options..." button, read-only files refused and no
+    // question before an existing file is replaced. None: the user cancelled.
+    virtual std::optional<FileDialogChoice> chooseFileToSave(const FileDialogRequest& request) = 0;
+
+    // The "Vertical Field of View" dialog ("GETFOV", see FieldOfViewDialog) proposing whole
+    // degrees: the accepted degrees after OK, none when it was closed otherwise.
+    virtual std::optional<int> askVerticalFieldOfView(int proposedDegrees) = 0;
+
+    // The file-error box for an error that an operation reports and then goes on from.
+    virtual void showFileError(const ioException& error);
+
+    // The wait cursor, shown while files are read or written.
+    virtual void setBusy(bool busy);
+
+    // Progress of a long read or write: done of total steps.
+    virtual void progress(int done, int total);
+
+    // The window that owns boxes and dialogs; none for the command line.
+    virtual const void* owner() const;
+};
+
+// Shows the wait cursor for its lifetime, also when an exception passes.
+class BusyCursor {
+public:
+    explicit BusyCursor(DocumentPrompts& prompts) : prompts_(prompts) { prompts_.setBusy(true); }
+    ~BusyCursor() { prompts_.setBusy(false); }
+
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    DocumentPrompts& prompts_;
+};

@@ -1,0 +1,27 @@
+// One panorama file convention: the names it uses, the codec of its pictures and the layout
+// of the cube in its files. A row of the FileTypeTable.
+#pragma once
+
+#include "base/image_io.h"
+#include "documents/panorama_layout.h"
+
+#include <string>
+
+struct FileType {
+    // Short stable name for scripts and the command line ("vrml-png").
+    std::string id;
+    // Shown in the dialogs' file-type lists.
+    std::string description;
+    // Names this type recognises: alternatives separated by ";", each may start with "*".
+    // Empty: the type cannot be opened.
+    std::string openPattern;
+    // The pattern of the save dialog; empty: the type cannot be saved.
+    std::string savePattern;
+    // Extension of the pictures of the types that also write a scene file; else empty.
+    std::string imageExtension;
+    ImageReadFn reader = nullptr;
+    ImageWriteFn writer = nullptr;
+    // The name of the dialog that the save dialog's "Options..." button opens; else empty.
+    std::string optionsDialog;
+    PanoramaLayout layout = PanoramaLayout::VrmlBackground;
+};

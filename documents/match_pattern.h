@@ -1,0 +1,11 @@
+// Matching a file name against a file type's pattern, such as "*_FR.png" or
+// "*ft.pcx;*ft.tga", ignoring letter case.
+#pragma once
+
+#include <string>
+
+// The number of trailing characters of the name matched by one of the pattern's
+// alternatives, 0 if none. An alternative tagged "_FR" or "ft" also matches the five other
+// face tags of its family, so any face file of a set identifies the set's type; the length
+// returned is the part the stems cut off.
+int matchPattern(const std::string& name, const std::string& pattern);

@@ -2,18 +2,20 @@
 // of BGRImage; its GL context (an offscreen EGL context of the platform layer) draws into a
 // framebuffer that is loaded from those pixels by makeCurrent and read back into them by
 // finish, so that every other part of the program reads and writes the same pixels.
+// The context and the framebuffer are made on the first makeCurrent, so that building a
+// cube of faces costs no GL work.
 #pragma once
 
 #include "image/bgr_image.h"
 
+#include <cstdint>
 #include <memory>
-
-class OffscreenGLContext;
 
 class GLDIBImage : public BGRImage {
 public:
     // A white image (every byte 255, padding included). With shareWith, the new image uses
-    // the same pixel format and shares display lists and textures with that image.
+    // the same pixel format and shares display lists and textures with that image. When the
+    // pixel memory cannot be had, the failure is reported and std::bad_alloc thrown.
     explicit GLDIBImage(IntSize size, const GLDIBImage* shareWith = nullptr);
     ~GLDIBImage() override;
 
@@ -21,7 +23,8 @@ public:
     // pixels; false when no GL context could be made (rendering then changes nothing).
     bool makeCurrent();
 
-    // Waits for GL to finish and reads the framebuffer back into the pixels.
+    // Waits for GL to finish and reads the framebuffer back into the pixels. Does nothing
+    // before the first successful makeCurrent; whatever context was current stays current.
     void finish();
 
     // The index chosen by the pixel-format chooser for this image (0: none acceptable).
@@ -29,5 +32,6 @@ public:
 
 private:
     struct GLState;
+    std::unique_ptr<std::uint8_t[]> memory_;
     std::unique_ptr<GLState> gl_;
 };

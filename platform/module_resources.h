@@ -4,7 +4,8 @@
 
 #include "platform/resource_bundle.h"
 
-// Installs the module's bundle and returns the previous one; none installs an empty bundle.
+// Installs the module's bundle and returns the previous one (none when no bundle was
+// installed); none installs the empty bundle again.
 const ResourceBundle* setModuleResources(const ResourceBundle* bundle);
 
 // The installed bundle; an empty one until a module installs its own.

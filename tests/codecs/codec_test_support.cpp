@@ -81,6 +81,12 @@ ImageAllocation RecordingDestination::allocate(IntSize size, int sourceBytesPerP
     return {self->stride(), self->bytesPerPixel, self->memory.data()};
 }
 
+Bytes RecordingDestination::pixel(int x, int y) const {
+    const auto* p =
+        memory.data() + std::size_t(y) * std::size_t(stride()) + std::size_t(x * bytesPerPixel);
+    return Bytes(p, p + bytesPerPixel);
+}
+
 ImageAllocation refuseAllocation(IntSize, int, void*) {
     throw std::bad_alloc();
 }

@@ -63,6 +63,8 @@ struct RecordingDestination {
     std::vector<std::uint8_t> memory;
 
     int stride() const { return ((size.width * bytesPerPixel + 3) / 4) * 4; }
+    // The bytes of one pixel as written by the decoder.
+    Bytes pixel(int x, int y) const;
     static ImageAllocation allocate(IntSize size, int sourceBytesPerPixel, void* context);
 };
 

@@ -54,17 +54,11 @@ int decodeKind(const Bytes& file) {
     return thrownKind([&] { decode(file); });
 }
 
-Bytes pixelOf(const RecordingDestination& d, int x, int y) {
-    const auto* p = d.memory.data() + std::size_t(y) * std::size_t(d.stride()) +
-                    std::size_t(x * d.bytesPerPixel);
-    return Bytes(p, p + d.bytesPerPixel);
-}
-
 // The first byte of each picture row, bottom row first.
 Bytes firstBytesOfRows(const RecordingDestination& d) {
     Bytes column;
     for (int y = 0; y < d.size.height; ++y) {
-        column.push_back(pixelOf(d, 0, y)[0]);
+        column.push_back(d.pixel(0, y)[0]);
     }
     return column;
 }
@@ -148,7 +142,7 @@ TEST(TgaCodec, PixelEncodingsBecomeBlueGreenRed) {
         f.depth = c.depth;
         f.data = c.stored;
         const RecordingDestination d = decode(f.bytes(), c.destinationBytes);
-        EXPECT_EQ(pixelOf(d, 0, 0), c.expected) << c.name;
+        EXPECT_EQ(d.pixel(0, 0), c.expected) << c.name;
         EXPECT_EQ(d.sourceBytesPerPixel, c.depth == 32 ? 4 : 3) << c.name;
     }
 }
@@ -187,7 +181,7 @@ TEST(TgaCodec, RunLengthPacketsRunAcrossRows) {
         {{7, 7, 7}, {7, 7, 7}}, {{7, 7, 7}, {8, 8, 8}}, {{9, 9, 9}, {4, 4, 4}}};
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 2; ++x) {
-            EXPECT_EQ(pixelOf(d, x, y), expected[y][x]) << x << "," << y;
+            EXPECT_EQ(d.pixel(x, y), expected[y][x]) << x << "," << y;
         }
     }
 }
@@ -207,7 +201,7 @@ TEST(TgaCodec, ColourMapEntriesBelowTheFirstAreBlack) {
     const RecordingDestination d = decode(f.bytes());
     const Bytes expected[5] = {{0, 0, 0}, {0, 0, 0}, {10, 11, 12}, {20, 21, 22}, {30, 31, 32}};
     for (int x = 0; x < 5; ++x) {
-        EXPECT_EQ(pixelOf(d, x, 0), expected[x]) << x;
+        EXPECT_EQ(d.pixel(x, 0), expected[x]) << x;
     }
 }
 

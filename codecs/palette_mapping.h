@@ -1,0 +1,15 @@
+// Turning a 24-bit picture into colour-map indexes, directly or with error diffusion.
+#pragma once
+
+#include "base/int_size.h"
+#include "codecs/colormap.h"
+
+#include <cstdint>
+#include <vector>
+
+// One index per pixel, in memory row order (row 0 is the bottom), width × height of them.
+// Strength 0 maps each pixel on its own; above 0 the mapping error is diffused over the
+// neighbours (Floyd–Steinberg weights 7, 3, 5, 1 sixteenths) and stops at pixels brighter
+// than the strength.
+std::vector<std::uint8_t> mapToIndexes(const Colormap& colormap, IntSize size, int stride,
+                                       const std::uint8_t* pixels, int strength);

@@ -1,0 +1,43 @@
+#include "codecs/quake_face.h"
+
+#include "base/io_exception.h"
+#include "codecs/pcx_codec.h"
+#include "codecs/tga_codec.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+bool endsWithPcx(const std::string& fileName) {
+    constexpr std::string_view ending = ".pcx";
+    if (fileName.size() < ending.size()) {
+        return false;
+    }
+    return std::equal(
+        ending.begin(), ending.end(), fileName.end() - std::ptrdiff_t(ending.size()),
+        [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+} // namespace
+
+void readQuakeFace(const std::string& fileName, ImageAllocCallback allocate, void* context) {
+    if (endsWithPcx(fileName)) {
+        readPcxFile(fileName, allocate, context);
+    } else {
+        readTgaFile(fileName, allocate, context);
+    }
+}
+
+void writeQuakeFace(const std::string& fileName, IntSize size, int stride, int channels,
+                    const std::uint8_t* pixels) {
+    // Only a dot in the file's own name starts its extension, never one in a folder name.
+    const std::size_t slash = fileName.rfind('/');
+    const std::size_t dot = fileName.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        throw ioException(fileName, ioException::Opening);
+    }
+    const std::string stem = fileName.substr(0, dot);
+    writePcxFile(stem + ".pcx", size, stride, channels, pixels);
+    writeTgaFile(stem + ".tga", size, stride, channels, pixels);
+}

@@ -139,6 +139,55 @@ struct GLDIBImage::GLState {
     GLuint framebuffer = 0;
     // Set when the context or the framebuffer could not be made; not tried again.
     bool failed = false;
+
+    // The image's own context, joining the group's objects.
+    bool createContext() {
+        const int index = group->index();
+        if (index > 0) {
+            const auto& partners = group->contexts;
+            context = OffscreenGLContext::create(std::size_t(index - 1),
+                                                 partners.empty() ? nullptr : partners.front());
+        }
+        if (!context) {
+            return false;
+        }
+        group->contexts.push_back(context.get());
+        return true;
+    }
+
+    // The framebuffer, in the current context; false when GL cannot render at this size.
+    bool createFramebuffer(IntSize size) {
+        glGenTextures(1, &texture);
+        {
+            TextureBinding binding(texture);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            ImageTransferState transfer;
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width, size.height, 0, GL_BGR,
+                         GL_UNSIGNED_BYTE, nullptr);
+        }
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            // Larger than this GL renders, or empty.
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            deleteFramebuffer();
+            return false;
+        }
+        // A new context starts with the whole image as its viewport, as a bitmap's did.
+        glViewport(0, 0, size.width, size.height);
+        glScissor(0, 0, size.width, size.height);
+        return true;
+    }
+
+    void deleteFramebuffer() {
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &texture);
+        framebuffer = 0;
+        texture = 0;
+    }
 };
 
 GLDIBImage::GLDIBImage(IntSize size, const GLDIBImage* shareWith) : BGRImage(checkedDIBSize(size)) {
@@ -158,8 +207,7 @@ GLDIBImage::~GLDIBImage() {
         if (s.framebuffer != 0 || s.texture != 0) {
             OffscreenGLContext::Scope scope(*s.context);
             if (scope.active()) {
-                glDeleteFramebuffers(1, &s.framebuffer);
-                glDeleteTextures(1, &s.texture);
+                s.deleteFramebuffer();
             }
         }
         std::erase(s.group->contexts, s.context.get());
@@ -173,57 +221,31 @@ int GLDIBImage::pixelFormatIndex() const {
 }
 
 bool GLDIBImage::makeCurrent() {
+    if (makeCurrentAndLoad()) {
+        return true;
+    }
+    // Whatever the caller draws now must not land in the image made current before.
+    OffscreenGLContext::releaseCurrent();
+    return false;
+}
+
+bool GLDIBImage::makeCurrentAndLoad() {
     GLState& s = *gl_;
     if (s.failed) {
         return false;
     }
-    if (!s.context) {
-        const int index = pixelFormatIndex();
-        const std::vector<OffscreenGLContext*>& partners = s.group->contexts;
-        if (index > 0) {
-            s.context = OffscreenGLContext::create(std::size_t(index - 1),
-                                                   partners.empty() ? nullptr : partners.front());
-        }
-        if (!s.context) {
-            s.failed = true;
-            return false;
-        }
-        s.group->contexts.push_back(s.context.get());
+    if (!s.context && !s.createContext()) {
+        s.failed = true;
+        return false;
     }
     if (!s.context->makeCurrent()) {
         return false;
     }
     showVersionOnce();
-
-    if (s.framebuffer == 0) {
-        glGenTextures(1, &s.texture);
-        {
-            TextureBinding binding(s.texture);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-            ImageTransferState transfer;
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGR, GL_UNSIGNED_BYTE,
-                         nullptr);
-        }
-        glGenFramebuffers(1, &s.framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.texture, 0);
-        glReadBuffer(GL_COLOR_ATTACHMENT0);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            // Too large for this GL, or empty: the image stays as it is.
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glDeleteFramebuffers(1, &s.framebuffer);
-            glDeleteTextures(1, &s.texture);
-            s.framebuffer = 0;
-            s.texture = 0;
-            s.failed = true;
-            return false;
-        }
-        // A new context starts with the whole image as its viewport, as a bitmap's did.
-        glViewport(0, 0, width, height);
-        glScissor(0, 0, width, height);
+    if (s.framebuffer == 0 && !s.createFramebuffer(size())) {
+        s.failed = true;
+        return false;
     }
-
     glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
     TextureBinding binding(s.texture);
     ImageTransferState transfer;

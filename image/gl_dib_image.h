@@ -20,7 +20,8 @@ public:
     ~GLDIBImage() override;
 
     // Makes the image's GL context current with its framebuffer bound and filled from the
-    // pixels; false when no GL context could be made (rendering then changes nothing).
+    // pixels; false when no GL context could be made (no context is current then, so that
+    // rendering changes nothing).
     bool makeCurrent();
 
     // Waits for GL to finish and reads the framebuffer back into the pixels. Does nothing
@@ -31,6 +32,8 @@ public:
     int pixelFormatIndex() const;
 
 private:
+    bool makeCurrentAndLoad();
+
     struct GLState;
     std::unique_ptr<std::uint8_t[]> memory_;
     std::unique_ptr<GLState> gl_;

@@ -49,6 +49,13 @@ bool OffscreenGLContext::isCurrent() const {
     return eglGetCurrentContext() == handle_;
 }
 
+void OffscreenGLContext::releaseCurrent() {
+    EGLDisplay display = eglGetCurrentDisplay();
+    if (display != EGL_NO_DISPLAY) {
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
+}
+
 OffscreenGLContext::Scope::Scope(OffscreenGLContext& context)
     : previousDisplay_(eglGetCurrentDisplay()), previousDraw_(eglGetCurrentSurface(EGL_DRAW)),
       previousRead_(eglGetCurrentSurface(EGL_READ)), previousContext_(eglGetCurrentContext()) {

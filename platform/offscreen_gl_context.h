@@ -21,6 +21,10 @@ public:
     bool makeCurrent();
     bool isCurrent() const;
 
+    // Leaves the calling thread without a current EGL context, so that GL calls made now
+    // change nothing.
+    static void releaseCurrent();
+
     // Makes a context current for the lifetime of the scope and then puts back whatever
     // context and surfaces were current on the calling thread before.
     class Scope {

@@ -171,6 +171,8 @@ TEST(GLDIBImage, DrawingChangesExactlyItsPixelsOverTheLoadedOnes) {
     useImageCoordinates(image);
     fillRect(2, 1, 6, 4, red);
     image.finish();
+    // Loading and reading back leave no error for the caller's error loop to report.
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     expectPatternWith(image, {{{2, 1, 6, 4}, red}});
     expectPaddingWhite(image);
 
@@ -217,6 +219,29 @@ TEST(GLDIBImage, FinishKeepsTheCurrentContextOfAnotherImage) {
     b.finish();
     expectPatternWith(a, {{{0, 0, 2, 4}, red}});
     expectPatternWith(b, {{{2, 0, 4, 4}, green}});
+}
+
+TEST(GLDIBImage, AnImageGLCannotRenderLeavesEveryImageAlone) {
+    GLDIBImage earlier({4, 4});
+    fillWithPattern(earlier);
+    ASSERT_TRUE(earlier.makeCurrent());
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    ASSERT_GT(largest, 0);
+
+    GLDIBImage tooWide({largest + 1, 1}, &earlier);
+    // The first attempt finds out, the second knows already; the caller draws regardless,
+    // as the paint-back does.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ASSERT_TRUE(earlier.makeCurrent());
+        useImageCoordinates(earlier);
+        EXPECT_FALSE(tooWide.makeCurrent()) << attempt;
+        fillRect(0, 0, 4, 4, red);
+        tooWide.finish();
+        earlier.finish();
+        expectPatternWith(earlier, {});
+        EXPECT_TRUE(allBytesAre(tooWide, 255));
+    }
 }
 
 TEST(GLDIBImage, FinishBeforeAnyRenderingLeavesThePixels) {

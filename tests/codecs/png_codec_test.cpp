@@ -1,0 +1,235 @@
+#include "codec_test_support.h"
+#include "codecs/png_codec.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// A PNG of any kind written straight through the library, as another program would.
+struct ForeignPng {
+    int width = 1;
+    int height = 1;
+    int bitDepth = 8;
+    int colourType = PNG_COLOR_TYPE_RGB;
+    int interlace = PNG_INTERLACE_NONE;
+    std::vector<png_color> palette;
+    Bytes transparency;
+    std::vector<Bytes> rows; // top row first, as stored
+
+    void write(const std::string& path) const {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        png_init_io(png, file);
+        png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), bitDepth, colourType,
+                     interlace, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        if (!palette.empty()) {
+            png_set_PLTE(png, info, palette.data(), int(palette.size()));
+        }
+        if (!transparency.empty()) {
+            png_set_tRNS(png, info, transparency.data(), int(transparency.size()), nullptr);
+        }
+        png_write_info(png, info);
+        std::vector<png_bytep> pointers;
+        for (const Bytes& row : rows) {
+            pointers.push_back(const_cast<png_bytep>(row.data()));
+        }
+        png_write_image(png, pointers.data());
+        png_write_end(png, nullptr);
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+    }
+};
+
+// The file decoded by the library's own simplified reader as RGB, top row first.
+Bytes decodeWithLibrary(const std::string& path, IntSize& size) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    EXPECT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+    image.format = PNG_FORMAT_RGB;
+    Bytes pixels(PNG_IMAGE_SIZE(image));
+    EXPECT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+    size = {int(image.width), int(image.height)};
+    return pixels;
+}
+
+bool contains(const Bytes& haystack, const std::string& needle) {
+    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) !=
+           haystack.end();
+}
+
+} // namespace
+
+TEST(PngCodec, RoundTripWithAndWithoutAlpha) {
+    TempFolder folder;
+    const std::string path = folder.path("face.png");
+    for (const int channels : {3, 4}) {
+        for (const IntSize size : {IntSize{1, 1}, IntSize{5, 3}}) {
+            const int stride = channels == 3 ? ((3 * size.width + 3) / 4) * 4 : 4 * size.width;
+            Bytes pixels(std::size_t(stride * size.height));
+            for (std::size_t i = 0; i < pixels.size(); ++i) {
+                pixels[i] = std::uint8_t(i * 29 + 3);
+            }
+            writePngFile(path, size, stride, channels, pixels.data());
+            const auto back = readRaw(readPngFile, path);
+            ASSERT_EQ(back->size(), size);
+            for (int y = 0; y < size.height; ++y) {
+                for (int x = 0; x < size.width; ++x) {
+                    const std::uint8_t* p = pixels.data() + y * stride + x * channels;
+                    EXPECT_TRUE(std::equal(p, p + 3, back->pixel(x, y)))
+                        << channels << " channels, " << x << "," << y;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"face.png"});
+}
+
+TEST(PngCodec, WrittenFileIsTopRowFirstWithTheSoftwareText) {
+    TempFolder folder;
+    // Bottom row blue, top row red, blue-green-red in memory.
+    const std::uint8_t pixels[8] = {255, 0, 0, 0, 0, 0, 255, 0};
+    writePngFile(folder.path("a.png"), {1, 2}, 4, 3, pixels);
+    IntSize size;
+    const Bytes rgb = decodeWithLibrary(folder.path("a.png"), size);
+    EXPECT_EQ(size, (IntSize{1, 2}));
+    EXPECT_EQ(rgb, (Bytes{255, 0, 0, 0, 0, 255}));
+    const Bytes file = readBytes(folder.path("a.png"));
+    EXPECT_TRUE(contains(file, std::string("tEXtSoftware") + '\0' + "Halvoren"));
+}
+
+TEST(PngCodec, EveryKindReadsAsEightBitBlueGreenRed) {
+    const struct {
+        const char* name;
+        ForeignPng png;
+        Bytes expected; // blue, green, red of the first and second pixel
+    } cases[] = {
+        {"palette with transparency",
+         {2,
+          1,
+          8,
+          PNG_COLOR_TYPE_PALETTE,
+          PNG_INTERLACE_NONE,
+          {{10, 20, 30}, {40, 50, 60}},
+          {0},
+          {{0, 1}}},
+         {30, 20, 10, 60, 50, 40}},
+        {"2-bit palette",
+         {2,
+          1,
+          2,
+          PNG_COLOR_TYPE_PALETTE,
+          PNG_INTERLACE_NONE,
+          {{1, 2, 3}, {4, 5, 6}},
+          {},
+          {{0x40}}},
+         {6, 5, 4, 3, 2, 1}},
+        {"16-bit RGB",
+         {2, 1, 16, PNG_COLOR_TYPE_RGB, 0, {}, {}, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}}},
+         {5, 3, 1, 11, 9, 7}},
+        {"1-bit grey",
+         {2, 1, 1, PNG_COLOR_TYPE_GRAY, 0, {}, {}, {{0x80}}},
+         {255, 255, 255, 0, 0, 0}},
+        {"4-bit grey",
+         {2, 1, 4, PNG_COLOR_TYPE_GRAY, 0, {}, {}, {{0x1F}}},
+         {17, 17, 17, 255, 255, 255}},
+        {"grey with alpha",
+         {2, 1, 8, PNG_COLOR_TYPE_GRAY_ALPHA, 0, {}, {}, {{7, 0, 9, 255}}},
+         {7, 7, 7, 9, 9, 9}},
+        {"RGB with alpha",
+         {2, 1, 8, PNG_COLOR_TYPE_RGB_ALPHA, 0, {}, {}, {{1, 2, 3, 0, 4, 5, 6, 9}}},
+         {3, 2, 1, 6, 5, 4}},
+        {"interlaced",
+         {2, 1, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_ADAM7, {}, {}, {{1, 2, 3, 4, 5, 6}}},
+         {3, 2, 1, 6, 5, 4}},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        c.png.write(folder.path("k.png"));
+        MessageRecorder messages;
+        RecordingDestination d;
+        readPngFile(folder.path("k.png"), RecordingDestination::allocate, &d);
+        ASSERT_EQ(d.size, (IntSize{2, 1})) << c.name;
+        Bytes both = d.pixel(0, 0);
+        const Bytes second = d.pixel(1, 0);
+        both.insert(both.end(), second.begin(), second.end());
+        EXPECT_EQ(both, c.expected) << c.name;
+        EXPECT_TRUE(messages.texts.empty()) << c.name;
+    }
+}
+
+TEST(PngCodec, DamagedFilesAreReportedWithTheirOwnName) {
+    TempFolder folder;
+    const std::uint8_t pixels[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    writePngFile(folder.path("good.png"), {2, 2}, 8, 3, pixels);
+    const Bytes good = readBytes(folder.path("good.png"));
+    writeBytes(folder.path("cut.png"),
+               Bytes(good.begin(), good.begin() + std::ptrdiff_t(good.size() - 20)));
+    writeBytes(folder.path("junk.png"), Bytes(64, 0x33));
+    ForeignPng wide{32768, 1, 1, PNG_COLOR_TYPE_GRAY, 0, {}, {}, {Bytes(4096, 0)}};
+    wide.write(folder.path("wide.png"));
+    const struct {
+        const char* name;
+        int kind;
+    } cases[] = {
+        {"cut.png", ioException::Opening},
+        {"junk.png", ioException::Opening},
+        {"wide.png", ioException::Reading},
+        {"missing.png", ioException::Opening},
+    };
+    for (const auto& c : cases) {
+        MessageRecorder messages;
+        RecordingDestination d;
+        try {
+            readPngFile(folder.path(c.name), RecordingDestination::allocate, &d);
+            ADD_FAILURE() << c.name << " was read";
+        } catch (const ioException& error) {
+            EXPECT_EQ(error.kind(), c.kind) << c.name;
+            EXPECT_EQ(error.fileName(), folder.path(c.name));
+        }
+        EXPECT_TRUE(messages.texts.empty()) << c.name;
+        if (c.kind == ioException::Reading) {
+            EXPECT_EQ(d.calls, 0) << c.name;
+        }
+    }
+    EXPECT_EQ(currentPngFile(), folder.path("missing.png"));
+    EXPECT_EQ(thrownKind([&] { readPngFile(folder.path("good.png"), refuseAllocation, nullptr); }),
+              ioException::Reading);
+}
+
+TEST(PngCodec, WarningsAreShownAndReadingGoesOn) {
+    TempFolder folder;
+    const std::uint8_t pixels[4] = {1, 2, 3, 0};
+    writePngFile(folder.path("a.png"), {1, 1}, 4, 3, pixels);
+    Bytes file = readBytes(folder.path("a.png"));
+    // Spoil the checksum of the text chunk: an ancillary chunk, so only a warning.
+    const std::string tag = "tEXtSoftware";
+    auto at = std::search(file.begin(), file.end(), tag.begin(), tag.end());
+    ASSERT_NE(at, file.end());
+    at[4 + 8 + 1 + 8] ^= 0xFF;
+    writeBytes(folder.path("a.png"), file);
+    MessageRecorder messages;
+    const auto image = readRaw(readPngFile, folder.path("a.png"));
+    EXPECT_EQ(image->size(), (IntSize{1, 1}));
+    EXPECT_EQ(messages.texts.size(), 1u);
+}
+
+TEST(PngCodec, WriteErrors) {
+    TempFolder folder;
+    const std::uint8_t pixel[4] = {};
+    EXPECT_EQ(thrownKind([&] {
+                  writePngFile(folder.path("no/a.png"), {1, 1}, 4, 3, pixel);
+              }),
+              ioException::Opening);
+    MessageRecorder messages;
+    EXPECT_EQ(thrownKind([&] {
+                  writePngFile(folder.path("zero.png"), {0, 0}, 0, 3, pixel);
+              }),
+              ioException::Opening);
+    EXPECT_TRUE(folder.names().empty());
+}

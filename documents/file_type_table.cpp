@@ -1,14 +1,10 @@
 #include "documents/file_type_table.h"
 
+#include "documents/file_names.h"
 #include "documents/match_pattern.h"
 #include "platform/existing_file.h"
 
 namespace {
-
-std::string lastComponent(const std::string& name) {
-    const std::size_t slash = name.find_last_of('/');
-    return slash == std::string::npos ? name : name.substr(slash + 1);
-}
 
 std::string buildFilter(const auto& entries, auto patternOf) {
     std::string filter;
@@ -56,7 +52,7 @@ int FileTypeTable::findOpenType(const std::string& name) const {
         return -1;
     }
     const auto existing = findExistingFile(name);
-    const std::string matched = existing ? lastComponent(*existing) : name;
+    const std::string matched = existing ? fileTitle(*existing) : name;
     int best = -1;
     int bestLength = 0;
     for (int i = 0; i < openCount(); ++i) {
@@ -108,6 +104,31 @@ std::string FileTypeTable::saveStem(const std::string& name, int saveIndex) cons
         stem.resize(stem.size() - std::size_t(matchPattern(stem, saveType(saveIndex).savePattern)));
     }
     return stem;
+}
+
+std::string FileTypeTable::saveName(const std::string& stem, int saveIndex) const {
+    const std::string& pattern = saveType(saveIndex).savePattern;
+    std::string first = pattern.substr(0, pattern.find(';'));
+    first.erase(0, first.find_first_not_of('*'));
+    return stem + first;
+}
+
+int FileTypeTable::findOpenId(const std::string& id) const {
+    for (int i = 0; i < openCount(); ++i) {
+        if (openType(i).id == id) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int FileTypeTable::findSaveId(const std::string& id) const {
+    for (int i = 0; i < saveCount(); ++i) {
+        if (saveType(i).id == id) {
+            return i;
+        }
+    }
+    return -1;
 }
 
 const std::string& FileTypeTable::openFilter() const {

@@ -45,6 +45,14 @@ public:
     std::string openStem(const std::string& name, int openIndex) const;
     std::string saveStem(const std::string& name, int saveIndex) const;
 
+    // The name a panorama of that stem is saved under as the save type: the stem followed by
+    // the first alternative of the save pattern without its leading "*" (sky → sky.wrl).
+    std::string saveName(const std::string& stem, int saveIndex) const;
+
+    // The index of the type with that id in the open or save list, −1 when none.
+    int findOpenId(const std::string& id) const;
+    int findSaveId(const std::string& id) const;
+
     // The type lists for a file dialog: description, NUL, pattern, NUL for each entry in
     // order, and one more NUL at the end. The save list shows the pattern alone, without
     // the picture extension. Built on first use, then kept.

@@ -1,12 +1,25 @@
 #include "base/angles.h"
-#include "documents/field_of_view_dialog.h"
+#include "documents/field_of_view_dialog_model.h"
 #include "platform/message_sink.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
-TEST(FieldOfViewDialog, AcceptsOneTo179AndOtherwiseShowsTheRangeMessage) {
+namespace {
+
+struct MapControls : DialogControls {
+    std::map<int, std::string> texts;
+    std::string text(int id) const override { return texts.count(id) ? texts.at(id) : ""; }
+    void setText(int id, const std::string& value) override { texts[id] = value; }
+    bool isChecked(int) const override { return false; }
+    void setChecked(int, bool) override {}
+};
+
+} // namespace
+
+TEST(FieldOfViewDialog, OkAcceptsOneTo179AndOtherwiseShowsTheRangeMessage) {
     std::vector<std::string> shown;
     const MessageSink previous = setMessageSink([&](const Message& message) {
         shown.push_back(message.text);
@@ -19,13 +32,18 @@ TEST(FieldOfViewDialog, AcceptsOneTo179AndOtherwiseShowsTheRangeMessage) {
     } cases[] = {{"179", true, 179},   {"1", true, 1},
                  {"0", false, 60},     {"180", false, 60},
                  {"", false, 60},      {"x45", false, 60},
-                 {"45 deg", true, 45}, {"0000000090", false, 60}, // only 7 characters are read
+                 {"45 deg", true, 45}, {"0000000090", false, 60}, // only 7 characters count
                  {"-5", false, 60},    {"  72", true, 72}};
     for (const auto& c : cases) {
         shown.clear();
-        FieldOfViewDialog dialog(60);
-        EXPECT_EQ(dialog.initialText(), "60");
-        EXPECT_EQ(dialog.accept(c.text), c.accepted) << c.text;
+        MapControls controls;
+        FieldOfViewDialogModel dialog(controls, 60);
+        dialog.initialise();
+        EXPECT_EQ(controls.texts[FieldOfViewDialogModel::degreesEdit], "60");
+        controls.texts[FieldOfViewDialogModel::degreesEdit] = c.text;
+        EXPECT_EQ(dialog.buttonClicked(FieldOfViewDialogModel::okButton),
+                  c.accepted ? DialogOutcome::Accepted : DialogOutcome::Open)
+            << c.text;
         EXPECT_EQ(dialog.degrees(), c.degrees) << c.text;
         const std::vector<std::string> expected =
             c.accepted

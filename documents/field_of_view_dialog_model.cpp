@@ -1,0 +1,36 @@
+#include "documents/field_of_view_dialog_model.h"
+
+#include "base/angles.h"
+#include "geometry/dialog_text.h"
+#include "platform/message_sink.h"
+
+#include <string>
+
+void FieldOfViewDialogModel::initialise() {
+    controls_.setText(degreesEdit, std::to_string(degrees_));
+}
+
+DialogOutcome FieldOfViewDialogModel::buttonClicked(int id) {
+    if (id != okButton) {
+        return DialogOutcome::Open;
+    }
+    const std::optional<int> degrees = acceptedDegrees(controls_.text(degreesEdit));
+    if (!degrees) {
+        showModuleMessage(fieldOfViewRangeText, MessageIcon::Warning);
+        return DialogOutcome::Open;
+    }
+    degrees_ = *degrees;
+    return DialogOutcome::Accepted;
+}
+
+std::optional<int> FieldOfViewDialogModel::acceptedDegrees(std::string_view text) {
+    const int value = leadingInteger(text.substr(0, 7));
+    if (value < 1 || value > 179) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+int proposedDegrees(double radians) {
+    return int(radians * double(radiansToDegrees) + 0.5);
+}

@@ -1,0 +1,23 @@
+#include "documents/file_names.h"
+
+#include "platform/existing_file.h"
+
+std::string folderPart(const std::string& name) {
+    const std::size_t slash = name.find_last_of('/');
+    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+std::string fileTitle(const std::string& name) {
+    const std::size_t slash = name.find_last_of('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+std::string extensionOf(const std::string& name) {
+    const std::string title = fileTitle(name);
+    const std::size_t dot = title.find_last_of('.');
+    return dot == std::string::npos ? std::string() : title.substr(dot);
+}
+
+std::string existingOrGiven(const std::string& name) {
+    return findExistingFile(name).value_or(name);
+}

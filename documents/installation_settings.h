@@ -1,0 +1,10 @@
+// Where a program finds the machine-wide settings of the installation it belongs to: the
+// installer's values (the template folder, the default panorama, ...) live in the machine
+// settings file. A program run from the build tree uses the file the build wrote, with the
+// same values pointing into the build and source trees, so it works without installing.
+#pragma once
+
+// Points the settings store at the machine settings of this program's own installation or
+// build tree, unless HALVOREN_CONFIG_DIRS says otherwise. Call once at program start,
+// before any setting is read.
+void useInstallationSettings();

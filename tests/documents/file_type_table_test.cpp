@@ -1,0 +1,173 @@
+#include "codecs/quake_face.h"
+#include "documents/standard_file_types.h"
+#include "test_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const FileTypeTable& table = standardFileTypes();
+
+// The entries of a filter text: description and pattern pairs.
+std::vector<std::pair<std::string, std::string>> filterEntries(const std::string& filter) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::size_t at = 0;
+    while (at < filter.size() && filter[at] != '\0') {
+        const std::size_t descriptionEnd = filter.find('\0', at);
+        const std::size_t patternEnd = filter.find('\0', descriptionEnd + 1);
+        entries.emplace_back(filter.substr(at, descriptionEnd - at),
+                             filter.substr(descriptionEnd + 1, patternEnd - descriptionEnd - 1));
+        at = patternEnd + 1;
+    }
+    EXPECT_EQ(at + 1, filter.size()) << "one more NUL ends the filter";
+    return entries;
+}
+
+} // namespace
+
+TEST(FileTypeTable, ThirteenRowsInTheirOrderWithPairedIndexes) {
+    const struct {
+        const char* id;
+        const char* description;
+        const char* open;
+        const char* save; // null: open list only
+        const char* extension;
+        PanoramaLayout layout;
+    } rows[] = {
+        {"3ds-tga", "3DStudio, Targa", "*_FR.tga", "*_FR.tga", "",
+         PanoramaLayout::ThreeDStudioFaces},
+        {"quake2-tga", "QuakeII, Targa", "*ft.tga", "*ft.tga", "", PanoramaLayout::QuakeFaces},
+        {"quake2-tga-pcx", "QuakeII, Targa & PCX", "*ft.pcx;*ft.tga", "*ft.pcx;*ft.tga", "",
+         PanoramaLayout::QuakeFaces},
+        {"vrml-png", "VRML Background, PNG", "*_FR.png", "*.wrl", ".png",
+         PanoramaLayout::VrmlBackground},
+        {"vrml-jpg", "VRML Background, JPEG", "*_FR.jpg", "*.wrl", ".jpg",
+         PanoramaLayout::VrmlBackground},
+        {"lp-background-jpg", "LivePicture Background, JPEG", "*_FR.jpg", "*.ivr", ".jpg",
+         PanoramaLayout::LivePictureBackground},
+        {"lp-background-bmp", "LivePicture Background, BMP", "*_FR.bmp", "*.ivr", ".bmp",
+         PanoramaLayout::LivePictureBackground},
+        {"lp-sphere-jpg", "LivePicture, SPHERE/CYLINDER, JPEG", "*.jpg", "*.ivr", ".jpg",
+         PanoramaLayout::LivePictureSphere},
+        {"lp-sphere-bmp", "LivePicture, SPHERE/CYLINDER, BMP", "*.bmp", "*.ivr", ".bmp",
+         PanoramaLayout::LivePictureSphere},
+        {"lp-cube-jpg", "LivePicture, CUBE, JPEG", "*.jpg", "*.ivr", ".jpg",
+         PanoramaLayout::LivePictureCube},
+        {"lp-cube-bmp", "LivePicture, CUBE, BMP", "*.bmp", "*.ivr", ".bmp",
+         PanoramaLayout::LivePictureCube},
+        {"bryce-bmp", "Bryce/QTVR, BMP", "*.bmp", nullptr, "", PanoramaLayout::BryceCylinder},
+        {"qtvr-bmp", "QuickTimeVR, BMP", "*.bmp", nullptr, "", PanoramaLayout::QuickTimeVrCylinder},
+    };
+    ASSERT_EQ(table.openCount(), 13);
+    ASSERT_EQ(table.saveCount(), 11);
+    for (int i = 0; i < 13; ++i) {
+        const auto& row = rows[i];
+        const FileType& type = table.openType(i);
+        EXPECT_EQ(type.id, row.id);
+        EXPECT_EQ(type.description, row.description);
+        EXPECT_EQ(type.openPattern, row.open);
+        EXPECT_EQ(type.layout, row.layout);
+        EXPECT_EQ(table.findOpenId(row.id), i);
+        if (row.save == nullptr) {
+            EXPECT_EQ(table.saveIndexForOpen(i), -1) << row.id;
+            EXPECT_EQ(table.findSaveId(row.id), -1) << row.id;
+            continue;
+        }
+        EXPECT_EQ(table.saveIndexForOpen(i), i);
+        EXPECT_EQ(table.openIndexForSave(i), i);
+        EXPECT_EQ(table.saveType(i).savePattern, row.save);
+        EXPECT_EQ(table.saveType(i).imageExtension, row.extension);
+        EXPECT_EQ(table.saveType(i).optionsDialog, i == 2 ? "PCXOPTIONS" : "") << row.id;
+    }
+    EXPECT_EQ(table.openType(2).reader, readQuakeFace);
+    EXPECT_EQ(table.saveType(2).writer, writeQuakeFace);
+    EXPECT_EQ(table.saveIndexForOpen(13), -1);
+    EXPECT_EQ(table.openIndexForSave(-1), -1);
+}
+
+TEST(FileTypeTable, FiltersListEveryEntryAndTheSavePatternWithoutItsExtension) {
+    const auto open = filterEntries(table.openFilter());
+    const auto save = filterEntries(table.saveFilter());
+    ASSERT_EQ(open.size(), 13u);
+    ASSERT_EQ(save.size(), 11u);
+    EXPECT_EQ(open[2],
+              std::make_pair(std::string("QuakeII, Targa & PCX"), std::string("*ft.pcx;*ft.tga")));
+    EXPECT_EQ(save[3], std::make_pair(std::string("VRML Background, PNG"), std::string("*.wrl")));
+    EXPECT_EQ(&table.openFilter(), &table.openFilter()); // built once, then kept
+}
+
+TEST(FileTypeTable, FindOpenTypeKeepsTheFirstLongestMatch) {
+    const struct {
+        const char* name;
+        int index;
+    } cases[] = {{"sky_DN.tga", 0},  {"skyft.pcx", 2}, {"skyft.tga", 1},  {"sky_UP.jpg", 4},
+                 {"sky.bmp", 8},     {"sky.jpg", 7},   {"sky_FR.bmp", 6}, {"/p/sky_rt.PNG", 3},
+                 {"readme.txt", -1}, {"", -1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(table.findOpenType(c.name), c.index) << c.name;
+    }
+}
+
+TEST(FileTypeTable, AnExistingFileIsMatchedUnderItsOwnName) {
+    const auto folder = freshTestFolder();
+    writeWholeFile(folder / "SKY_FR.PNG", "x");
+    // The folder's name would match "*_FR.jpg" if the whole path were matched.
+    const auto inside = folder / "pics_FR.jpg";
+    std::filesystem::create_directories(inside);
+    writeWholeFile(inside / "sky.bmp", "x");
+    EXPECT_EQ(table.findOpenType((folder / "sky_fr.png").string()), 3);
+    EXPECT_EQ(table.findOpenType((inside / "sky.bmp").string()), 8);
+}
+
+TEST(FileTypeTable, StemsCutThePatternPart) {
+    EXPECT_EQ(table.openStem("/pics/sky_LF.png", 3), "/pics/sky");
+    EXPECT_EQ(table.openStem("/pics/skybk.pcx", -1), "/pics/sky");
+    EXPECT_EQ(table.openStem("/pics/sky.bmp", 8), "/pics/sky");
+    EXPECT_EQ(table.openStem("/pics/sky.bmp", 0), "/pics/sky.bmp"); // does not fit its type
+    EXPECT_EQ(table.openStem("/pics/readme.txt", -1), "/pics/readme.txt");
+    EXPECT_EQ(table.saveStem("/pics/sky.wrl", 3), "/pics/sky");
+    EXPECT_EQ(table.saveStem("/pics/sky", 3), "/pics/sky");
+    EXPECT_EQ(table.saveStem("/pics/sky.ivr", 3), "/pics/sky.ivr");
+    EXPECT_EQ(table.saveStem("/pics/sky_FR.tga", -1), "/pics/sky");
+    EXPECT_EQ(table.saveStem("/pics/sky.ivr", -1), "/pics/sky");
+    EXPECT_EQ(table.saveName("/pics/sky", 3), "/pics/sky.wrl");
+    EXPECT_EQ(table.saveName("/pics/sky", 2), "/pics/skyft.pcx");
+    EXPECT_EQ(table.saveName("/pics/sky", 0), "/pics/sky_FR.tga");
+}
+
+TEST(FileTypeTable, BestSaveTypesListsEveryEqualMatch) {
+    EXPECT_EQ(table.bestSaveTypes("sky_FR.tga"), std::vector<int>{0});
+    EXPECT_EQ(table.bestSaveTypes("skyft.tga"), (std::vector<int>{1, 2}));
+    EXPECT_EQ(table.bestSaveTypes("skyup.pcx"), std::vector<int>{2});
+    EXPECT_EQ(table.bestSaveTypes("sky.ivr"), (std::vector<int>{5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(table.bestSaveTypes("sky.wrl"), (std::vector<int>{3, 4}));
+    EXPECT_TRUE(table.bestSaveTypes("sky.png").empty());
+}
+
+TEST(FileTypeTable, RegisteringFollowsReaderWriterAndPatterns) {
+    FileTypeTable custom;
+    FileType both{"both",         "Both", "*.a",
+                  "*.a",          "",     readQuakeFace,
+                  writeQuakeFace, "",     PanoramaLayout::QuakeFaces};
+    FileType readOnly = both;
+    readOnly.writer = nullptr;
+    FileType noOpenPattern = both;
+    noOpenPattern.openPattern.clear();
+    ASSERT_TRUE(custom.registerType(readOnly));
+    ASSERT_TRUE(custom.registerType(noOpenPattern));
+    ASSERT_TRUE(custom.registerType(both));
+    EXPECT_EQ(custom.openCount(), 2);
+    EXPECT_EQ(custom.saveCount(), 2);
+    EXPECT_EQ(custom.saveIndexForOpen(0), -1);
+    EXPECT_EQ(custom.openIndexForSave(0), -1);
+    EXPECT_EQ(custom.saveIndexForOpen(1), 1);
+    EXPECT_EQ(custom.openIndexForSave(1), 1);
+    while (custom.openCount() < FileTypeTable::capacity) {
+        ASSERT_TRUE(custom.registerType(readOnly));
+    }
+    EXPECT_FALSE(custom.registerType(readOnly)); // the open list is full
+    EXPECT_TRUE(custom.registerType(noOpenPattern));
+}

@@ -1,0 +1,79 @@
+#include "filterhost/host_options.h"
+
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+const char* const hostUsage =
+    "usage: halvoren-filterhost [--answer 1003|1004|1005] [--abort-after SECONDS] [--about]\n"
+    "                           PLUGIN INPUT [OUTPUT]\n"
+    "       halvoren-filterhost --list FOLDER\n";
+
+namespace {
+
+HostOptionsParsing refuse(std::string why) {
+    return {std::nullopt, std::move(why)};
+}
+
+} // namespace
+
+HostOptionsParsing parseHostOptions(std::span<const std::string> arguments) {
+    HostOptions options;
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (argument == "--answer" || argument == "--abort-after" || argument == "--list") {
+            if (!hasValue) {
+                return refuse(argument + " needs a value");
+            }
+            const std::string& value = arguments[++i];
+            if (argument == "--answer") {
+                if (value != "1003" && value != "1004" && value != "1005") {
+                    return refuse("--answer takes 1003, 1004 or 1005");
+                }
+                options.answer = std::stoi(value);
+            } else if (argument == "--abort-after") {
+                double seconds = 0;
+                const auto [end, error] =
+                    std::from_chars(value.data(), value.data() + value.size(), seconds);
+                if (error != std::errc() || end != value.data() + value.size() ||
+                    !std::isfinite(seconds) || seconds < 0 || seconds > 1e6) {
+                    return refuse("--abort-after takes a number of seconds");
+                }
+                options.abortAfter = seconds;
+            } else {
+                options.listFolder = value;
+            }
+        } else if (argument == "--about") {
+            options.about = true;
+        } else if (argument == "--") {
+            positional.insert(positional.end(), arguments.begin() + std::ptrdiff_t(i) + 1,
+                              arguments.end());
+            break;
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            return refuse("unknown option " + argument);
+        } else {
+            positional.push_back(argument);
+        }
+    }
+
+    if (options.listFolder) {
+        if (!positional.empty() || options.about || options.answer || options.abortAfter) {
+            return refuse("--list takes a folder and nothing else");
+        }
+        return {options, {}};
+    }
+    const std::size_t needed = options.about ? 1 : 2;
+    if (positional.size() < needed || positional.size() > 3 ||
+        (options.about && positional.size() > 1)) {
+        return refuse(options.about ? "--about takes the plug-in alone"
+                                    : "a plug-in and an input picture are needed");
+    }
+    options.plugin = positional[0];
+    if (!options.about) {
+        options.input = positional[1];
+        options.output = positional.size() == 3 ? positional[2] : positional[1];
+    }
+    return {options, {}};
+}

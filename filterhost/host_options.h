@@ -1,0 +1,30 @@
+// The command line of halvoren-filterhost.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+struct HostOptions {
+    // The button id that answers a dialog of the plug-in.
+    std::optional<int> answer;
+    // Seconds after which the host's abort test says yes.
+    std::optional<double> abortAfter;
+    // Show the plug-in's About box instead of running it.
+    bool about = false;
+    // List the plug-ins of this folder instead of running one.
+    std::optional<std::string> listFolder;
+    std::string plugin;
+    std::string input;
+    // Where the result goes; the input file when empty.
+    std::string output;
+};
+
+struct HostOptionsParsing {
+    std::optional<HostOptions> options;
+    std::string error;
+};
+
+HostOptionsParsing parseHostOptions(std::span<const std::string> arguments);
+
+extern const char* const hostUsage;

@@ -1,0 +1,133 @@
+#include "filterhost/terminal_user_interface.h"
+
+#include <unistd.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The window that owns the plug-in's boxes: the terminal the host runs in.
+constexpr char hostWindowToken = 0;
+
+std::int32_t firstAnswer(std::int32_t style) {
+    switch (style & hostBoxButtonMask) {
+    case hostBoxYesNo:
+    case hostBoxYesNoCancel:
+        return hostAnswerYes;
+    case hostBoxRetryCancel:
+        return hostAnswerRetry;
+    default:
+        return hostAnswerOk;
+    }
+}
+
+const char* iconWord(std::int32_t style) {
+    switch (style & hostBoxIconMask) {
+    case hostBoxIconError:
+        return "error";
+    case hostBoxIconWarning:
+        return "warning";
+    case hostBoxIconQuestion:
+        return "question";
+    case hostBoxIconInformation:
+        return "information";
+    default:
+        return "message";
+    }
+}
+
+} // namespace
+
+TerminalUserInterface::TerminalUserInterface(HostInput& input, ProgressBar& progress,
+                                             std::optional<int> answer)
+    : input_(input), progress_(progress), answer_(answer) {
+    table_.size = sizeof table_;
+    table_.context = this;
+    table_.messageBox = messageBox;
+    table_.dialogBox = dialogBox;
+    table_.inputDescriptor = input.descriptor();
+    table_.processInput = processInput;
+    platformData_.hostWindow = &hostWindowToken;
+    platformData_.userInterface = &table_;
+}
+
+std::int32_t TerminalUserInterface::messageBox(void* context, const void*, const char* caption,
+                                               const char* text, std::int32_t style) {
+    auto* self = static_cast<TerminalUserInterface*>(context);
+    self->progress_.finish();
+    std::fprintf(stderr, "%s (%s):\n%s\n", caption != nullptr ? caption : "", iconWord(style),
+                 text != nullptr ? text : "");
+    return firstAnswer(style);
+}
+
+std::int32_t TerminalUserInterface::dialogBox(void* context, const void*,
+                                              const HostDialog* dialog) {
+    auto* self = static_cast<TerminalUserInterface*>(context);
+    return dialog != nullptr ? self->answerDialog(*dialog) : -1;
+}
+
+std::int32_t TerminalUserInterface::processInput(void* context) {
+    return static_cast<TerminalUserInterface*>(context)->input_.process() ? 1 : 0;
+}
+
+int TerminalUserInterface::answerDialog(const HostDialog& dialog) {
+    progress_.finish();
+    std::vector<int> ids;
+    int defaultId = -1;
+    std::fprintf(stderr, "%s\n", dialog.caption);
+    for (std::int32_t i = 0; i < dialog.controlCount; ++i) {
+        const HostDialogControl& control = dialog.controls[i];
+        if (control.kind == hostControlCentredText) {
+            std::fprintf(stderr, "  %s\n", control.text);
+            continue;
+        }
+        ids.push_back(control.id);
+        if (control.kind == hostControlDefaultButton || defaultId < 0) {
+            defaultId = control.id;
+        }
+        std::fprintf(stderr, "  [%d] %s%s\n", control.id, control.text,
+                     control.kind == hostControlDefaultButton ? " (default)" : "");
+    }
+    if (ids.empty()) {
+        return -1;
+    }
+    auto isButton = [&ids](int id) {
+        for (int known : ids) {
+            if (known == id) {
+                return true;
+            }
+        }
+        return false;
+    };
+
+    int chosen = defaultId;
+    if (answer_ && isButton(*answer_)) {
+        chosen = *answer_;
+    } else if (!answer_ && isatty(STDIN_FILENO)) {
+        for (;;) {
+            std::fprintf(stderr, "Answer with a button number (Enter: %d): ", defaultId);
+            std::string line;
+            if (!std::getline(std::cin, line)) {
+                // End of input closes the dialog as its cancel key does.
+                std::cin.clear();
+                chosen = hostAnswerCancel;
+                break;
+            }
+            if (line.empty()) {
+                break;
+            }
+            try {
+                const int typed = std::stoi(line);
+                if (isButton(typed)) {
+                    chosen = typed;
+                    break;
+                }
+            } catch (const std::exception&) {
+            }
+        }
+    }
+    std::fprintf(stderr, "%s: answered %d\n", dialog.name, chosen);
+    return chosen;
+}

@@ -1,0 +1,18 @@
+#include "link/channel_names.h"
+
+#include <cstdlib>
+
+std::string linkName() {
+    const char* name = std::getenv("HALVOREN_LINK_NAME");
+    return name != nullptr && *name != '\0' ? std::string(name) : std::string("Halvoren");
+}
+
+std::string eventName(const std::string& link, ChannelEvent event) {
+    static constexpr std::array<const char*, channelEventCount> suffixes = {
+        "_pluginCancel", "_appCancel", "_pluginRead", "_pluginWrite", "_appRead", "_appWrite"};
+    return link + suffixes[static_cast<std::size_t>(event)];
+}
+
+std::string doorbellName(const std::string& link, bool editorSide, std::uint32_t processId) {
+    return link + (editorSide ? "_app_" : "_plugin_") + std::to_string(processId);
+}

@@ -1,0 +1,34 @@
+// Another process, opened for waiting only: a pidfd, which becomes readable when the process
+// ends, so it can be polled beside other descriptors.
+#pragma once
+
+#include <sys/types.h>
+
+class ProcessHandle {
+public:
+    ProcessHandle() = default;
+    ~ProcessHandle();
+
+    ProcessHandle(const ProcessHandle&) = delete;
+    ProcessHandle& operator=(const ProcessHandle&) = delete;
+    ProcessHandle(ProcessHandle&& other) noexcept;
+    ProcessHandle& operator=(ProcessHandle&& other) noexcept;
+
+    // Opens the process with that id; an invalid handle when the id is not a process that
+    // can be opened (errno set).
+    static ProcessHandle open(pid_t processId) noexcept;
+
+    bool valid() const noexcept { return descriptor_ >= 0; }
+    int descriptor() const noexcept { return descriptor_; }
+
+    // True once the process has ended (looked at without blocking).
+    bool hasEnded() const noexcept;
+
+    void close() noexcept;
+
+private:
+    int descriptor_ = -1;
+};
+
+// Whether a process with that id exists now, whoever owns it.
+bool processExists(pid_t processId) noexcept;

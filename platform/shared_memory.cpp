@@ -1,0 +1,184 @@
+#include "platform/shared_memory.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+constexpr mode_t ownerOnly = 0600;
+
+// shm_open wants "/name" with no other slash.
+bool objectPath(const std::string& name, std::string& path) noexcept {
+    if (name.empty() || name.find('/') != std::string::npos || name.size() > 200) {
+        errno = EINVAL;
+        return false;
+    }
+    try {
+        path = "/" + name;
+    } catch (...) {
+        errno = ENOMEM;
+        return false;
+    }
+    return true;
+}
+
+flock wholeObject(short type) {
+    flock lock{};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    return lock;
+}
+
+} // namespace
+
+SharedMemory::~SharedMemory() {
+    close();
+}
+
+SharedMemory::Result SharedMemory::createNew(const std::string& name) noexcept {
+    close();
+    std::string path;
+    if (!objectPath(name, path)) {
+        return Result::Failed;
+    }
+    descriptor_ = ::shm_open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, ownerOnly);
+    if (descriptor_ < 0) {
+        return errno == EEXIST ? Result::Exists : Result::Failed;
+    }
+    // The umask may have taken bits away, never added any; make the mode exact anyway.
+    (void)::fchmod(descriptor_, ownerOnly);
+    return Result::Done;
+}
+
+SharedMemory::Result SharedMemory::openExisting(const std::string& name) noexcept {
+    close();
+    std::string path;
+    if (!objectPath(name, path)) {
+        return Result::Failed;
+    }
+    descriptor_ = ::shm_open(path.c_str(), O_RDWR, 0);
+    if (descriptor_ < 0) {
+        switch (errno) {
+        case ENOENT:
+            return Result::Missing;
+        case EACCES:
+            return Result::NotOurs;
+        default:
+            return Result::Failed;
+        }
+    }
+    struct stat status {};
+    if (::fstat(descriptor_, &status) != 0) {
+        close();
+        return Result::Failed;
+    }
+    if (status.st_uid != ::geteuid()) {
+        close();
+        errno = EACCES;
+        return Result::NotOurs;
+    }
+    return Result::Done;
+}
+
+void SharedMemory::remove(const std::string& name) noexcept {
+    std::string path;
+    const int savedError = errno;
+    if (objectPath(name, path)) {
+        (void)::shm_unlink(path.c_str());
+    }
+    errno = savedError;
+}
+
+bool SharedMemory::lockExclusive() noexcept {
+    if (descriptor_ < 0) {
+        errno = EBADF;
+        return false;
+    }
+    flock lock = wholeObject(F_WRLCK);
+    if (::fcntl(descriptor_, F_OFD_SETLK, &lock) == 0) {
+        return true;
+    }
+    if (errno == EACCES) {
+        errno = EAGAIN;
+    }
+    return false;
+}
+
+bool SharedMemory::lockedElsewhere() const noexcept {
+    if (descriptor_ < 0) {
+        return false;
+    }
+    flock lock = wholeObject(F_WRLCK);
+    return ::fcntl(descriptor_, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+bool SharedMemory::removed() const noexcept {
+    struct stat status {};
+    return descriptor_ < 0 || ::fstat(descriptor_, &status) != 0 || status.st_nlink == 0;
+}
+
+std::size_t SharedMemory::size() const noexcept {
+    struct stat status {};
+    if (descriptor_ < 0 || ::fstat(descriptor_, &status) != 0 || status.st_size < 0) {
+        return 0;
+    }
+    return std::size_t(status.st_size);
+}
+
+bool SharedMemory::readAt(std::size_t offset, void* destination, std::size_t count) const noexcept {
+    if (descriptor_ < 0 || offset + count < offset || offset + count > size()) {
+        return false;
+    }
+    return ::pread(descriptor_, destination, count, off_t(offset)) == ssize_t(count);
+}
+
+bool SharedMemory::resizeAndMap(std::size_t size) noexcept {
+    if (descriptor_ < 0 || ::ftruncate(descriptor_, off_t(size)) != 0) {
+        return false;
+    }
+    return mapAt(size);
+}
+
+bool SharedMemory::map() noexcept {
+    const std::size_t current = size();
+    if (current == 0) {
+        errno = EINVAL;
+        return false;
+    }
+    return mapAt(current);
+}
+
+bool SharedMemory::mapAt(std::size_t size) noexcept {
+    if (data_ != nullptr) {
+        ::munmap(data_, mappedSize_);
+        data_ = nullptr;
+        mappedSize_ = 0;
+    }
+    void* mapping = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor_, 0);
+    if (mapping == MAP_FAILED) {
+        return false;
+    }
+    data_ = mapping;
+    mappedSize_ = size;
+    return true;
+}
+
+void SharedMemory::close() noexcept {
+    const int savedError = errno;
+    if (data_ != nullptr) {
+        ::munmap(data_, mappedSize_);
+        data_ = nullptr;
+        mappedSize_ = 0;
+    }
+    if (descriptor_ >= 0) {
+        ::close(descriptor_);
+        descriptor_ = -1;
+    }
+    errno = savedError;
+}

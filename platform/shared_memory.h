@@ -1,0 +1,58 @@
+// A named POSIX shared-memory object of this user, mode 0600, mapped read-write. Objects of
+// another user under the same name are refused, never opened. The object also carries an
+// advisory lock (an open-file-description lock), by which its creator shows that it is alive:
+// the kernel drops the lock when the creator's last descriptor closes, however it ends.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+class SharedMemory {
+public:
+    enum class Result { Done, Exists, Missing, NotOurs, Failed };
+
+    SharedMemory() = default;
+    ~SharedMemory();
+
+    SharedMemory(const SharedMemory&) = delete;
+    SharedMemory& operator=(const SharedMemory&) = delete;
+
+    // Creates a new, empty object; Exists when the name is taken. Names have no '/'.
+    Result createNew(const std::string& name) noexcept;
+    // Opens the existing object; Missing when there is none, NotOurs when another user owns it.
+    Result openExisting(const std::string& name) noexcept;
+    // Removes the name; whoever has the object open keeps it until closing.
+    static void remove(const std::string& name) noexcept;
+
+    // Takes the exclusive lock without waiting; false when somebody else holds it (errno
+    // EAGAIN) or locking failed.
+    bool lockExclusive() noexcept;
+    // Whether another open description of the object holds a lock on it.
+    bool lockedElsewhere() const noexcept;
+    // Whether the name no longer leads to this object (it was removed since it was opened).
+    bool removed() const noexcept;
+
+    // The object's current size in bytes (0 when it cannot be asked).
+    std::size_t size() const noexcept;
+    // Reads bytes at an offset without mapping the object; false beyond its end.
+    bool readAt(std::size_t offset, void* destination, std::size_t count) const noexcept;
+
+    // Gives the object that size and maps all of it.
+    bool resizeAndMap(std::size_t size) noexcept;
+    // Maps the object at its current size; false when it is empty.
+    bool map() noexcept;
+
+    void* data() const noexcept { return data_; }
+    std::size_t mappedSize() const noexcept { return mappedSize_; }
+    bool isOpen() const noexcept { return descriptor_ >= 0; }
+
+    // Unmaps and closes (which also drops the lock).
+    void close() noexcept;
+
+private:
+    bool mapAt(std::size_t size) noexcept;
+
+    int descriptor_ = -1;
+    void* data_ = nullptr;
+    std::size_t mappedSize_ = 0;
+};

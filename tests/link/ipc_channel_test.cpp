@@ -1,0 +1,542 @@
+#include "link/channel_names.h"
+#include "link/ipc_channel.h"
+#include "link/tile_iterator.h"
+#include "link_test_support.h"
+#include "platform/named_event.h"
+#include "platform/shared_memory.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const char* const alreadyRunning =
+    "Halvoren is already running.\n\nOnly one copy of Halvoren may be running at any time.\n\n"
+    "If you can't find the other copy of Halvoren,\ntry the 'Launch Halvoren' plugin command in "
+    "your paint program,\nor try exiting your paint program.";
+const char* const notRunning = "Halvoren is not running; command cancelled.\n\nYou must start "
+                               "Halvoren.exe BEFORE invoking this\nplugin command.";
+const char* const pluginMismatch =
+    "Halvoren plugin version mismatch.\nTry removing, then re-installing Halvoren.";
+const char* const editorMismatch =
+    "Halvoren plugin version mismatch.\n\nTry removing, then re-installing Halvoren.";
+
+// The six events as the outside sees them, in the channel's order.
+using EventStates = std::array<bool, channelEventCount>;
+constexpr EventStates startState = {false, false, true, false, true, false};
+
+EventStates eventStates() {
+    EventStates states{};
+    for (std::size_t i = 0; i < channelEventCount; ++i) {
+        NamedEvent event;
+        states[i] = event.open(eventName(linkName(), ChannelEvent(i))) && event.isSet();
+    }
+    return states;
+}
+
+// A byte of a test picture at canvas position (x, y), different for each direction.
+std::uint8_t pattern(int x, int y, int channel, int direction) {
+    return std::uint8_t((x * 7 + y * 13 + channel * 101 + direction * 59) ^ (x >> 8) ^ (y >> 4));
+}
+
+void fillTile(IPCBlock& block, const TileRect& tile, int direction) {
+    std::uint8_t* out = block.pixels;
+    for (int y = tile.top; y < tile.bottom; ++y) {
+        for (int x = tile.left; x < tile.right; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                *out++ = pattern(x, y, c, direction);
+            }
+        }
+    }
+}
+
+bool tileMatches(const IPCBlock& block, const TileRect& tile, int direction) {
+    const std::uint8_t* in = block.pixels;
+    for (int y = tile.top; y < tile.bottom; ++y) {
+        for (int x = tile.left; x < tile.right; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                if (*in++ != pattern(x, y, c, direction)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// Row-major tiles of at most 256 x 256, written out independently of the iterator.
+std::vector<TileRect> expectedTiles(IntSize canvas) {
+    std::vector<TileRect> tiles;
+    for (int top = 0; top < canvas.height; top += 256) {
+        for (int left = 0; left < canvas.width; left += 256) {
+            tiles.push_back({std::int16_t(top), std::int16_t(left),
+                             std::int16_t(std::min(canvas.height, top + 256)),
+                             std::int16_t(std::min(canvas.width, left + 256))});
+        }
+    }
+    return tiles;
+}
+
+// The plug-in's side of a shift exchange: sends the canvas, then receives the new view in
+// its own tile order. Returns 0, or the step that failed.
+int pluginShiftRun(IntSize canvas) {
+    ChannelOpening opened = openChannel();
+    if (!opened.channel) {
+        return 1;
+    }
+    IPCChannel& channel = *opened.channel;
+    IPCBlock& block = channel.block();
+    block.command = cmdShift;
+    block.applyPaint = 1;
+    block.canvasWidth = canvas.width;
+    block.canvasHeight = canvas.height;
+    TileRect tile;
+    firstTile(canvas, tile);
+    for (bool more = true; more;) {
+        if (!channel.waitToWrite()) {
+            return 2;
+        }
+        block.tile = tile;
+        fillTile(block, tile, 0);
+        more = nextTile(canvas, tile);
+        channel.doneWriting();
+    }
+    const IntSize sent{block.canvasWidth, block.canvasHeight};
+    firstTile(sent, tile);
+    for (bool more = true; more;) {
+        if (!channel.waitToRead()) {
+            return 3;
+        }
+        if (!tileMatches(block, tile, 1)) {
+            return 4;
+        }
+        more = nextTile(sent, tile);
+        channel.doneReading();
+    }
+    if (block.heading != 1.25f || block.pitch != -0.5f) {
+        return 5;
+    }
+    channel.closeChannel();
+    return 0;
+}
+
+using ChannelTest = LinkTest;
+
+} // namespace
+
+TEST_F(ChannelTest, CreatedBlockIsInTheStartState) {
+    ChannelOpening editor = createChannel();
+    ASSERT_TRUE(editor.channel) << editor.text;
+    EXPECT_EQ(editor.text, nullptr);
+    const IPCBlock& block = editor.channel->block();
+    EXPECT_EQ(block.version, 100);
+    EXPECT_EQ(block.editorProcessId, std::uint32_t(getpid()));
+    EXPECT_EQ(block.pluginProcessId, 0u);
+    EXPECT_EQ(block.command, 0);
+    EXPECT_EQ(editor.channel->side(), IPCChannel::editorSide);
+    EXPECT_EQ(eventStates(), (EventStates{false, false, false, false, true, false}));
+
+    SharedMemory shared;
+    ASSERT_EQ(shared.openExisting(linkName()), SharedMemory::Result::Done);
+    EXPECT_EQ(shared.size(), 196932u);
+
+    editor.channel->closeChannel();
+    EXPECT_EQ(shared.openExisting(linkName()), SharedMemory::Result::Missing);
+}
+
+class ChannelTransfer : public LinkTest, public ::testing::WithParamInterface<IntSize> {};
+
+TEST_P(ChannelTransfer, TilesTravelBothWaysInOrder) {
+    const IntSize canvas = GetParam();
+    ChannelOpening editor = createChannel();
+    ASSERT_TRUE(editor.channel) << editor.text;
+    IPCChannel& channel = *editor.channel;
+    IPCBlock& block = channel.block();
+    const pid_t plugin = runPeer([canvas] { return pluginShiftRun(canvas); });
+
+    std::vector<TileRect> received;
+    for (bool last = false; !last;) {
+        ASSERT_TRUE(channel.waitToRead());
+        const IntSize size{block.canvasWidth, block.canvasHeight};
+        ASSERT_EQ(size, canvas);
+        EXPECT_EQ(isFirstTile(block.tile), received.empty());
+        received.push_back(block.tile);
+        EXPECT_TRUE(tileMatches(block, block.tile, 0));
+        last = isLastTile(block.tile, size);
+        if (last) {
+            firstTile(size, block.tile);
+        }
+        channel.doneReading();
+    }
+    EXPECT_EQ(block.command, cmdShift);
+    EXPECT_EQ(block.readFlag, 1u);
+    EXPECT_EQ(received, expectedTiles(canvas));
+
+    for (bool more = true; more;) {
+        ASSERT_TRUE(channel.waitToWrite());
+        fillTile(block, block.tile, 1);
+        more = nextTile(canvas, block.tile);
+        if (!more) {
+            block.heading = 1.25f;
+            block.pitch = -0.5f;
+        }
+        channel.doneWriting();
+    }
+    EXPECT_EQ(joinPeer(plugin), 0);
+    EXPECT_EQ(block.command, cmdIdle); // the plug-in's close
+    EXPECT_EQ(block.pluginProcessId, 0u);
+    EXPECT_TRUE(shownTexts.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Canvases, ChannelTransfer,
+                         ::testing::Values(IntSize{600, 300}, IntSize{256, 256}, IntSize{257, 257},
+                                           IntSize{512, 40}));
+
+TEST_F(ChannelTest, EditorCancelEndsThePluginsWait) {
+    ChannelOpening editor = createChannel();
+    ASSERT_TRUE(editor.channel);
+    Signal pluginOpened;
+    const pid_t plugin = runPeer([&] {
+        ChannelOpening opened = openChannel();
+        if (!opened.channel) {
+            return 1;
+        }
+        opened.channel->block().command = cmdActivate;
+        pluginOpened.notify();
+        if (opened.channel->waitToRead()) {
+            return 2;
+        }
+        return opened.channel->block().command == cmdCancelled ? 0 : 3;
+    });
+    pluginOpened.await();
+    editor.channel->cancelPeer();
+    EXPECT_EQ(joinPeer(plugin), 0);
+    EXPECT_EQ(editor.channel->block().command, cmdIdle); // the plug-in's close
+    EXPECT_EQ(eventStates(), startState);
+}
+
+TEST_F(ChannelTest, PluginCancelEndsTheEditorsWait) {
+    ChannelOpening editor = createChannel();
+    ASSERT_TRUE(editor.channel);
+    IPCChannel& channel = *editor.channel;
+    const pid_t plugin = runPeer([] {
+        ChannelOpening opened = openChannel();
+        if (!opened.channel) {
+            return 1;
+        }
+        opened.channel->block().command = cmdShift;
+        opened.channel->cancelPeer();
+        // Stays until the editor has seen the cancel, which also resets the events.
+        return opened.channel->waitToWrite() ? 0 : 2;
+    });
+    EXPECT_FALSE(channel.waitToRead());
+    EXPECT_EQ(channel.block().command, cmdCancelled);
+    EXPECT_EQ(eventStates(), startState);
+    EXPECT_EQ(joinPeer(plugin), 0);
+}
+
+TEST_F(ChannelTest, CancelTakesPrecedenceOverData) {
+    ChannelOpening editor = createChannel();
+    ASSERT_TRUE(editor.channel);
+    const pid_t plugin = runPeer([] {
+        ChannelOpening opened = openChannel();
+        if (!opened.channel || !opened.channel->waitToWrite()) {
+            return 1;
+        }
+        opened.channel->doneWriting();
+        opened.channel->cancelPeer();
+        return 0;
+    });
+    ASSERT_EQ(joinPeer(plugin), 0);
+    EXPECT_FALSE(editor.channel->waitToRead());
+    EXPECT_EQ(editor.channel->block().command, cmdCancelled);
+}
+
+TEST_F(ChannelTest, KilledPluginEndsTheEditorsWait) {
+    ChannelOpening editor = createChannel();
+    ASSERT_TRUE(editor.channel);
+    IPCChannel& channel = *editor.channel;
+    channel.block().command = cmdShift;
+    const pid_t plugin = runPeer([] {
+        ChannelOpening opened = openChannel();
+        if (!opened.channel) {
+            return 1;
+        }
+        ::raise(SIGKILL);
+        return 2;
+    });
+    EXPECT_FALSE(channel.waitToRead());
+    EXPECT_EQ(channel.block().command, cmdPeerGone);
+    EXPECT_EQ(channel.block().pluginProcessId, 0u);
+    EXPECT_EQ(channel.peerProcess(), -1);
+    EXPECT_EQ(eventStates(), startState);
+    EXPECT_EQ(joinPeer(plugin), 128 + SIGKILL);
+}
+
+TEST_F(ChannelTest, KilledEditorEndsThePluginsWait) {
+    Signal editorCreated;
+    const pid_t editor = runPeer([&] {
+        ChannelOpening created = createChannel();
+        if (!created.channel) {
+            return 1;
+        }
+        editorCreated.notify();
+        // A plug-in's open sets its read event: then the editor dies.
+        if (!created.channel->waitToWrite()) {
+            return 2;
+        }
+        ::raise(SIGKILL);
+        return 3;
+    });
+    editorCreated.await();
+    ChannelOpening plugin = openChannel();
+    ASSERT_TRUE(plugin.channel) << plugin.text;
+    IPCChannel& channel = *plugin.channel;
+    channel.block().command = cmdActivate;
+    EXPECT_FALSE(channel.waitToRead());
+    EXPECT_EQ(channel.block().command, cmdPeerGone);
+    EXPECT_EQ(channel.block().editorProcessId, 0u);
+    EXPECT_EQ(joinPeer(editor), 128 + SIGKILL);
+}
+
+TEST_F(ChannelTest, InputEndsAWaitWithoutChangingOrTracingAnything) {
+    ::setenv("HALVOREN_DEBUG_IPC", "", 1);
+    ChannelOpening editor = createChannel();
+    ASSERT_TRUE(editor.channel);
+    IPCChannel& channel = *editor.channel;
+    channel.block().command = cmdActivate;
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    ASSERT_EQ(::write(input[1], "x", 1), 1);
+
+    EXPECT_FALSE(channel.waitToRead(input[0]));
+    EXPECT_FALSE(channel.waitToWrite(input[0])); // app read is not the editor's to wait for
+    EXPECT_EQ(channel.block().command, cmdActivate);
+    EXPECT_EQ(eventStates(), (EventStates{false, false, false, false, true, false}));
+    EXPECT_TRUE(shownTexts.empty()) << shownTexts.front();
+    ::close(input[0]);
+    ::close(input[1]);
+}
+
+TEST_F(ChannelTest, TracesWaitsAndSignalsWhenAsked) {
+    ::setenv("HALVOREN_DEBUG_IPC", "1", 1);
+    ChannelOpening editor = createChannel();
+    ASSERT_TRUE(editor.channel);
+    IPCChannel& channel = *editor.channel;
+    const pid_t plugin = runPeer([] {
+        ::unsetenv("HALVOREN_DEBUG_IPC");
+        ChannelOpening opened = openChannel();
+        if (!opened.channel || !opened.channel->waitToWrite()) {
+            return 1;
+        }
+        opened.channel->doneWriting();
+        if (!opened.channel->waitToRead()) {
+            return 2;
+        }
+        opened.channel->cancelPeer();                // instead of reading
+        return opened.channel->waitToRead() ? 3 : 0; // ended by the editor's cancel
+    });
+    ASSERT_TRUE(channel.waitToRead());
+    channel.doneReading();
+    ASSERT_TRUE(channel.waitToWrite()); // the plug-in's open let the editor write
+    channel.doneWriting();
+    EXPECT_FALSE(channel.waitToWrite()); // the plug-in cancels
+    channel.cancelPeer();
+    EXPECT_EQ(joinPeer(plugin), 0);
+    EXPECT_EQ(shownTexts,
+              (std::vector<std::string>{"App: waitToRead done", "App: doneReading finished",
+                                        "App: waitToWrite done", "App: doneWriting finished",
+                                        "App: waitToWrite aborted"}));
+}
+
+TEST_F(ChannelTest, UnopenablePeerIsNoPeer) {
+    ChannelOpening editor = createChannel();
+    ASSERT_TRUE(editor.channel);
+    IPCChannel& channel = *editor.channel;
+    channel.setPeerProcessId(0x3ffffff0u); // above any process id the kernel gives out
+    EXPECT_EQ(channel.block().pluginProcessId, 0x3ffffff0u);
+    EXPECT_EQ(channel.peerProcess(), -1);
+    EXPECT_FALSE(channel.peerAlive());
+    const pid_t plugin = runPeer([] {
+        ChannelOpening opened = openChannel();
+        if (!opened.channel) {
+            return 1;
+        }
+        opened.channel->cancelPeer();
+        return 0;
+    });
+    EXPECT_FALSE(channel.waitToRead()); // ended by the cancel, not by a process
+    EXPECT_EQ(channel.block().command, cmdCancelled);
+    EXPECT_EQ(joinPeer(plugin), 0);
+}
+
+TEST_F(ChannelTest, PeerProcessFollowsTheRecordedId) {
+    ChannelOpening editor = createChannel();
+    ASSERT_TRUE(editor.channel);
+    IPCChannel& channel = *editor.channel;
+    EXPECT_EQ(channel.peerProcess(), -1);
+    Signal release;
+    const pid_t paintProgram = runPeer([&] {
+        release.await();
+        return 0;
+    });
+    channel.setPeerProcessId(std::uint32_t(paintProgram));
+    EXPECT_GE(channel.peerProcess(), 0);
+    EXPECT_TRUE(channel.peerAlive());
+    EXPECT_EQ(channel.waitDescriptors().peer, channel.peerProcess());
+    release.notify();
+    EXPECT_EQ(joinPeer(paintProgram), 0);
+    EXPECT_FALSE(channel.peerAlive());
+    EXPECT_FALSE(channel.waitToRead());
+    EXPECT_EQ(channel.block().command, cmdPeerGone);
+    EXPECT_EQ(channel.peerProcess(), -1);
+}
+
+TEST_F(ChannelTest, SecondEditorIsRefusedAndLeavesTheBlockAlone) {
+    ChannelOpening editor = createChannel();
+    ASSERT_TRUE(editor.channel);
+    IPCBlock& block = editor.channel->block();
+    block.command = cmdShift;
+    block.heading = 0.75f;
+    std::memcpy(block.templateName, "sky.ivr", 8);
+    std::vector<std::uint8_t> before(sizeof(IPCBlock));
+    std::memcpy(before.data(), &block, sizeof(IPCBlock));
+    const EventStates eventsBefore = eventStates();
+
+    const pid_t second = runPeer([] {
+        ChannelOpening again = createChannel();
+        return !again.channel && again.text != nullptr &&
+                       std::strcmp(again.text, alreadyRunning) == 0
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(joinPeer(second), 0);
+    // In the same process too: the block's lock belongs to the first channel.
+    ChannelOpening third = createChannel();
+    EXPECT_FALSE(third.channel);
+    EXPECT_STREQ(third.text, alreadyRunning);
+
+    EXPECT_EQ(std::memcmp(before.data(), &block, sizeof(IPCBlock)), 0);
+    EXPECT_EQ(eventStates(), eventsBefore);
+}
+
+TEST_F(ChannelTest, NoEditorMeansNotRunning) {
+    ChannelOpening plugin = openChannel();
+    EXPECT_FALSE(plugin.channel);
+    EXPECT_STREQ(plugin.text, notRunning);
+}
+
+TEST_F(ChannelTest, BlockOfADeadEditorIsTakenOver) {
+    const pid_t crashed = runPeer([] {
+        ChannelOpening created = createChannel();
+        if (!created.channel) {
+            return 1;
+        }
+        created.channel->block().command = cmdShift;
+        created.channel->cancelPeer();
+        ::raise(SIGKILL); // leaves the block, its events and its names behind
+        return 2;
+    });
+    ASSERT_EQ(joinPeer(crashed), 128 + SIGKILL);
+    SharedMemory left;
+    ASSERT_EQ(left.openExisting(linkName()), SharedMemory::Result::Done);
+    left.close();
+
+    ChannelOpening plugin = openChannel();
+    EXPECT_FALSE(plugin.channel);
+    EXPECT_STREQ(plugin.text, notRunning);
+
+    ChannelOpening editor = createChannel();
+    ASSERT_TRUE(editor.channel) << editor.text;
+    EXPECT_EQ(editor.channel->block().editorProcessId, std::uint32_t(getpid()));
+    EXPECT_EQ(editor.channel->block().command, 0);
+    EXPECT_EQ(eventStates(), (EventStates{false, false, false, false, true, false}));
+    ChannelOpening nowPlugin = openChannel();
+    EXPECT_TRUE(nowPlugin.channel) << nowPlugin.text;
+}
+
+TEST_F(ChannelTest, PluginRefusesABlockOfAnotherVersion) {
+    ChannelOpening editor = createChannel();
+    ASSERT_TRUE(editor.channel);
+    editor.channel->block().version = 99;
+    const pid_t plugin = runPeer([] {
+        ChannelOpening opened = openChannel();
+        return !opened.channel && opened.text != nullptr &&
+                       std::strcmp(opened.text, pluginMismatch) == 0
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(joinPeer(plugin), 0);
+    EXPECT_EQ(editor.channel->block().pluginProcessId, 0u); // nothing written into it
+    EXPECT_EQ(eventStates(), (EventStates{false, false, false, false, true, false}));
+}
+
+TEST_F(ChannelTest, EditorRefusesTheBlockOfARunningEditorOfAnotherVersion) {
+    Signal made, release;
+    const pid_t other = runPeer([&] {
+        // Another version's editor: its own layout, and no lock of ours.
+        SharedMemory memory;
+        if (memory.createNew(linkName()) != SharedMemory::Result::Done ||
+            !memory.resizeAndMap(4096)) {
+            return 1;
+        }
+        auto* bytes = static_cast<std::uint8_t*>(memory.data());
+        bytes[0] = 101;
+        const std::uint32_t self = std::uint32_t(getpid());
+        std::memcpy(bytes + 20, &self, 4);
+        made.notify();
+        release.await();
+        return 0;
+    });
+    made.await();
+    ChannelOpening editor = createChannel();
+    EXPECT_FALSE(editor.channel);
+    EXPECT_STREQ(editor.text, editorMismatch);
+    SharedMemory left;
+    ASSERT_EQ(left.openExisting(linkName()), SharedMemory::Result::Done);
+    EXPECT_EQ(left.size(), 4096u);
+    std::uint8_t version = 0;
+    ASSERT_TRUE(left.readAt(0, &version, 1));
+    EXPECT_EQ(version, 101);
+
+    ChannelOpening plugin = openChannel(); // no editor of ours holds it
+    EXPECT_STREQ(plugin.text, notRunning);
+
+    release.notify();
+    EXPECT_EQ(joinPeer(other), 0);
+    ChannelOpening after = createChannel(); // its editor gone, the block is ours
+    EXPECT_TRUE(after.channel) << after.text;
+}
+
+TEST_F(ChannelTest, NonBlockingChecksFollowTheEvents) {
+    ChannelOpening editor = createChannel();
+    ASSERT_TRUE(editor.channel);
+    IPCChannel& channel = *editor.channel;
+    EXPECT_EQ(channel.checkToRead(), IPCChannel::Check::NotYet);
+    EXPECT_GE(channel.waitDescriptors().doorbell, 0);
+    Signal written;
+    Signal finished;
+    const pid_t plugin = runPeer([&] {
+        ChannelOpening opened = openChannel();
+        if (!opened.channel || !opened.channel->waitToWrite()) {
+            return 1;
+        }
+        opened.channel->doneWriting();
+        written.notify();
+        finished.await();
+        return 0;
+    });
+    written.await();
+    EXPECT_EQ(channel.checkToRead(), IPCChannel::Check::Ready);
+    EXPECT_EQ(channel.checkToRead(), IPCChannel::Check::NotYet); // the event was consumed
+    EXPECT_EQ(channel.checkToWrite(), IPCChannel::Check::Ready); // the plug-in's open
+    finished.notify();
+    EXPECT_EQ(joinPeer(plugin), 0);
+    EXPECT_EQ(channel.checkToRead(), IPCChannel::Check::Aborted);
+    EXPECT_EQ(channel.block().command, cmdPeerGone);
+}

@@ -195,7 +195,11 @@ TEST_P(ChannelTransfer, TilesTravelBothWaysInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Canvases, ChannelTransfer,
                          ::testing::Values(IntSize{600, 300}, IntSize{256, 256}, IntSize{257, 257},
-                                           IntSize{512, 40}));
+                                           IntSize{512, 40}),
+                         [](const ::testing::TestParamInfo<IntSize>& param) {
+                             return std::to_string(param.param.width) + "x" +
+                                    std::to_string(param.param.height);
+                         });
 
 TEST_F(ChannelTest, EditorCancelEndsThePluginsWait) {
     ChannelOpening editor = createChannel();

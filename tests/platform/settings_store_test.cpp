@@ -1,6 +1,7 @@
 #include "platform/message_sink.h"
 #include "platform/settings_paths.h"
 #include "platform/settings_store.h"
+#include "tests/support/scoped_variable.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -15,31 +16,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets or clears an environment variable for the life of the object.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        set(value);
-    }
-    ~ScopedVariable() { set(old_); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    void set(const std::optional<std::string>& value) {
-        if (value) {
-            ::setenv(name_, value->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 void writeText(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());

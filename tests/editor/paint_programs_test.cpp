@@ -1,0 +1,115 @@
+#include "editor/engine/paint_programs.h"
+#include "platform/message_sink.h"
+#include "platform/settings_store.h"
+#include "tests/support/scoped_variable.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Settings in a folder of the test's own, every message box recorded, and a paint program
+// that is a shell script of the test.
+class PaintProgramsTest : public ::testing::Test {
+protected:
+    PaintProgramsTest()
+        : folder_(makeFolder()), home_("HALVOREN_CONFIG_HOME", (folder_ / "user").string()),
+          dirs_("HALVOREN_CONFIG_DIRS", (folder_ / "machine").string()) {
+        previousSink_ = setMessageSink([this](const Message& message) {
+            messages.push_back(message.text);
+            return message.defaultAnswer;
+        });
+    }
+    ~PaintProgramsTest() override { setMessageSink(previousSink_); }
+
+    static fs::path makeFolder() {
+        const fs::path folder = fs::path(HALVOREN_TEST_BINARY_DIR) / "paint_programs" /
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        return folder;
+    }
+
+    // Makes the script the "PaintApp".
+    std::string usePaintScript(const std::string& body) {
+        const fs::path script = folder_ / "paint program";
+        std::ofstream(script) << "#!/bin/sh\n" << body << "\n";
+        fs::permissions(script, fs::perms::owner_all);
+        EXPECT_TRUE(writeSettingString("PaintApp", script.string()));
+        return script.string();
+    }
+
+    static std::string read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    fs::path folder_;
+    ScopedVariable home_;
+    ScopedVariable dirs_;
+    MessageSink previousSink_;
+    std::vector<std::string> messages;
+    PaintPrograms programs;
+};
+
+} // namespace
+
+TEST_F(PaintProgramsTest, MissingSettingStartsNothing) {
+    const PaintProgramLaunch launch = programs.launchPaintProgram("/tmp/T_HVabcdef.bmp");
+    EXPECT_FALSE(launch.started);
+    EXPECT_EQ(messages, std::vector<std::string>{settingMissingText});
+    EXPECT_EQ(programs.kept(), 0u);
+}
+
+TEST_F(PaintProgramsTest, ProgramThatCannotStartIsReportedWithItsCommandLine) {
+    const std::string missing = (folder_ / "no such program").string();
+    ASSERT_TRUE(writeSettingString("PaintApp", missing));
+    const PaintProgramLaunch launch = programs.launchPaintProgram("/tmp/T_HV1.bmp");
+    EXPECT_FALSE(launch.started);
+    EXPECT_EQ(messages, std::vector<std::string>{"Error starting paint program: \"" + missing +
+                                                 "\" /tmp/T_HV1.bmp:\nNo such file or directory"});
+}
+
+TEST_F(PaintProgramsTest, ProgramThatEndsAtOnceIsNoPeer) {
+    usePaintScript("printf '%s|' \"$@\" > \"$(dirname \"$0\")/arguments\"");
+    const std::string canvas = (folder_ / "canvas with blanks.bmp").string();
+    const PaintProgramLaunch launch = programs.launchPaintProgram(canvas);
+    EXPECT_TRUE(launch.started);
+    EXPECT_EQ(launch.runningProcessId, 0);
+    EXPECT_EQ(programs.kept(), 0u); // collected at once
+    EXPECT_EQ(read(folder_ / "arguments"), canvas + "|");
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PaintProgramsTest, ProgramStillRunningIsKeptUntilItEnds) {
+    const fs::path gate = folder_ / "gate";
+    ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+    usePaintScript("read line < \"$(dirname \"$0\")/gate\"");
+    const PaintProgramLaunch launch = programs.launchPaintProgram("canvas.bmp");
+    ASSERT_TRUE(launch.started);
+    ASSERT_GT(launch.runningProcessId, 0);
+    EXPECT_EQ(programs.kept(), 1u);
+    EXPECT_EQ(programs.descriptors(0).size(), 1u);
+    EXPECT_TRUE(programs.descriptors(launch.runningProcessId).empty());
+
+    std::ofstream(gate) << "done\n";
+    pollfd entry{.fd = programs.descriptors(0).at(0), .events = POLLIN, .revents = 0};
+    ASSERT_EQ(::poll(&entry, 1, 60'000), 1);
+    // While the link still records it as the peer, it is left for the link to see.
+    programs.collectEnded(launch.runningProcessId);
+    EXPECT_EQ(programs.kept(), 1u);
+    EXPECT_EQ(::kill(launch.runningProcessId, 0), 0); // a zombie, not yet collected
+    programs.collectEnded(0);
+    EXPECT_EQ(programs.kept(), 0u);
+    EXPECT_EQ(::kill(launch.runningProcessId, 0), -1);
+}

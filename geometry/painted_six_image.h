@@ -1,0 +1,77 @@
+// The document the application holds: the cube together with the record of the canvas last
+// rendered for the paint program (its pixels, size and view) and the state the paint-back
+// consumes. The canvas is red, green, blue and a mark byte per pixel, top row first, rows
+// packed; the mark is 255 for a pixel that is still a paint-back candidate.
+#pragma once
+
+#include "base/int_point.h"
+#include "base/int_size.h"
+#include "geometry/field_of_view.h"
+#include "geometry/six_image.h"
+
+#include <cstdint>
+#include <vector>
+
+class PaintedSixImage : public SixImage {
+public:
+    static constexpr int canvasBytesPerPixel = 4;
+
+    // All six faces absent: the document a file is read into.
+    PaintedSixImage();
+    // Six white faces of the given sizes, as SixImage.
+    PaintedSixImage(IntSize sideSize, IntSize capSize);
+    ~PaintedSixImage() override;
+
+    // 0 × 0 until the first canvas.
+    IntSize canvasSize() const { return canvasSize_; }
+    // canvasSize width × height × 4 bytes; null while there is no canvas.
+    std::uint8_t* canvasPixels() { return canvasPixels_.empty() ? nullptr : canvasPixels_.data(); }
+    const std::uint8_t* canvasPixels() const {
+        return canvasPixels_.empty() ? nullptr : canvasPixels_.data();
+    }
+
+    // The view the canvas shows.
+    float heading() const { return heading_; }
+    void setHeading(float heading) { heading_ = heading; }
+    float pitch() const { return pitch_; }
+    void setPitch(float pitch) { pitch_ = pitch; }
+    FieldOfView fieldOfView() const { return fov_; }
+    void setFieldOfView(FieldOfView fov) { fov_ = fov; }
+
+    // Painted pixels were recorded in the canvas but not yet projected onto the faces.
+    bool paintPending() const { return paintPending_; }
+    void setPaintPending(bool pending) { paintPending_ = pending; }
+    // The faces' GL contexts need the paint-back state before the next projection.
+    bool glSetupPending() const { return glSetupPending_; }
+    void setGlSetupPending(bool pending) { glSetupPending_ = pending; }
+
+    // Renders the region of the sent view (the document's heading, pitch and field of view)
+    // whose top-left pixel is origin, y counted from the top, on a canvas of canvasSize,
+    // into destination (regionSize.width × bytesPerPixel bytes a row, top row first; red,
+    // green, blue and with 4 bytes a fourth byte 255). When destination is not the canvas,
+    // the region is also copied into the canvas with its marks set to 255; pixels outside the
+    // canvas are left out of that copy. Returns false, writing nothing, when bytesPerPixel
+    // is not 3 or 4, canvasSize is not positive or the document has no faces.
+    bool renderViewRegion(IntPoint origin, IntSize regionSize, IntSize canvasSize,
+                          int bytesPerPixel, std::uint8_t* destination);
+
+    // Makes the canvas one of that size (reallocating only when the size changes) and
+    // renders the whole sent view into it. An empty or negative size changes nothing.
+    void renderSentView(IntSize size);
+
+    // Replaces the canvas by a white one of that size with every mark 255, rendering nothing.
+    // A negative size changes nothing.
+    void resetCanvas(IntSize size);
+
+private:
+    void copyRegionIntoCanvas(IntPoint origin, IntSize regionSize, int bytesPerPixel,
+                              const std::uint8_t* region);
+
+    IntSize canvasSize_;
+    std::vector<std::uint8_t> canvasPixels_;
+    float heading_ = 0.0f;
+    float pitch_ = 0.0f;
+    FieldOfView fov_;
+    bool paintPending_ = false;
+    bool glSetupPending_ = true;
+};

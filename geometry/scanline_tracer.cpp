@@ -1,0 +1,179 @@
+#include "geometry/scanline_tracer.h"
+
+#include "geometry/face_pixel_lookup.h"
+
+#include <array>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// A face's view of a direction: depth d and the numerators a (across) and b (up), so that
+// a / d and b / d are the face coordinates. Each is one world axis times a sign.
+struct FaceFrame {
+    int depthAxis, acrossAxis, upAxis;
+    float depthSign, acrossSign, upSign;
+};
+
+constexpr std::array<FaceFrame, cubeFaceCount> faceFrames = {{
+    {2, 0, 1, 1.0f, -1.0f, -1.0f}, // Front: d = z, a = −x, b = −y
+    {2, 0, 1, 1.0f, -1.0f, 1.0f},  // Back:  d = z, a = −x, b = y
+    {0, 2, 1, 1.0f, 1.0f, -1.0f},  // Left:  d = x, a = z,  b = −y
+    {0, 2, 1, 1.0f, 1.0f, 1.0f},   // Right: d = x, a = z,  b = y
+    {1, 0, 2, 1.0f, 1.0f, 1.0f},   // Up:    d = y, a = x,  b = z
+    {1, 0, 2, 1.0f, -1.0f, 1.0f},  // Down:  d = y, a = −x, b = z
+}};
+
+float component(Vec3 v, int axis) {
+    return axis == 0 ? v.x : (axis == 1 ? v.y : v.z);
+}
+
+void setComponent(Vec3& v, int axis, float value) {
+    (axis == 0 ? v.x : (axis == 1 ? v.y : v.z)) = value;
+}
+
+inline void copyPixel(std::uint8_t* to, const std::uint8_t* from) {
+    std::memcpy(to, from, 3);
+}
+
+// The samples of one face that follow a run's first sample. Sample j of the run lies at
+// (d0 + j dd, a0 + j da, b0 + j db) in the face frame: one rounding per product and sum,
+// however long the run, and the same in the vector and the scalar code. Its column and row
+// are (a/d + 1) w/2 and (b/d + 1) h/2 truncated toward zero, so a sample up to one pixel
+// beyond the column-0 or row-0 edge still reads that edge's pixels; the run ends at the
+// first sample whose column or row falls outside the face. The bounds are tested on the
+// floats before converting, which keeps the conversion in range and rejects NaN.
+class FaceRun {
+public:
+    FaceRun(const BGRImage& face, const FaceFrame& frame, Vec3 first, Vec3 step)
+        : frame_(frame), width_(float(face.width)), height_(float(face.height)),
+          halfWidth_(width_ / 2.0f), halfHeight_(height_ / 2.0f), pixels_(face.pixels),
+          stride_(face.stride), d0_(inFrame(first, 0)), a0_(inFrame(first, 1)),
+          b0_(inFrame(first, 2)), dd_(inFrame(step, 0)), da_(inFrame(step, 1)),
+          db_(inFrame(step, 2)) {}
+
+    // Writes samples 1, 2, … of the run while they stay on the face, at most count; returns
+    // how many it wrote and, in leaving, the direction of the first sample off the face.
+    int trace(int count, std::ptrdiff_t destinationStep, std::uint8_t* destination,
+              Vec3& leaving) const;
+
+private:
+    float inFrame(Vec3 v, int coordinate) const {
+        switch (coordinate) {
+        case 0:
+            return component(v, frame_.depthAxis) * frame_.depthSign;
+        case 1:
+            return component(v, frame_.acrossAxis) * frame_.acrossSign;
+        default:
+            return component(v, frame_.upAxis) * frame_.upSign;
+        }
+    }
+
+    int traceFours(int count, std::ptrdiff_t destinationStep, std::uint8_t*& destination) const;
+
+    const FaceFrame& frame_;
+    const float width_, height_, halfWidth_, halfHeight_;
+    const std::uint8_t* const pixels_;
+    const std::ptrdiff_t stride_;
+    const float d0_, a0_, b0_, dd_, da_, db_;
+};
+
+// Groups of four samples while all four stay on the face; returns how many it wrote. The
+// byte offset of a pixel, row × stride + column × 3, comes from one multiply-add of signed
+// 16-bit pairs, which holds while the stride and every row index fit in them; larger faces
+// take the scalar path.
+int FaceRun::traceFours(int count, std::ptrdiff_t destinationStep,
+                        std::uint8_t*& destination) const {
+    int written = 0;
+#if defined(__SSE2__)
+    if (stride_ > 32767 || height_ > 32768.0f) {
+        return 0;
+    }
+    const __m128 one = _mm_set1_ps(1.0f), minusOne = _mm_set1_ps(-1.0f);
+    const __m128 width = _mm_set1_ps(width_), height = _mm_set1_ps(height_);
+    const __m128 halfWidth = _mm_set1_ps(halfWidth_), halfHeight = _mm_set1_ps(halfHeight_);
+    const __m128 d0 = _mm_set1_ps(d0_), a0 = _mm_set1_ps(a0_), b0 = _mm_set1_ps(b0_);
+    const __m128 dd = _mm_set1_ps(dd_), da = _mm_set1_ps(da_), db = _mm_set1_ps(db_);
+    const __m128i multipliers = _mm_set1_epi32(int(3 | (stride_ << 16)));
+    const __m128 four = _mm_set1_ps(4.0f);
+    __m128 j = _mm_setr_ps(1.0f, 2.0f, 3.0f, 4.0f);
+    alignas(16) std::int32_t offsets[4];
+    while (count - written >= 4) {
+        const __m128 d = _mm_add_ps(d0, _mm_mul_ps(j, dd));
+        const __m128 a = _mm_add_ps(a0, _mm_mul_ps(j, da));
+        const __m128 b = _mm_add_ps(b0, _mm_mul_ps(j, db));
+        const __m128 r = _mm_div_ps(one, d);
+        const __m128 u = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(a, r), one), halfWidth);
+        const __m128 w = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(b, r), one), halfHeight);
+        const __m128 inside =
+            _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(u, minusOne), _mm_cmplt_ps(u, width)),
+                       _mm_and_ps(_mm_cmpgt_ps(w, minusOne), _mm_cmplt_ps(w, height)));
+        if (_mm_movemask_ps(inside) != 0xF) {
+            break; // the scalar code finds the sample that leaves
+        }
+        const __m128i pairs =
+            _mm_or_si128(_mm_cvttps_epi32(u), _mm_slli_epi32(_mm_cvttps_epi32(w), 16));
+        _mm_store_si128(reinterpret_cast<__m128i*>(offsets), _mm_madd_epi16(pairs, multipliers));
+        for (int lane = 0; lane < 4; ++lane) {
+            copyPixel(destination, pixels_ + offsets[lane]);
+            destination += destinationStep;
+        }
+        written += 4;
+        j = _mm_add_ps(j, four);
+    }
+#else
+    (void)count;
+    (void)destinationStep;
+    (void)destination;
+#endif
+    return written;
+}
+
+int FaceRun::trace(int count, std::ptrdiff_t destinationStep, std::uint8_t* destination,
+                   Vec3& leaving) const {
+    int written = traceFours(count, destinationStep, destination);
+    for (float j = float(written + 1); written < count; ++written, j += 1.0f) {
+        const float d = d0_ + j * dd_, a = a0_ + j * da_, b = b0_ + j * db_;
+        const float r = 1.0f / d;
+        const float u = (a * r + 1.0f) * halfWidth_;
+        const float w = (b * r + 1.0f) * halfHeight_;
+        if (!(u > -1.0f && u < width_ && w > -1.0f && w < height_)) {
+            // Back to world coordinates with this face's signs, for the lookup.
+            setComponent(leaving, frame_.depthAxis, d * frame_.depthSign);
+            setComponent(leaving, frame_.acrossAxis, a * frame_.acrossSign);
+            setComponent(leaving, frame_.upAxis, b * frame_.upSign);
+            break;
+        }
+        copyPixel(destination, pixels_ + int(w) * stride_ + std::ptrdiff_t(int(u)) * 3);
+        destination += destinationStep;
+    }
+    return written;
+}
+
+} // namespace
+
+bool traceScanline(const FaceImages& faces, Vec3 start, Vec3 step, int count,
+                   std::ptrdiff_t destinationStep, std::uint8_t* destination) {
+    if (!facesUsable(faces)) {
+        return false;
+    }
+    const FaceSizes sizes = faceSizesOf(faces);
+    Vec3 v = start;
+    int remaining = count;
+    while (remaining > 0) {
+        // The first sample of a run is placed by the lookup, with its rounding and clamping.
+        const FacePixel first = lookupFacePixel(v, sizes);
+        const BGRImage& face = *faces[faceIndex(first.face)];
+        copyPixel(destination, face.pixel(first.column, first.row));
+        destination += destinationStep;
+        --remaining;
+        const FaceRun run(face, faceFrames[faceIndex(first.face)], v, step);
+        const int written = run.trace(remaining, destinationStep, destination, v);
+        destination += written * destinationStep;
+        remaining -= written;
+    }
+    return true;
+}

@@ -1,0 +1,17 @@
+// Walks a row of view directions across the cube faces and copies the face pixel of each.
+// Inside a face it steps incrementally (one reciprocal and two truncations per sample, in
+// single precision); only the first sample and a sample that leaves the face go through
+// lookupFacePixel.
+#pragma once
+
+#include "base/vec3.h"
+#include "geometry/face_images.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Writes count pixels of 3 bytes, in the faces' byte order (blue, green, red): sample k lies
+// in the direction start + k × step and goes to destination + k × destinationStep. Returns
+// false, writing nothing, when a face is missing or empty.
+bool traceScanline(const FaceImages& faces, Vec3 start, Vec3 step, int count,
+                   std::ptrdiff_t destinationStep, std::uint8_t* destination);

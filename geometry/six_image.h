@@ -1,0 +1,76 @@
+// The cube panorama: six face images seen from the centre of the cube, with the file the
+// document belongs to and whether it changed since. The document operations (writeToFile,
+// save, saveAs, readFromFile, openDialog, askSaveChanges) live in documents/ as free
+// functions taking the document, so that geometry does not depend on file handling.
+#pragma once
+
+#include "base/int_size.h"
+#include "geometry/cube_face.h"
+#include "geometry/face_images.h"
+#include "geometry/field_of_view.h"
+#include "image/gl_dib_image.h"
+#include "image/raw_image.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class SixImage {
+public:
+    using Faces = std::array<std::unique_ptr<GLDIBImage>, cubeFaceCount>;
+
+    // A file name fits the 260-character path buffer of the document, terminator included.
+    static constexpr std::size_t maxFileNameLength = 259;
+
+    // All six faces absent: the document a file is read into.
+    SixImage();
+    // Six white faces: Front, Back, Left and Right of sideSize, Up and Down of capSize;
+    // Front is created first and every later face shares its GL objects.
+    SixImage(IntSize sideSize, IntSize capSize);
+    virtual ~SixImage();
+
+    SixImage(const SixImage&) = delete;
+    SixImage& operator=(const SixImage&) = delete;
+
+    bool hasFaces() const { return faces_[0] != nullptr; }
+    GLDIBImage* face(CubeFace face) { return faces_[faceIndex(face)].get(); }
+    const GLDIBImage* face(CubeFace face) const { return faces_[faceIndex(face)].get(); }
+    // The faces as plain images for the renderers and conversions; all null without faces.
+    FaceImages faceImages() const;
+    // The size of a face; 0 × 0 when the document has no faces.
+    IntSize faceSize(CubeFace face) const;
+
+    // Replaces all six faces at once; a set with some faces present and others absent is
+    // refused (false) and the document keeps its faces.
+    bool replaceFaces(Faces faces);
+
+    // Renders the view (heading, pitch, fov) of the faces into the whole target, as the view
+    // window shows it; false without faces.
+    bool renderWindowView(float heading, float pitch, FieldOfView fov, RawImage& target) const;
+
+    bool modified() const { return modified_; }
+    void setModified(bool modified) { modified_ = modified; }
+
+    // The file title shown in messages; none until a file was read or written.
+    const std::optional<std::string>& title() const { return title_; }
+    void setTitle(std::optional<std::string> title) { title_ = std::move(title); }
+
+    // Empty when the document has no file.
+    const std::string& fileName() const { return fileName_; }
+    // Refuses (false, name unchanged) a name longer than maxFileNameLength or holding a NUL
+    // byte, rather than cutting it into the name of some other file.
+    bool setFileName(std::string_view fileName);
+
+    // Index of the document's type in the save list of the file-type table; −1 when none.
+    int saveType() const { return saveType_; }
+    void setSaveType(int saveType) { saveType_ = saveType; }
+
+private:
+    bool modified_ = false;
+    Faces faces_;
+    std::optional<std::string> title_;
+    std::string fileName_;
+    int saveType_ = -1;
+};

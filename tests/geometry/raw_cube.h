@@ -1,0 +1,117 @@
+// Cubes of RawImage faces for the geometry tests, filled so that a rendered pixel tells
+// where it came from.
+#pragma once
+
+#include "base/vec3.h"
+#include "geometry/face_images.h"
+#include "image/raw_image.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <random>
+
+using Pixel = std::array<std::uint8_t, 3>;
+
+inline Pixel pixelAt(const BGRImage& image, int x, int y) {
+    const std::uint8_t* p = image.pixel(x, y);
+    return {p[0], p[1], p[2]};
+}
+
+struct RawCube {
+    explicit RawCube(int size) {
+        for (auto& face : faces) {
+            face = std::make_unique<RawImage>(IntSize{size, size});
+        }
+    }
+
+    FaceImages images() const {
+        FaceImages result{};
+        for (std::size_t i = 0; i < cubeFaceCount; ++i) {
+            result[i] = faces[i].get();
+        }
+        return result;
+    }
+
+    RawImage& face(CubeFace f) { return *faces[faceIndex(f)]; }
+
+    template <class Colour>
+    void fill(Colour colour) {
+        for (CubeFace f : allCubeFaces) {
+            RawImage& image = face(f);
+            for (int y = 0; y < image.height; ++y) {
+                for (int x = 0; x < image.width; ++x) {
+                    const Pixel p = colour(f, x, y);
+                    std::uint8_t* to = image.pixel(x, y);
+                    to[0] = p[0];
+                    to[1] = p[1];
+                    to[2] = p[2];
+                }
+            }
+        }
+    }
+
+    std::array<std::unique_ptr<RawImage>, cubeFaceCount> faces;
+};
+
+// Blue is the column, green the row, red names the face: a pixel gives its own position.
+inline Pixel positionColour(CubeFace face, int x, int y) {
+    return {std::uint8_t(x), std::uint8_t(y), std::uint8_t(40 * int(face) + 7)};
+}
+
+struct Position {
+    CubeFace face;
+    int column, row;
+    friend bool operator==(const Position&, const Position&) = default;
+};
+
+inline Position positionOf(Pixel p) {
+    return {CubeFace((p[2] - 7) / 40), p[0], p[1]};
+}
+
+// Noise with a fixed seed, the darkest levels included.
+inline void fillRandom(RawCube& cube, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> level(0, 255);
+    cube.fill([&](CubeFace, int, int) {
+        return Pixel{std::uint8_t(level(random)), std::uint8_t(level(random)),
+                     std::uint8_t(level(random))};
+    });
+}
+
+// The direction through the centre of a face pixel, built from the orientation table of the
+// faces (which way columns and rows grow on each face).
+inline Vec3 faceCentreDirection(CubeFace face, int x, int y, IntSize size) {
+    const float s = (2.0f * float(x) + 1.0f) / float(size.width) - 1.0f;
+    const float t = (2.0f * float(y) + 1.0f) / float(size.height) - 1.0f;
+    switch (face) {
+    case CubeFace::Front:
+        return {s, t, -1};
+    case CubeFace::Back:
+        return {-s, t, 1};
+    case CubeFace::Left:
+        return {-1, t, -s};
+    case CubeFace::Right:
+        return {1, t, s};
+    case CubeFace::Up:
+        return {s, 1, t};
+    case CubeFace::Down:
+        return {s, -1, -t};
+    }
+    return {};
+}
+
+// A colour that depends smoothly on the direction through the pixel centre, continuous
+// across the seams: blue, green and red follow the unit direction's x, y and z.
+inline void fillSmooth(RawCube& cube) {
+    const IntSize size = cube.faces[0]->size();
+    cube.fill([size](CubeFace face, int x, int y) {
+        const Vec3 v = faceCentreDirection(face, x, y, size);
+        const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+        auto level = [length](float c) {
+            return std::uint8_t(std::lround(127.5f + 127.0f * c / length));
+        };
+        return Pixel{level(v.x), level(v.y), level(v.z)};
+    });
+}

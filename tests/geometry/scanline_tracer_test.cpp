@@ -1,0 +1,131 @@
+#include "geometry/scanline_tracer.h"
+#include "raw_cube.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int faceSize = 16;
+
+std::vector<Position> trace(const RawCube& cube, Vec3 start, Vec3 step, int count) {
+    std::vector<std::uint8_t> row(std::size_t(3 * count));
+    EXPECT_TRUE(traceScanline(cube.images(), start, step, count, 3, row.data()));
+    std::vector<Position> positions;
+    for (int k = 0; k < count; ++k) {
+        positions.push_back(positionOf({row[3 * k], row[3 * k + 1], row[3 * k + 2]}));
+    }
+    return positions;
+}
+
+// The cell a face coordinate falls in by truncation toward zero, as the tracer steps.
+int truncatedCell(double c) {
+    return int((c + 1.0) * faceSize / 2.0);
+}
+
+} // namespace
+
+// Samples along +x on the plane z = −0.5 stay on Front until the truncated column reaches
+// the face width (x ≥ 0.5), then continue on Right.
+TEST(TraceScanline, CrossesFromFrontIntoRightWhereTheColumnReachesTheWidth) {
+    RawCube cube(faceSize);
+    cube.fill(positionColour);
+    const float y = 0.05f;
+    const std::vector<Position> got = trace(cube, {0.3f, y, -0.5f}, {0.0173f, 0, 0}, 30);
+    int firstOnRight = -1;
+    for (int k = 0; k < 30; ++k) {
+        const double x = 0.3 + 0.0173 * k;
+        const Position expected =
+            x < 0.5 ? Position{CubeFace::Front, truncatedCell(2 * x), truncatedCell(2 * y)}
+                    : Position{CubeFace::Right, truncatedCell(-0.5 / x), truncatedCell(y / x)};
+        EXPECT_EQ(got[k], expected) << "sample " << k;
+        if (firstOnRight < 0 && got[k].face == CubeFace::Right) {
+            firstOnRight = k;
+        }
+    }
+    EXPECT_EQ(firstOnRight, 12);
+}
+
+// Going the other way, samples up to one pixel beyond Front's column-0 edge still read
+// column 0 of Front (truncation toward zero); the next one lands on Left.
+TEST(TraceScanline, ReadsColumnZeroUpToOnePixelBeyondTheEdge) {
+    RawCube cube(faceSize);
+    cube.fill(positionColour);
+    const float y = 0.05f;
+    const std::vector<Position> got = trace(cube, {-0.405f, y, -0.5f}, {-0.015f, 0, 0}, 20);
+    const double onePixel = 0.5 * 2.0 / faceSize;
+    for (int k = 0; k < 20; ++k) {
+        const double x = -0.405 - 0.015 * k;
+        const Position expected =
+            x > -0.5 - onePixel
+                ? Position{CubeFace::Front, truncatedCell(2 * x), truncatedCell(2 * y)}
+                : Position{CubeFace::Left, truncatedCell(-0.5 / x), truncatedCell(-y / x)};
+        EXPECT_EQ(got[k], expected) << "sample " << k;
+    }
+    EXPECT_EQ(got[9].face, CubeFace::Front); // x = −0.54, beyond the edge at −0.5
+    EXPECT_EQ(got[9].column, 0);
+}
+
+// Faces whose byte offsets do not fit 16-bit arithmetic (a stride over 32767 bytes, rows
+// beyond 32767) are read at the right cells too. Samples lie at cell centres, 97 cells apart.
+TEST(TraceScanline, ReadsFacesTooLargeForSixteenBitOffsets) {
+    const struct {
+        const char* what;
+        IntSize size;
+        bool alongRows;
+    } cases[] = {{"wide", {11000, 3}, true}, {"tall", {3, 40000}, false}};
+    for (const auto& c : cases) {
+        RawCube cube(1);
+        for (auto& face : cube.faces) {
+            face = std::make_unique<RawImage>(c.size);
+        }
+        // Blue and green hold the column (wide) or the row (tall).
+        cube.fill([&](CubeFace, int x, int y) {
+            const int cell = c.alongRows ? x : y;
+            return Pixel{std::uint8_t(cell & 255), std::uint8_t(cell >> 8), 0};
+        });
+        const int cells = c.alongRows ? c.size.width : c.size.height;
+        // On Front at depth 0.5 a face coordinate f is the camera-plane offset f / 2.
+        const float first = float(((100.5 * 2 / cells) - 1) / 2);
+        const float spacing = float(97.0 / cells);
+        const Vec3 start = c.alongRows ? Vec3{first, 0, -0.5f} : Vec3{0, first, -0.5f};
+        const Vec3 step = c.alongRows ? Vec3{spacing, 0, 0} : Vec3{0, spacing, 0};
+        std::vector<std::uint8_t> row(3 * 100);
+        ASSERT_TRUE(traceScanline(cube.images(), start, step, 100, 3, row.data()));
+        for (int k = 0; k < 100; ++k) {
+            ASSERT_EQ(row[3 * k] | (row[3 * k + 1] << 8), 100 + 97 * k) << c.what << " " << k;
+        }
+    }
+}
+
+TEST(TraceScanline, HonoursTheDestinationStepAndCount) {
+    RawCube cube(faceSize);
+    cube.fill(positionColour);
+    std::vector<std::uint8_t> row(40, 0xAB);
+    ASSERT_TRUE(traceScanline(cube.images(), {0, 0, -1}, {0.01f, 0, 0}, 4, 7, row.data()));
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        const bool written = i < 28 && i % 7 < 3;
+        if (!written) {
+            EXPECT_EQ(row[i], 0xAB) << i;
+        }
+    }
+    EXPECT_EQ(positionOf({row[0], row[1], row[2]}), (Position{CubeFace::Front, 8, 8}));
+
+    std::vector<std::uint8_t> untouched(6, 0xAB);
+    EXPECT_TRUE(traceScanline(cube.images(), {0, 0, -1}, {0.01f, 0, 0}, 0, 3, untouched.data()));
+    EXPECT_EQ(untouched, std::vector<std::uint8_t>(6, 0xAB));
+}
+
+TEST(TraceScanline, RefusesAMissingOrEmptyFace) {
+    RawCube cube(faceSize);
+    RawImage empty({0, 0});
+    std::vector<std::uint8_t> row(6, 0xAB);
+    for (const BGRImage* replacement :
+         {static_cast<const BGRImage*>(nullptr), static_cast<const BGRImage*>(&empty)}) {
+        FaceImages faces = cube.images();
+        faces[faceIndex(CubeFace::Down)] = replacement;
+        EXPECT_FALSE(traceScanline(faces, {0, 0, -1}, {0.01f, 0, 0}, 2, 3, row.data()));
+        EXPECT_EQ(row, std::vector<std::uint8_t>(6, 0xAB));
+    }
+}

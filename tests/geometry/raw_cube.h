@@ -6,6 +6,7 @@
 #include "geometry/face_images.h"
 #include "image/raw_image.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +18,17 @@ using Pixel = std::array<std::uint8_t, 3>;
 inline Pixel pixelAt(const BGRImage& image, int x, int y) {
     const std::uint8_t* p = image.pixel(x, y);
     return {p[0], p[1], p[2]};
+}
+
+// Sets every pixel of a face to colour(face, column, row).
+template <class Colour>
+void fillFace(BGRImage& image, CubeFace face, Colour colour) {
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const Pixel p = colour(face, x, y);
+            std::copy(p.begin(), p.end(), image.pixel(x, y));
+        }
+    }
 }
 
 struct RawCube {
@@ -39,16 +51,7 @@ struct RawCube {
     template <class Colour>
     void fill(Colour colour) {
         for (CubeFace f : allCubeFaces) {
-            RawImage& image = face(f);
-            for (int y = 0; y < image.height; ++y) {
-                for (int x = 0; x < image.width; ++x) {
-                    const Pixel p = colour(f, x, y);
-                    std::uint8_t* to = image.pixel(x, y);
-                    to[0] = p[0];
-                    to[1] = p[1];
-                    to[2] = p[2];
-                }
-            }
+            fillFace(face(f), f, colour);
         }
     }
 

@@ -1,44 +1,38 @@
-// Rendering speed of the view window's picture and of the sent canvas, in megapixels per
-// second on one core, beside a renderer that looks up every pixel on its own.
+// Rendering speed of the view window's picture and of the sent canvas from a cube of
+// 1024-pixel faces, in megapixels per second on one core, beside a renderer that looks up
+// every pixel on its own.
 #include "base/angles.h"
 #include "base/quaternion.h"
 #include "geometry/face_pixel_lookup.h"
-#include "geometry/sent_view_renderer.h"
+#include "geometry/painted_six_image.h"
 #include "geometry/view_frustum.h"
-#include "geometry/window_view_renderer.h"
-#include "image/raw_image.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
-#include <memory>
 #include <random>
-#include <vector>
+#include <utility>
 
 namespace {
 
 constexpr int faceSize = 1024;
 
-struct NoiseCube {
-    NoiseCube() {
+// A document whose faces are noise, so that no two neighbouring reads are alike.
+PaintedSixImage& document() {
+    static PaintedSixImage* const instance = [] {
+        auto* d = new PaintedSixImage({faceSize, faceSize}, {faceSize, faceSize});
         std::mt19937 random(1);
-        for (std::size_t i = 0; i < cubeFaceCount; ++i) {
-            faces[i] = std::make_unique<RawImage>(IntSize{faceSize, faceSize});
-            for (std::size_t b = 0; b < faces[i]->byteCount(); ++b) {
-                faces[i]->pixels[b] = std::uint8_t(random());
+        for (CubeFace face : allCubeFaces) {
+            GLDIBImage& image = *d->face(face);
+            for (std::size_t b = 0; b < image.byteCount(); ++b) {
+                image.pixels[b] = std::uint8_t(random());
             }
-            images[i] = faces[i].get();
         }
-    }
-    std::array<std::unique_ptr<RawImage>, cubeFaceCount> faces;
-    FaceImages images{};
-};
-
-const NoiseCube& cube() {
-    static const NoiseCube instance;
-    return instance;
+        return d;
+    }();
+    return *instance;
 }
 
 // Views a user drags through: straight ahead, across a side seam, looking up into a corner,
@@ -49,71 +43,81 @@ struct View {
 constexpr std::array<View, 4> views = {
     {{0.0f, 0.0f}, {0.7853982f, 0.0f}, {2.3f, 0.6f}, {-1.0f, -halfPi}}};
 
-FieldOfView windowFov(int width, int height) {
+// 86° across, the height in proportion.
+FieldOfView fovFor(int width, int height) {
     const float horizontal = 1.5f;
     return {horizontal, float(2.0 * std::atan(std::tan(horizontal / 2.0) * height / width))};
 }
 
-void setPixelCounters(benchmark::State& state, int width, int height) {
+struct Case {
+    int width, height;
+    View view;
+    FieldOfView fov;
+};
+
+Case caseOf(const benchmark::State& state) {
+    const int width = int(state.range(0)), height = int(state.range(1));
+    return {width, height, views[std::size_t(state.range(2))], fovFor(width, height)};
+}
+
+void countPixels(benchmark::State& state, const Case& c) {
     state.counters["Mpix/s"] = benchmark::Counter(
-        double(width) * height * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+        double(c.width) * c.height * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
 
 void windowView(benchmark::State& state) {
-    const int width = int(state.range(0)), height = int(state.range(1));
-    const View view = views[std::size_t(state.range(2))];
-    RawImage target({width, height});
-    const FieldOfView fov = windowFov(width, height);
+    const Case c = caseOf(state);
+    RawImage target({c.width, c.height});
     for (auto _ : state) {
-        renderWindowView(cube().images, view.heading, view.pitch, fov, target);
+        document().renderWindowView(c.view.heading, c.view.pitch, c.fov, target);
         benchmark::DoNotOptimize(target.pixels);
         benchmark::ClobberMemory();
     }
-    setPixelCounters(state, width, height);
+    countPixels(state, c);
 }
 
-// The same picture with lookupFacePixel for every pixel.
+// The same picture with lookupFacePixel in the centre direction of every pixel.
 void naiveWindowView(benchmark::State& state) {
-    const int width = int(state.range(0)), height = int(state.range(1));
-    const View view = views[std::size_t(state.range(2))];
-    RawImage target({width, height});
-    const ViewFrustum frustum = makeViewFrustum(view.heading, view.pitch, windowFov(width, height));
-    const FaceSizes sizes = faceSizesOf(cube().images);
-    const float tx = frustum.tx, ty = frustum.ty;
-    const Vec3 across = rotate(frustum.rotation, {tx / float(width), 0.0f, 0.0f});
-    const Vec3 up = rotate(frustum.rotation, {0.0f, ty / float(height), 0.0f});
-    const Vec3 corner = rotate(frustum.rotation, {-tx / 2.0f + tx / (2.0f * float(width)),
-                                                  -ty / 2.0f + ty / (2.0f * float(height)), -0.5f});
+    const Case c = caseOf(state);
+    RawImage target({c.width, c.height});
+    const ViewFrustum frustum = makeViewFrustum(c.view.heading, c.view.pitch, c.fov);
+    const FaceImages faces = document().faceImages();
+    const FaceSizes sizes = faceSizesOf(faces);
+    const float tx = frustum.tx, ty = frustum.ty, w = float(c.width), h = float(c.height);
+    const Vec3 across = rotate(frustum.rotation, {tx / w, 0.0f, 0.0f});
+    const Vec3 up = rotate(frustum.rotation, {0.0f, ty / h, 0.0f});
+    const Vec3 corner = rotate(frustum.rotation,
+                               {-tx / 2.0f + tx / (2.0f * w), -ty / 2.0f + ty / (2.0f * h), -0.5f});
     for (auto _ : state) {
-        for (int y = 0; y < height; ++y) {
+        for (int y = 0; y < c.height; ++y) {
             std::uint8_t* to = target.row(y);
             const Vec3 rowStart = corner + up * float(y);
-            for (int x = 0; x < width; ++x, to += 3) {
+            for (int x = 0; x < c.width; ++x, to += 3) {
                 const FacePixel p = lookupFacePixel(rowStart + across * float(x), sizes);
-                std::memcpy(to, cube().images[faceIndex(p.face)]->pixel(p.column, p.row), 3);
+                std::memcpy(to, faces[faceIndex(p.face)]->pixel(p.column, p.row), 3);
             }
         }
         benchmark::DoNotOptimize(target.pixels);
         benchmark::ClobberMemory();
     }
-    setPixelCounters(state, width, height);
+    countPixels(state, c);
 }
 
 void sentView(benchmark::State& state) {
-    const int width = int(state.range(0)), height = int(state.range(1));
-    const View view = views[std::size_t(state.range(2))];
-    std::vector<std::uint8_t> canvas(std::size_t(width) * height * 4);
-    const FieldOfView fov = windowFov(width, height);
+    const Case c = caseOf(state);
+    PaintedSixImage& d = document();
+    d.setHeading(c.view.heading);
+    d.setPitch(c.view.pitch);
+    d.setFieldOfView(c.fov);
     for (auto _ : state) {
-        renderSentViewRegion(cube().images, view.heading, view.pitch, fov, {0, 0}, {width, height},
-                             {width, height}, 4, canvas.data());
-        benchmark::DoNotOptimize(canvas.data());
+        d.renderSentView({c.width, c.height});
+        benchmark::DoNotOptimize(d.canvasPixels());
         benchmark::ClobberMemory();
     }
-    setPixelCounters(state, width, height);
+    countPixels(state, c);
 }
 
-void windowSizes(benchmark::internal::Benchmark* b) {
+void windowCases(benchmark::internal::Benchmark* b) {
     for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{1280, 720}}) {
         for (int view = 0; view < int(views.size()); ++view) {
             b->Args({width, height, view});
@@ -122,14 +126,17 @@ void windowSizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"width", "height", "view"})->Unit(benchmark::kMillisecond);
 }
 
+void canvasCases(benchmark::internal::Benchmark* b) {
+    for (int view = 0; view < int(views.size()); ++view) {
+        b->Args({1920, 1080, view});
+    }
+    b->ArgNames({"width", "height", "view"})->Unit(benchmark::kMillisecond);
+}
+
 } // namespace
 
-BENCHMARK(windowView)->Apply(windowSizes);
-BENCHMARK(naiveWindowView)->Apply(windowSizes);
-BENCHMARK(sentView)
-    ->Args({1920, 1080, 0})
-    ->Args({1920, 1080, 2})
-    ->ArgNames({"width", "height", "view"})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(windowView)->Apply(windowCases);
+BENCHMARK(naiveWindowView)->Apply(windowCases);
+BENCHMARK(sentView)->Apply(canvasCases);
 
 BENCHMARK_MAIN();

@@ -1,0 +1,127 @@
+// Reading and writing a 2048 × 2048 face in every format (megapixels per second), building
+// a Colormap, and writing a dithered 256 × 256 PCX file.
+#include "base/image_io.h"
+#include "codecs/bmp_codec.h"
+#include "codecs/colormap.h"
+#include "codecs/colormap_file.h"
+#include "codecs/jpeg_codec.h"
+#include "codecs/pcx_codec.h"
+#include "codecs/png_codec.h"
+#include "codecs/tga_codec.h"
+#include "image/raw_image.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int faceSide = 2048;
+
+// A face with smooth gradients and some detail, so that the compressors have real work.
+const RawImage& face() {
+    static const std::unique_ptr<RawImage> image = [] {
+        auto picture = std::make_unique<RawImage>(IntSize{faceSide, faceSide});
+        for (int y = 0; y < faceSide; ++y) {
+            for (int x = 0; x < faceSide; ++x) {
+                std::uint8_t* p = picture->pixel(x, y);
+                p[0] = std::uint8_t(x / 8);
+                p[1] = std::uint8_t(y / 8);
+                p[2] = std::uint8_t((x ^ y) & 0xFF);
+            }
+        }
+        return picture;
+    }();
+    return *image;
+}
+
+std::string benchFile(const char* name) {
+    static const std::string folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "halvoren-bench-XXXXXX");
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::abort();
+        }
+        return pattern;
+    }();
+    return folder + "/" + name;
+}
+
+const PcxSettings undithered{"", 0, false};
+const PcxSettings dithered{"", 160, false};
+
+void writePcxUndithered(const std::string& name, IntSize size, int stride, int,
+                        const std::uint8_t* pixels) {
+    writePcxFile(name, size, stride, pixels, undithered);
+}
+void writePcxDithered(const std::string& name, IntSize size, int stride, int,
+                      const std::uint8_t* pixels) {
+    writePcxFile(name, size, stride, pixels, dithered);
+}
+
+void megapixels(benchmark::State& state, IntSize size) {
+    state.counters["MP/s"] =
+        benchmark::Counter(double(size.width) * size.height / 1e6 * double(state.iterations()),
+                           benchmark::Counter::kIsRate);
+}
+
+void writeFace(benchmark::State& state, ImageWriteFn write, const char* name) {
+    const RawImage& picture = face();
+    const std::string path = benchFile(name);
+    for (auto _ : state) {
+        write(path, picture.size(), picture.stride, 3, picture.pixels);
+    }
+    megapixels(state, picture.size());
+}
+
+void readFace(benchmark::State& state, ImageWriteFn write, ImageReadFn read, const char* name) {
+    const RawImage& picture = face();
+    const std::string path = benchFile(name);
+    write(path, picture.size(), picture.stride, 3, picture.pixels);
+    for (auto _ : state) {
+        auto image = RawImage::empty();
+        read(path, RawImage::allocate, image.get());
+        benchmark::DoNotOptimize(image->pixels);
+    }
+    megapixels(state, picture.size());
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(writeFace, bmp, writeBmpFile, "w.bmp")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(readFace, bmp, writeBmpFile, readBmpFile, "r.bmp")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(writeFace, tga, writeTgaFile, "w.tga")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(readFace, tga, writeTgaFile, readTgaFile, "r.tga")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(writeFace, pcx, writePcxUndithered, "w.pcx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(writeFace, pcx_dithered, writePcxDithered, "wd.pcx")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(readFace, pcx, writePcxUndithered, readPcxFile, "r.pcx")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(writeFace, jpeg, writeJpegFile, "w.jpg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(readFace, jpeg, writeJpegFile, readJpegFile, "r.jpg")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(writeFace, png, writePngFile, "w.png")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(readFace, png, writePngFile, readPngFile, "r.png")->Unit(benchmark::kMillisecond);
+
+static void buildColormap(benchmark::State& state) {
+    const ColourList quake = quakeColours();
+    for (auto _ : state) {
+        const Colormap map(quake.count(), quake.bgr.data());
+        benchmark::DoNotOptimize(map.mapPixel(quake.bgr.data()));
+    }
+}
+BENCHMARK(buildColormap)->Unit(benchmark::kMillisecond);
+
+static void writeDitheredPcx256(benchmark::State& state) {
+    RawImage small({256, 256});
+    small.copyRect(face(), {0, 0}, face().size(), {0, 0}, small.size());
+    const std::string path = benchFile("small.pcx");
+    for (auto _ : state) {
+        writePcxFile(path, small.size(), small.stride, small.pixels, dithered);
+    }
+}
+BENCHMARK(writeDitheredPcx256)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

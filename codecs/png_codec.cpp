@@ -169,6 +169,11 @@ void readPngFile(const std::string& fileName, ImageAllocCallback allocate, void*
         reader.png =
             png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, leaveLibrary, showWarning);
         if (reader.png != nullptr) {
+            // Only the header, palette, transparency and pixel data matter here. Every
+            // other chunk is skipped unread, so that a length field claiming gigabytes in a
+            // tiny file never becomes an allocation (the library's own length limit only
+            // warns and reads on).
+            png_set_keep_unknown_chunks(reader.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
             reader.info = png_create_info_struct(reader.png);
         }
         if (reader.info == nullptr || !readHeader(reader, file)) {

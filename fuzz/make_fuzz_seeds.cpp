@@ -149,6 +149,12 @@ int main(int argc, char** argv) {
 
     writePngFile((out / "png/rgb.png").string(), {5, 3}, strideOf(5), 3, face.data());
     writePngFile((out / "png/rgba.png").string(), {3, 2}, 12, 4, button.data());
+    // A text chunk whose length claims 2 GB right after the header: it must be skipped, not
+    // allocated (found by fuzzing).
+    Bytes lying = load(out / "png/rgb.png");
+    const Bytes claim{0x7A, 0x00, 0x00, 0x00, 't', 'E', 'X', 't', 'k', 'e', 'y', 0};
+    lying.insert(lying.begin() + 33, claim.begin(), claim.end());
+    save(out / "png/text_chunk_claims_2gb.png", lying);
 
     save(out / "act/quake2.act", Bytes(quakePalette.begin(), quakePalette.end()));
     save(out / "act/short.act", {255, 0, 0, 0, 255, 0, 7});

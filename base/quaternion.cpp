@@ -1,5 +1,6 @@
 #include "base/quaternion.h"
 
+#include <algorithm>
 #include <cmath>
 
 Quaternion fromAxisAngle(Vec3 axis, float angle) {
@@ -34,7 +35,8 @@ AxisAngle toAxisAngle(const Quaternion& q) {
     if (q.w == 1.0f) {
         return {{0.0f, 0.0f, 1.0f}, 0.0f};
     }
-    const double angle = 2.0 * std::acos(double(q.w));
+    // Rounding can carry w a hair beyond ±1; arccos would then give no angle at all.
+    const double angle = 2.0 * std::acos(std::clamp(double(q.w), -1.0, 1.0));
     const double s = std::sin(angle / 2.0);
     return {{float(q.x / s), float(q.y / s), float(q.z / s)}, float(angle)};
 }

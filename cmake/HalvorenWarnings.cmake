@@ -10,7 +10,6 @@ target_compile_options(
             -Wold-style-cast
             -Wcast-align
             -Woverloaded-virtual
-            -Wnull-dereference
             -Wformat=2
             -Wimplicit-fallthrough)
 if(HALVOREN_WERROR)

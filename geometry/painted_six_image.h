@@ -10,6 +10,7 @@
 #include "geometry/six_image.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class PaintedSixImage : public SixImage {
@@ -63,7 +64,33 @@ public:
     // A negative size changes nothing.
     void resetCanvas(IntSize size);
 
+    // Paint-back: recording what the paint program returned and projecting it onto the
+    // faces (paint_back.cpp).
+
+    // Compares a returned tile (origin y from the top; rows top first, packed, red first)
+    // with the canvas and records the pixels that differ as painted. A canvas of another
+    // size is first rendered afresh at the returned size.
+    void recordPaintedTile(IntPoint origin, IntSize tileSize, IntSize canvasSize, int bytesPerPixel,
+                           const std::uint8_t* source);
+    // Leaves the top row (a command canvas's payload) out of the paint.
+    void excludeTopRow();
+    // Leaves the four watermarked corner pixels out of the paint.
+    void excludeCorners();
+    // Reads the canvas file the paint program saved, records its paint and projects it; a
+    // missing or unreadable file changes nothing and shows nothing.
+    void loadCanvasFile(const std::string& fileName);
+    // Writes the canvas as a 24-bit BMP file with the view's watermark in its corners;
+    // errors are the writer's ioException.
+    void writeCanvasFile(const std::string& fileName) const;
+    // Projects the recorded paint onto all six faces; nothing to do without recorded paint.
+    void paintBack();
+
 private:
+    // The comparison rule of the recording: an unchanged candidate drops out (mark 0), a
+    // changed one takes the new colour and stays a candidate.
+    void recordPixel(std::uint8_t* canvasPixel, std::uint8_t red, std::uint8_t green,
+                     std::uint8_t blue);
+    void ensureCanvasOfSize(IntSize size);
     void copyRegionIntoCanvas(IntPoint origin, IntSize regionSize, int bytesPerPixel,
                               const std::uint8_t* region);
 

@@ -1,0 +1,159 @@
+// Recording what was painted on the returned canvas and projecting it onto the faces: the
+// paint-back half of PaintedSixImage.
+#include "base/io_exception.h"
+#include "codecs/bmp_codec.h"
+#include "geometry/face_projection.h"
+#include "geometry/painted_six_image.h"
+#include "image/loading/image_loaders.h"
+#include "link/canvas_mark.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr int canvasBytes = PaintedSixImage::canvasBytesPerPixel;
+
+// The order in which the faces receive the paint.
+constexpr std::array<CubeFace, cubeFaceCount> projectionOrder = {
+    CubeFace::Front, CubeFace::Back, CubeFace::Left, CubeFace::Right, CubeFace::Down, CubeFace::Up};
+
+} // namespace
+
+void PaintedSixImage::recordPixel(std::uint8_t* canvasPixel, std::uint8_t red, std::uint8_t green,
+                                  std::uint8_t blue) {
+    if (canvasPixel[3] == 0) {
+        return;
+    }
+    if (canvasPixel[0] == red && canvasPixel[1] == green && canvasPixel[2] == blue) {
+        canvasPixel[3] = 0;
+        return;
+    }
+    canvasPixel[0] = red;
+    canvasPixel[1] = green;
+    canvasPixel[2] = blue;
+    canvasPixel[3] = 255;
+    setPaintPending(true);
+    setModified(true);
+}
+
+void PaintedSixImage::ensureCanvasOfSize(IntSize size) {
+    if (canvasPixels() == nullptr || canvasSize() != size) {
+        renderSentView(size);
+    }
+}
+
+void PaintedSixImage::recordPaintedTile(IntPoint origin, IntSize tileSize, IntSize canvas,
+                                        int bytesPerPixel, const std::uint8_t* source) {
+    ensureCanvasOfSize(canvas);
+    if (canvasPixels() == nullptr || canvasSize() != canvas || bytesPerPixel < 3) {
+        return;
+    }
+    // A tile reaching outside the canvas is recorded only where it overlaps it.
+    const int columns = std::min(tileSize.width, canvas.width - origin.x);
+    const int rows = std::min(tileSize.height, canvas.height - origin.y);
+    if (origin.x < 0 || origin.y < 0 || columns <= 0 || rows <= 0) {
+        return;
+    }
+    std::uint8_t* pixels = canvasPixels();
+    for (int i = 0; i < rows; ++i) {
+        const std::uint8_t* from = source + std::ptrdiff_t(i) * tileSize.width * bytesPerPixel;
+        std::uint8_t* to =
+            pixels + (std::ptrdiff_t(origin.y + i) * canvas.width + origin.x) * canvasBytes;
+        for (int j = 0; j < columns; ++j, from += bytesPerPixel, to += canvasBytes) {
+            recordPixel(to, from[0], from[1], from[2]);
+        }
+    }
+}
+
+void PaintedSixImage::excludeTopRow() {
+    std::uint8_t* pixels = canvasPixels();
+    if (pixels == nullptr) {
+        return;
+    }
+    for (int x = 0; x < canvasSize().width; ++x) {
+        pixels[std::ptrdiff_t(x) * canvasBytes + 3] = 0;
+    }
+}
+
+void PaintedSixImage::excludeCorners() {
+    std::uint8_t* pixels = canvasPixels();
+    if (pixels == nullptr) {
+        return;
+    }
+    const int w = canvasSize().width, h = canvasSize().height;
+    for (const auto& [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}}) {
+        pixels[(std::ptrdiff_t(y) * w + x) * canvasBytes + 3] = 0;
+    }
+}
+
+void PaintedSixImage::loadCanvasFile(const std::string& fileName) {
+    std::unique_ptr<RawImage> picture;
+    try {
+        picture = loadRawImage(fileName);
+    } catch (const ioException&) {
+        // A canvas the paint program never saved, or cannot be read: nothing to paint back.
+        return;
+    }
+    const IntSize size = picture->size();
+    if (size.width <= 0 || size.height <= 0) {
+        return;
+    }
+    ensureCanvasOfSize(size);
+    if (canvasPixels() == nullptr || canvasSize() != size) {
+        return;
+    }
+    excludeCorners();
+    std::uint8_t* pixels = canvasPixels();
+    for (int y = 0; y < size.height; ++y) {
+        const std::uint8_t* from = picture->row(size.height - 1 - y);
+        std::uint8_t* to = pixels + std::ptrdiff_t(y) * size.width * canvasBytes;
+        for (int x = 0; x < size.width; ++x, from += 3, to += canvasBytes) {
+            recordPixel(to, from[2], from[1], from[0]);
+        }
+    }
+    picture.reset();
+    paintBack();
+}
+
+void PaintedSixImage::writeCanvasFile(const std::string& fileName) const {
+    const IntSize size = canvasSize();
+    const int stride = BGRImage::strideFor(size.width);
+    std::vector<std::uint8_t> buffer(std::size_t(stride) * std::size_t(size.height));
+    const std::uint8_t* pixels = canvasPixels();
+    for (int r = 0; r < size.height && pixels != nullptr; ++r) {
+        const std::uint8_t* from =
+            pixels + std::ptrdiff_t(size.height - 1 - r) * size.width * canvasBytes;
+        std::uint8_t* to = buffer.data() + std::ptrdiff_t(r) * stride;
+        for (int x = 0; x < size.width; ++x, from += canvasBytes, to += 3) {
+            to[0] = from[2];
+            to[1] = from[1];
+            to[2] = from[0];
+        }
+    }
+    const PixelRows rows{.data = buffer.data(),
+                         .width = size.width,
+                         .height = size.height,
+                         .rowStride = std::size_t(stride),
+                         .order = ByteOrder::BlueGreenRed};
+    if (rows.valid()) {
+        stampCanvasMark(rows, canvasMark(heading(), pitch()));
+    }
+    writeBmpFile(fileName, size, stride, 3, buffer.data());
+}
+
+void PaintedSixImage::paintBack() {
+    if (paintPending() && hasFaces()) {
+        const CanvasRecord canvas{canvasPixels(), canvasSize(), fieldOfView(),
+                                  viewRotation(heading(), pitch())};
+        FaceProjection projection;
+        for (CubeFace f : projectionOrder) {
+            GLDIBImage& image = *face(f);
+            if (image.makeCurrent()) {
+                projection.project(image, faceRotation(f), canvas, glSetupPending());
+            }
+        }
+        setGlSetupPending(false);
+    }
+    setPaintPending(false);
+}

@@ -1,0 +1,428 @@
+#include "base/angles.h"
+#include "base/io_exception.h"
+#include "base/quaternion.h"
+#include "geometry/face_projection.h"
+#include "geometry/painted_six_image.h"
+#include "image/loading/image_loaders.h"
+#include "link/canvas_mark.h"
+#include "link/tile_iterator.h"
+#include "platform/message_sink.h"
+#include "tests/geometry/paint_back_reference.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace paint_back_reference;
+
+// Every face gets a colour of its own with a little noise, so that a face pixel that paint
+// should not reach, but did, shows.
+void fillFaces(PaintedSixImage& document, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> noise(0, 15);
+    for (CubeFace f : allCubeFaces) {
+        GLDIBImage& face = *document.face(f);
+        const int base = 20 + 35 * int(faceIndex(f));
+        for (int y = 0; y < face.height; ++y) {
+            for (int x = 0; x < face.width; ++x) {
+                std::uint8_t* p = face.pixel(x, y);
+                p[0] = std::uint8_t(base + noise(random));
+                p[1] = std::uint8_t(255 - base - noise(random));
+                p[2] = std::uint8_t(x * 255 / face.width);
+            }
+        }
+    }
+}
+
+std::vector<std::uint8_t> snapshotFace(const GLDIBImage& face) {
+    return {face.pixels, face.pixels + face.byteCount()};
+}
+
+// The canvas as the paint program would return it: the sent view's colours, red first,
+// 3 bytes a pixel, top row first.
+std::vector<std::uint8_t> returnedCanvas(const PaintedSixImage& document) {
+    const IntSize size = document.canvasSize();
+    std::vector<std::uint8_t> rgb(std::size_t(size.width) * size.height * 3);
+    const std::uint8_t* from = document.canvasPixels();
+    for (std::size_t i = 0; i < std::size_t(size.width) * size.height; ++i) {
+        std::copy_n(from + i * canvasBytes, 3, rgb.begin() + std::ptrdiff_t(i * 3));
+    }
+    return rgb;
+}
+
+struct PaintedRect {
+    int left, top, right, bottom; // right and bottom exclusive
+};
+
+// A triangle wave: continuous, so that bilinear sampling stays close to it, but steep
+// (6 levels a pixel), so that sampling a pixel off shows.
+std::uint8_t ramp(int position) {
+    const int v = (position * 6) % 510;
+    return std::uint8_t(v < 255 ? v : 509 - v);
+}
+
+// Paints steep continuous ramps into the rectangles: a face pixel that samples the canvas
+// in the wrong place gets a clearly wrong colour, one that samples it right a close one.
+void paint(std::vector<std::uint8_t>& rgb, IntSize size, const std::vector<PaintedRect>& rects) {
+    for (const PaintedRect& r : rects) {
+        for (int y = r.top; y < r.bottom; ++y) {
+            for (int x = r.left; x < r.right; ++x) {
+                std::uint8_t* p = rgb.data() + (std::ptrdiff_t(y) * size.width + x) * 3;
+                p[0] = ramp(x);
+                p[1] = ramp(y);
+                p[2] = ramp(x + y);
+            }
+        }
+    }
+}
+
+// Hands the returned canvas to the document tile by tile, as the channel delivers it.
+void returnInTiles(PaintedSixImage& document, const std::vector<std::uint8_t>& rgb, IntSize size) {
+    TileRect tile;
+    firstTile(size, tile);
+    std::vector<std::uint8_t> packed;
+    do {
+        const int w = tileWidth(tile), h = tileHeight(tile);
+        packed.resize(std::size_t(w) * h * 3);
+        for (int y = 0; y < h; ++y) {
+            std::copy_n(rgb.begin() + (std::ptrdiff_t(tile.top + y) * size.width + tile.left) * 3,
+                        w * 3, packed.begin() + std::ptrdiff_t(y) * w * 3);
+        }
+        document.recordPaintedTile({tile.left, tile.top}, {w, h}, size, 3, packed.data());
+    } while (nextTile(size, tile));
+}
+
+struct Agreement {
+    int paintedCompared = 0;
+    int keptCompared = 0;
+    int mismatches = 0;
+    std::string firstMismatch;
+};
+
+// Compares every face pixel after the paint-back with the reference, away from the edges
+// of painted areas.
+Agreement compareWithReference(const PaintedSixImage& document,
+                               const std::vector<std::uint8_t>& canvas,
+                               const std::vector<std::vector<std::uint8_t>>& before,
+                               int tolerance) {
+    Agreement result;
+    const Quaternion view = viewRotation(document.heading(), document.pitch());
+    for (CubeFace f : allCubeFaces) {
+        const GLDIBImage& face = *document.face(f);
+        const std::vector<std::uint8_t>& old = before[faceIndex(f)];
+        for (int row = 0; row < face.height; ++row) {
+            for (int column = 0; column < face.width; ++column) {
+                const std::uint8_t* now = face.pixel(column, row);
+                const std::uint8_t* was = old.data() + (now - face.pixels);
+                const ReferenceSample s =
+                    referenceSample(canvas, document.canvasSize(), document.fieldOfView(), view,
+                                    faceCentreDirection(f, column, row, face.size()));
+                bool ok = true;
+                if (s.nearCanvasEdge) {
+                    continue;
+                }
+                if (!s.insideCanvas || (s.uniformMarks && !s.painted)) {
+                    ++result.keptCompared;
+                    ok = std::equal(now, now + 3, was);
+                } else if (s.uniformMarks) {
+                    ++result.paintedCompared;
+                    for (int k = 0; k < 3; ++k) {
+                        // Faces are blue, green, red; the canvas red, green, blue.
+                        ok = ok && std::abs(float(now[2 - k]) - s.rgb[k]) <= float(tolerance);
+                    }
+                } else {
+                    continue;
+                }
+                if (!ok && result.mismatches++ == 0) {
+                    result.firstMismatch = "face " + std::to_string(int(f)) + " column " +
+                                           std::to_string(column) + " row " + std::to_string(row);
+                }
+            }
+        }
+    }
+    return result;
+}
+
+class PaintBack : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousSink_ = setMessageSink([this](const Message& m) {
+            messages_.push_back(m.text);
+            return m.defaultAnswer;
+        });
+    }
+    void TearDown() override { setMessageSink(previousSink_); }
+
+    std::string temporaryPath(const std::string& name) {
+        return (std::filesystem::temp_directory_path() /
+                ("halvoren_paint_back_" + std::to_string(getpid()) + "_" + name))
+            .string();
+    }
+
+    std::vector<std::string> messages_;
+
+private:
+    MessageSink previousSink_;
+};
+
+} // namespace
+
+TEST_F(PaintBack, UnchangedCanvasRecordsNothing) {
+    PaintedSixImage document({64, 64}, {64, 64});
+    fillFaces(document, 1);
+    document.setFieldOfView({1.6f, 1.2f});
+    document.renderSentView({300, 200});
+    const auto before = snapshotFace(*document.face(CubeFace::Front));
+    returnInTiles(document, returnedCanvas(document), {300, 200});
+    EXPECT_FALSE(document.paintPending());
+    EXPECT_FALSE(document.modified());
+    for (int i = 0; i < 300 * 200; ++i) {
+        ASSERT_EQ(document.canvasPixels()[i * canvasBytes + 3], 0) << i;
+    }
+    document.paintBack();
+    EXPECT_EQ(snapshotFace(*document.face(CubeFace::Front)), before);
+}
+
+TEST_F(PaintBack, ComparisonRuleAcrossTwoExchanges) {
+    PaintedSixImage document({64, 64}, {64, 64});
+    fillFaces(document, 2);
+    document.setFieldOfView({1.6f, 1.2f});
+    const IntSize size{40, 30};
+    document.renderSentView(size);
+    std::vector<std::uint8_t> rgb = returnedCanvas(document);
+    const std::vector<std::uint8_t> sent = rgb;
+    auto mark = [&](int x, int y) { return document.canvasPixels()[(y * 40 + x) * 4 + 3]; };
+    auto colourAt = [&](int x, int y) { return document.canvasPixels() + (y * 40 + x) * 4; };
+
+    // First exchange: pixel A painted, pixel B left alone.
+    rgb[(5 * 40 + 3) * 3] ^= 0x55;
+    returnInTiles(document, rgb, size);
+    EXPECT_TRUE(document.paintPending());
+    EXPECT_TRUE(document.modified());
+    EXPECT_EQ(mark(3, 5), 255);
+    EXPECT_EQ(colourAt(3, 5)[0], rgb[(5 * 40 + 3) * 3]);
+    EXPECT_EQ(mark(7, 9), 0);
+    document.paintBack();
+    EXPECT_FALSE(document.paintPending());
+
+    // Second exchange without a new render: A returns as painted before, B is painted now.
+    rgb[(9 * 40 + 7) * 3 + 1] ^= 0x33;
+    returnInTiles(document, rgb, size);
+    EXPECT_EQ(mark(3, 5), 0);
+    EXPECT_EQ(mark(7, 9), 0);
+    EXPECT_EQ(colourAt(7, 9)[1], sent[(9 * 40 + 7) * 3 + 1]);
+    EXPECT_FALSE(document.paintPending());
+
+    // A render of the sent view makes every pixel a candidate again.
+    document.renderSentView(size);
+    EXPECT_EQ(mark(3, 5), 255);
+}
+
+TEST_F(PaintBack, ExclusionsKeepCornersAndTopRowOffTheFaces) {
+    PaintedSixImage document({64, 64}, {64, 64});
+    const IntSize size{20, 10};
+    document.setFieldOfView({1.0f, 0.5f});
+    document.renderSentView(size);
+    document.excludeCorners();
+    for (const auto& [x, y] : {std::pair{0, 0}, {19, 0}, {0, 9}, {19, 9}}) {
+        EXPECT_EQ(document.canvasPixels()[(y * 20 + x) * 4 + 3], 0);
+    }
+    EXPECT_EQ(document.canvasPixels()[(1 * 20 + 1) * 4 + 3], 255);
+    document.excludeTopRow();
+    for (int x = 0; x < 20; ++x) {
+        EXPECT_EQ(document.canvasPixels()[x * 4 + 3], 0);
+    }
+    EXPECT_EQ(document.canvasPixels()[(1 * 20 + 5) * 4 + 3], 255);
+
+    // Painting the excluded pixels, and only them, records nothing.
+    std::vector<std::uint8_t> rgb = returnedCanvas(document);
+    auto repaint = [&](int x, int y) { rgb[std::size_t(y * 20 + x) * 3] ^= 0xFF; };
+    for (int x = 0; x < 20; ++x) {
+        repaint(x, 0);
+    }
+    repaint(0, 9);
+    repaint(19, 9);
+    returnInTiles(document, rgb, size);
+    EXPECT_FALSE(document.paintPending());
+}
+
+TEST_F(PaintBack, CanvasFileRoundTripRecordsNothingAndCarriesTheMark) {
+    PaintedSixImage document({64, 64}, {64, 64});
+    fillFaces(document, 3);
+    document.setHeading(2.0f);
+    document.setPitch(-0.4f);
+    document.setFieldOfView({1.4f, 1.0f});
+    document.renderSentView({33, 17});
+    const std::string path = temporaryPath("canvas.bmp");
+    document.writeCanvasFile(path);
+
+    const std::unique_ptr<RawImage> file = loadRawImage(path);
+    ASSERT_EQ(file->size(), (IntSize{33, 17}));
+    const std::uint32_t mark = canvasMark(2.0f, -0.4f);
+    for (const auto& [x, y] : {std::pair{0, 0}, {32, 0}, {0, 16}, {32, 16}}) {
+        const std::uint8_t* p = file->pixel(x, y);
+        EXPECT_EQ(p[2] | (p[1] << 8) | (p[0] << 16), int(mark));
+    }
+    // Inside, the file shows the canvas: bottom row first, blue first.
+    const std::uint8_t* inside = file->pixel(5, 16 - 3);
+    const std::uint8_t* canvas = document.canvasPixels() + (3 * 33 + 5) * 4;
+    EXPECT_EQ(inside[0], canvas[2]);
+    EXPECT_EQ(inside[2], canvas[0]);
+
+    document.loadCanvasFile(path);
+    EXPECT_FALSE(document.paintPending());
+    EXPECT_FALSE(document.modified());
+    std::remove(path.c_str());
+}
+
+TEST_F(PaintBack, MissingOrBrokenCanvasFileChangesNothing) {
+    PaintedSixImage document({32, 32}, {32, 32});
+    document.setFieldOfView({1.0f, 1.0f});
+    document.renderSentView({16, 16});
+    const std::vector<std::uint8_t> canvas(document.canvasPixels(),
+                                           document.canvasPixels() + 16 * 16 * 4);
+    document.loadCanvasFile(temporaryPath("never-written.bmp"));
+    const std::string broken = temporaryPath("broken.bmp");
+    if (FILE* f = std::fopen(broken.c_str(), "wb")) {
+        std::fputs("BM not really", f);
+        std::fclose(f);
+    }
+    document.loadCanvasFile(broken);
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(
+        std::vector<std::uint8_t>(document.canvasPixels(), document.canvasPixels() + 16 * 16 * 4),
+        canvas);
+    EXPECT_FALSE(document.modified());
+    std::remove(broken.c_str());
+}
+
+TEST_F(PaintBack, WriteCanvasFileReportsAnUnwritablePath) {
+    PaintedSixImage document({32, 32}, {32, 32});
+    document.setFieldOfView({1.0f, 1.0f});
+    document.renderSentView({8, 8});
+    EXPECT_THROW(document.writeCanvasFile("/nonexistent-folder/canvas.bmp"), ioException);
+}
+
+TEST(FaceProjectionTiles, MarginHoldsNeighboursOrRepeatsTheBorder) {
+    // A 300 × 200 canvas is two tiles in one row: (0, 0)–(256, 200) and (256, 0)–(300, 200).
+    const IntSize size{300, 200};
+    std::vector<std::uint8_t> canvas(std::size_t(300) * 200 * 4);
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 300; ++x) {
+            std::uint8_t* p = canvas.data() + (y * 300 + x) * 4;
+            p[0] = std::uint8_t(x);
+            p[1] = std::uint8_t(x >> 8);
+            p[2] = std::uint8_t(y);
+            p[3] = 255;
+        }
+    }
+    std::vector<TileRect> tiles;
+    TileRect tile;
+    firstTile(size, tile);
+    do {
+        tiles.push_back(tile);
+    } while (nextTile(size, tile));
+    ASSERT_EQ(tiles.size(), 2u);
+    EXPECT_EQ(tiles[1], (TileRect{0, 256, 200, 300}));
+
+    FaceProjection projection;
+    const CanvasRecord record{canvas.data(), size, {1, 1}, {}};
+    const auto& texels = projection.fillTileTexture(record, 256, 0, 300, 200);
+    auto texel = [&](int column, int row) {
+        const std::uint8_t* p = texels.data() + (row * 258 + column) * 4;
+        return std::array<int, 3>{p[0] | (p[1] << 8), p[2], p[3]};
+    };
+    EXPECT_EQ(texel(0, 1), (std::array<int, 3>{255, 0, 255}));      // left neighbour tile
+    EXPECT_EQ(texel(1, 1), (std::array<int, 3>{256, 0, 255}));      // the tile's first pixel
+    EXPECT_EQ(texel(45, 1), (std::array<int, 3>{299, 0, 255}));     // right border repeated
+    EXPECT_EQ(texel(44, 0), (std::array<int, 3>{299, 0, 255}));     // top border repeated
+    EXPECT_EQ(texel(10, 201), (std::array<int, 3>{265, 199, 255})); // bottom border repeated
+}
+
+// The projection against a per-pixel reference, for views that put the canvas on one face,
+// on a cap, and across face edges. The canvas spans 3 × 3 tiles and the paint crosses tile
+// borders, so a seam between tiles would show.
+TEST_F(PaintBack, ProjectionAgreesWithThePerPixelReference) {
+    const struct {
+        const char* name;
+        float heading, pitch;
+        CubeFace mustChange, mustStay;
+    } views[] = {{"front", 0.0f, 0.0f, CubeFace::Front, CubeFace::Back},
+                 {"left at heading pi/2", halfPi, 0.0f, CubeFace::Left, CubeFace::Right},
+                 {"up at pitch pi/2", 0.0f, halfPi, CubeFace::Up, CubeFace::Down},
+                 {"across Right, Up and Front", -0.7f, 0.55f, CubeFace::Right, CubeFace::Left}};
+    const IntSize size{600, 520};
+    const std::vector<PaintedRect> rects = {
+        {100, 200, 400, 300}, {240, 20, 275, 500}, {500, 480, 600, 520}, {0, 0, 300, 120}};
+    for (const auto& view : views) {
+        SCOPED_TRACE(view.name);
+        PaintedSixImage document({256, 256}, {256, 256});
+        fillFaces(document, 4);
+        document.setHeading(view.heading);
+        document.setPitch(view.pitch);
+        document.setFieldOfView({1.75f, 1.6f});
+        document.renderSentView(size);
+        std::vector<std::uint8_t> rgb = returnedCanvas(document);
+        paint(rgb, size, rects);
+        returnInTiles(document, rgb, size);
+        document.excludeCorners();
+        ASSERT_TRUE(document.paintPending());
+
+        std::vector<std::vector<std::uint8_t>> before;
+        for (CubeFace f : allCubeFaces) {
+            before.push_back(snapshotFace(*document.face(f)));
+        }
+        const std::vector<std::uint8_t> canvas(document.canvasPixels(),
+                                               document.canvasPixels() + 600 * 520 * 4);
+        document.paintBack();
+        EXPECT_FALSE(document.paintPending());
+        EXPECT_FALSE(document.glSetupPending());
+
+        const Agreement a = compareWithReference(document, canvas, before, 3);
+        EXPECT_EQ(a.mismatches, 0) << "first at " << a.firstMismatch;
+        EXPECT_GT(a.paintedCompared, 5000);
+        EXPECT_GT(a.keptCompared, 5000);
+        EXPECT_NE(snapshotFace(*document.face(view.mustChange)),
+                  before[faceIndex(view.mustChange)]);
+        EXPECT_EQ(snapshotFace(*document.face(view.mustStay)), before[faceIndex(view.mustStay)]);
+        EXPECT_TRUE(messages_.empty());
+    }
+}
+
+TEST_F(PaintBack, OneColourCanvasReplacesWhatItCoversAndNothingElse) {
+    PaintedSixImage document({128, 128}, {128, 128});
+    fillFaces(document, 5);
+    document.setHeading(halfPi);
+    document.setFieldOfView({halfPi, halfPi});
+    const IntSize size{128, 128};
+    document.renderSentView(size);
+    std::vector<std::uint8_t> rgb(std::size_t(128) * 128 * 3);
+    for (std::size_t i = 0; i < rgb.size(); i += 3) {
+        rgb[i] = 10;
+        rgb[i + 1] = 250;
+        rgb[i + 2] = 90;
+    }
+    const auto front = snapshotFace(*document.face(CubeFace::Front));
+    returnInTiles(document, rgb, size);
+    document.paintBack();
+    // A 90° view at heading pi/2 is exactly the Left face.
+    const GLDIBImage& left = *document.face(CubeFace::Left);
+    for (int y = 2; y < 126; ++y) {
+        for (int x = 2; x < 126; ++x) {
+            const std::uint8_t* p = left.pixel(x, y);
+            ASSERT_EQ((std::array<int, 3>{p[0], p[1], p[2]}), (std::array<int, 3>{90, 250, 10}))
+                << x << "," << y;
+        }
+    }
+    EXPECT_EQ(snapshotFace(*document.face(CubeFace::Front)), front);
+}

@@ -23,7 +23,7 @@ constexpr int texelBytes = 4;
 constexpr int textureRowBytes = FaceProjection::textureSide * texelBytes;
 
 // The state every face context needs before it projects: back faces culled, textures
-// filtered linearly and replacing the colour, and only texels whose mark exceeds 0.1 drawn.
+// replacing the colour, and only texels whose mark exceeds 0.1 drawn.
 void setUpPaintBackState() {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
@@ -32,11 +32,6 @@ void setUpPaintBackState() {
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.1f);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // The margin is inside the texture, so clamping to its edge never reaches a border colour.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
 
     auto startsWith = [](GLenum name, std::string_view prefix) {
@@ -47,6 +42,29 @@ void setUpPaintBackState() {
         brightnessCorrectionOn = true;
     }
 }
+
+// The texture the tiles are uploaded into, for one projection: filtered linearly and, since
+// the margin is inside the texture, clamped to its edge so no border colour is ever reached.
+class TileTexture {
+public:
+    TileTexture() {
+        glGenTextures(1, &name_);
+        glBindTexture(GL_TEXTURE_2D, name_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    ~TileTexture() {
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDeleteTextures(1, &name_);
+    }
+    TileTexture(const TileTexture&) = delete;
+    TileTexture& operator=(const TileTexture&) = delete;
+
+private:
+    GLuint name_ = 0;
+};
 
 void rotateBy(const Quaternion& q) {
     const AxisAngle a = toAxisAngle(q);
@@ -165,6 +183,7 @@ void FaceProjection::project(GLDIBImage& face, const Quaternion& faceTurn,
     // Canvas camera space to the face's eye space, as the modelview matrix turns it.
     const Quaternion toFace = multiply(faceTurn, canvas.view);
 
+    const TileTexture texture;
     TileRect tile;
     firstTile(canvas.size, tile);
     if (canvas.pixels != nullptr && tileWidth(tile) > 0 && tileHeight(tile) > 0) {

@@ -1,8 +1,7 @@
 #include "platform/available_memory.h"
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -59,10 +58,16 @@ std::optional<AvailableMemory> parseMemInfo(std::string_view text) {
 }
 
 std::optional<AvailableMemory> readAvailableMemory() {
-    std::ifstream file("/proc/meminfo");
-    if (!file) {
+    std::FILE* file = std::fopen("/proc/meminfo", "r");
+    if (file == nullptr) {
         return std::nullopt;
     }
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    // The file reports no size; read it in pieces.
+    std::string text;
+    char piece[4096];
+    for (std::size_t got; (got = std::fread(piece, 1, sizeof piece, file)) > 0;) {
+        text.append(piece, got);
+    }
+    std::fclose(file);
     return parseMemInfo(text);
 }

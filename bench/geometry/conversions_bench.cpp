@@ -1,0 +1,122 @@
+// Throughput of the sphere and cylinder conversions on large panoramas, in output megapixels
+// per second, on one thread and on all of them.
+#include "geometry/cylinder_conversion.h"
+#include "geometry/sphere_conversion.h"
+#include "image/raw_image.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <random>
+
+namespace {
+
+struct Faces {
+    explicit Faces(int side) {
+        for (auto& face : images) {
+            face = std::make_unique<RawImage>(IntSize{side, side});
+        }
+    }
+    FaceTargets targets() {
+        FaceTargets t{};
+        for (std::size_t i = 0; i < cubeFaceCount; ++i) {
+            t[i] = images[i].get();
+        }
+        return t;
+    }
+    FaceImages sources() const {
+        FaceImages s{};
+        for (std::size_t i = 0; i < cubeFaceCount; ++i) {
+            s[i] = images[i].get();
+        }
+        return s;
+    }
+    std::array<std::unique_ptr<RawImage>, cubeFaceCount> images;
+};
+
+void fillNoise(BGRImage& image) {
+    std::mt19937 random(1);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width * 3; ++x) {
+            image.row(y)[x] = std::uint8_t(random());
+        }
+    }
+}
+
+void reportRate(benchmark::State& state, double pixelsPerRun) {
+    state.counters["Mpix/s"] = benchmark::Counter(pixelsPerRun * double(state.iterations()) / 1e6,
+                                                  benchmark::Counter::kIsRate);
+}
+
+void sphereToCubeBench(benchmark::State& state) {
+    const int width = int(state.range(0));
+    const unsigned threads = unsigned(state.range(1));
+    RawImage picture({width, width / 2});
+    fillNoise(picture);
+    Faces faces(width / 4);
+    for (auto _ : state) {
+        sphereToCube(faces.targets(), picture, -sphereLatitudeLimit(picture.size()),
+                     sphereLatitudeLimit(picture.size()), threads);
+        benchmark::ClobberMemory();
+    }
+    reportRate(state, 6.0 * (width / 4) * (width / 4));
+}
+
+void cubeToSphereBench(benchmark::State& state) {
+    const int width = int(state.range(0));
+    const unsigned threads = unsigned(state.range(1));
+    Faces faces(width / 4);
+    for (auto& face : faces.images) {
+        fillNoise(*face);
+    }
+    RawImage picture({width, width / 2});
+    for (auto _ : state) {
+        cubeToSphere(faces.sources(), picture, -M_PI / 2, M_PI / 2, threads);
+        benchmark::ClobberMemory();
+    }
+    reportRate(state, double(width) * (width / 2));
+}
+
+void cylinderToCubeBench(benchmark::State& state) {
+    const int width = int(state.range(0));
+    const unsigned threads = unsigned(state.range(1));
+    RawImage picture({width, width / 4});
+    fillNoise(picture);
+    Faces faces(width / 4);
+    // Rows as high as the columns are wide at the horizon.
+    const double halfField = std::atan(sphereLatitudeLimit(picture.size()));
+    for (auto _ : state) {
+        cylinderToCube(faces.targets(), picture, -halfField, halfField, threads);
+        benchmark::ClobberMemory();
+    }
+    reportRate(state, 6.0 * (width / 4) * (width / 4));
+}
+
+} // namespace
+
+BENCHMARK(sphereToCubeBench)
+    ->ArgNames({"width", "threads"})
+    ->Args({8192, 1})
+    ->Args({4096, 1})
+    ->Args({8192, 0})
+    ->Args({4096, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(cubeToSphereBench)
+    ->ArgNames({"width", "threads"})
+    ->Args({8192, 1})
+    ->Args({4096, 1})
+    ->Args({8192, 0})
+    ->Args({4096, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(cylinderToCubeBench)
+    ->ArgNames({"width", "threads"})
+    ->Args({8192, 1})
+    ->Args({8192, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK_MAIN();

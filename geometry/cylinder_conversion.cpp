@@ -1,0 +1,7 @@
+#include "geometry/cylinder_conversion.h"
+
+bool cylinderToCube(const FaceTargets& faces, const BGRImage& picture, double elevationMin,
+                    double elevationMax, unsigned threads) {
+    return flatPictureToCube(faces, picture, ElevationMapping::Tangent, elevationMin, elevationMax,
+                             threads);
+}

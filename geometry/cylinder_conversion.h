@@ -4,6 +4,7 @@
 
 #include "geometry/flat_picture_to_cube.h"
 #include "geometry/parallel_tasks.h"
+#include "geometry/six_image.h"
 #include "image/bgr_image.h"
 
 // Fills the faces from a cylindrical picture whose rows span the elevations [elevationMin,
@@ -11,4 +12,8 @@
 // picture does not reach, among them the middle of Up and Down, keep their value. False,
 // changing nothing, for a missing face, an empty picture or an empty range.
 bool cylinderToCube(const FaceTargets& faces, const BGRImage& picture, double elevationMin,
+                    double elevationMax, unsigned threads = allThreads);
+
+// The same for the faces of a document, which is then marked modified.
+bool cylinderToCube(SixImage& document, const BGRImage& picture, double elevationMin,
                     double elevationMax, unsigned threads = allThreads);

@@ -5,6 +5,7 @@
 #include "geometry/linear_average.h"
 #include "geometry/parallel_tasks.h"
 #include "geometry/round_to_even.h"
+#include "geometry/six_image.h"
 
 #include <algorithm>
 #include <cmath>
@@ -321,6 +322,14 @@ void fillCapRowPairs(const Caps& caps, const Source& source, int firstPair, int 
 
 } // namespace
 
+FaceTargets faceTargetsOf(SixImage& document) {
+    FaceTargets targets{};
+    for (CubeFace face : allCubeFaces) {
+        targets[faceIndex(face)] = document.face(face);
+    }
+    return targets;
+}
+
 bool flatPictureToCube(const FaceTargets& faces, const BGRImage& picture, ElevationMapping mapping,
                        double lower, double upper, unsigned threads) {
     for (const BGRImage* face : faces) {
@@ -379,5 +388,14 @@ bool flatPictureToCube(const FaceTargets& faces, const BGRImage& picture, Elevat
                          task.first, task.end);
         }
     });
+    return true;
+}
+
+bool flatPictureToCube(SixImage& document, const BGRImage& picture, ElevationMapping mapping,
+                       double lower, double upper, unsigned threads) {
+    if (!flatPictureToCube(faceTargetsOf(document), picture, mapping, lower, upper, threads)) {
+        return false;
+    }
+    document.setModified(true);
     return true;
 }

@@ -15,8 +15,13 @@
 
 #include <array>
 
+class SixImage;
+
 // Faces to be filled, in CubeFace order.
 using FaceTargets = std::array<BGRImage*, cubeFaceCount>;
+
+// The faces of a document as targets; all null without faces.
+FaceTargets faceTargetsOf(SixImage& document);
 
 // How the rows of a flat picture follow the elevation φ.
 enum class ElevationMapping {
@@ -29,6 +34,11 @@ enum class ElevationMapping {
 // value. False, changing nothing, when a face is missing, the picture is empty or the range
 // is empty. The result is the same for every thread count.
 bool flatPictureToCube(const FaceTargets& faces, const BGRImage& picture, ElevationMapping mapping,
+                       double lower, double upper, unsigned threads);
+
+// The same for the faces of a document, which is then marked modified: it no longer matches
+// a file of six faces.
+bool flatPictureToCube(SixImage& document, const BGRImage& picture, ElevationMapping mapping,
                        double lower, double upper, unsigned threads);
 
 // The side of the square faces that a flat picture W pixels wide is read into: W / 4, so

@@ -42,6 +42,14 @@ bool SixImage::replaceFaces(Faces faces) {
     return true;
 }
 
+bool SixImage::replaceFace(CubeFace face, std::unique_ptr<GLDIBImage> newFace) {
+    if (!hasFaces() || newFace == nullptr) {
+        return false;
+    }
+    faces_[faceIndex(face)] = std::move(newFace);
+    return true;
+}
+
 bool SixImage::renderWindowView(float heading, float pitch, FieldOfView fov,
                                 RawImage& target) const {
     return ::renderWindowView(faceImages(), heading, pitch, fov, target);

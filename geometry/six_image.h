@@ -45,6 +45,9 @@ public:
     // Replaces all six faces at once; a set with some faces present and others absent is
     // refused (false) and the document keeps its faces.
     bool replaceFaces(Faces faces);
+    // Puts newFace in the place of one face and deletes the face it replaces; refused
+    // (false) without faces or without a new face.
+    bool replaceFace(CubeFace face, std::unique_ptr<GLDIBImage> newFace);
 
     // Renders the view (heading, pitch, fov) of the faces into the whole target, as the view
     // window shows it; false without faces.

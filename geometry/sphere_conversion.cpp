@@ -1,20 +1,6 @@
 #include "geometry/sphere_conversion.h"
 
 #include "base/angles.h"
-
-bool sphereToCube(const FaceTargets& faces, const BGRImage& picture, double latitudeMin,
-                  double latitudeMax, unsigned threads) {
-    return flatPictureToCube(faces, picture, ElevationMapping::Latitude, latitudeMin, latitudeMax,
-                             threads);
-}
-
-double sphereLatitudeLimit(IntSize pictureSize) {
-    if (pictureSize.width <= 0) {
-        return 0.0;
-    }
-    return double(pictureSize.height) * double(pi) / double(pictureSize.width);
-}
-
 #include "geometry/linear_average.h"
 #include "geometry/round_to_even.h"
 
@@ -202,4 +188,28 @@ bool cubeToSphere(const FaceImages& faces, BGRImage& picture, double latitudeMin
         }
     });
     return true;
+}
+
+bool sphereToCube(const FaceTargets& faces, const BGRImage& picture, double latitudeMin,
+                  double latitudeMax, unsigned threads) {
+    return flatPictureToCube(faces, picture, ElevationMapping::Latitude, latitudeMin, latitudeMax,
+                             threads);
+}
+
+bool sphereToCube(SixImage& document, const BGRImage& picture, double latitudeMin,
+                  double latitudeMax, unsigned threads) {
+    return flatPictureToCube(document, picture, ElevationMapping::Latitude, latitudeMin,
+                             latitudeMax, threads);
+}
+
+bool cubeToSphere(const SixImage& document, BGRImage& picture, double latitudeMin,
+                  double latitudeMax, unsigned threads) {
+    return cubeToSphere(document.faceImages(), picture, latitudeMin, latitudeMax, threads);
+}
+
+double sphereLatitudeLimit(IntSize pictureSize) {
+    if (pictureSize.width <= 0) {
+        return 0.0;
+    }
+    return double(pictureSize.height) * double(pi) / double(pictureSize.width);
 }

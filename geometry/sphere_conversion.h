@@ -7,6 +7,7 @@
 #include "geometry/face_images.h"
 #include "geometry/flat_picture_to_cube.h"
 #include "geometry/parallel_tasks.h"
+#include "geometry/six_image.h"
 #include "image/bgr_image.h"
 
 // Fills the faces from a spherical picture whose rows span the latitudes [latitudeMin,
@@ -16,9 +17,18 @@
 bool sphereToCube(const FaceTargets& faces, const BGRImage& picture, double latitudeMin,
                   double latitudeMax, unsigned threads = allThreads);
 
+// The same for the faces of a document, which is then marked modified: it no longer matches
+// a file of six faces.
+bool sphereToCube(SixImage& document, const BGRImage& picture, double latitudeMin,
+                  double latitudeMax, unsigned threads = allThreads);
+
 // Fills the whole spherical picture, rows spanning [latitudeMin, latitudeMax], from the
 // faces. False, changing nothing, when a face is missing or empty or the range is empty.
 bool cubeToSphere(const FaceImages& faces, BGRImage& picture, double latitudeMin,
+                  double latitudeMax, unsigned threads = allThreads);
+
+// The same from the faces of a document.
+bool cubeToSphere(const SixImage& document, BGRImage& picture, double latitudeMin,
                   double latitudeMax, unsigned threads = allThreads);
 
 // The latitude limit ±(H × π / W) of a spherical picture read from a file, so that one

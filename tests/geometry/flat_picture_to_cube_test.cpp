@@ -2,6 +2,7 @@
 #include "base/linear_light.h"
 #include "flat_pictures.h"
 #include "geometry/cylinder_conversion.h"
+#include "geometry/painted_six_image.h"
 #include "geometry/sphere_conversion.h"
 
 #include <gtest/gtest.h>
@@ -301,4 +302,25 @@ TEST(FlatPictureToCube, ThreadsGiveTheOneThreadResult) {
                 << "face " << i;
         }
     }
+}
+
+TEST(FlatPictureToCube, AConvertedDocumentIsMarkedModified) {
+    RawImage picture({256, 64});
+    fillPicture(picture, [](int, int) { return Pixel{30, 60, 90}; });
+    for (ElevationMapping mapping : {ElevationMapping::Latitude, ElevationMapping::Tangent}) {
+        PaintedSixImage document({64, 64}, {64, 64});
+        auto convertDocument = [&](double lower, double upper) {
+            return mapping == ElevationMapping::Latitude
+                       ? sphereToCube(document, picture, lower, upper)
+                       : cylinderToCube(document, picture, lower, upper);
+        };
+        EXPECT_FALSE(convertDocument(0.5, 0.5));
+        EXPECT_FALSE(document.modified());
+        EXPECT_TRUE(convertDocument(-0.7, 0.7));
+        EXPECT_TRUE(document.modified());
+        EXPECT_EQ(pixelAt(*document.face(CubeFace::Front), 32, 32), (Pixel{30, 60, 90}));
+    }
+    PaintedSixImage withoutFaces;
+    EXPECT_FALSE(sphereToCube(withoutFaces, picture, -0.7, 0.7));
+    EXPECT_FALSE(withoutFaces.modified());
 }

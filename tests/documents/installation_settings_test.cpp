@@ -1,4 +1,5 @@
 #include "documents/installation_settings.h"
+#include "tests/support/scoped_variable.h"
 
 #include <gtest/gtest.h>
 
@@ -13,23 +14,10 @@ std::optional<std::string> environment(const char* name) {
     return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
 }
 
-// Restores HALVOREN_CONFIG_DIRS as the test found it.
-struct SavedConfigDirs {
-    std::optional<std::string> saved = environment("HALVOREN_CONFIG_DIRS");
-    ~SavedConfigDirs() {
-        if (saved) {
-            setenv("HALVOREN_CONFIG_DIRS", saved->c_str(), 1);
-        } else {
-            unsetenv("HALVOREN_CONFIG_DIRS");
-        }
-    }
-};
-
 } // namespace
 
 TEST(InstallationSettings, AProgramOfTheBuildTreeReadsTheBuildTreesMachineSettings) {
-    const SavedConfigDirs saved;
-    unsetenv("HALVOREN_CONFIG_DIRS");
+    const ScopedVariable unset("HALVOREN_CONFIG_DIRS", std::nullopt);
     useInstallationSettings();
     EXPECT_EQ(environment("HALVOREN_CONFIG_DIRS"),
               std::string(HALVOREN_TEST_BINARY_DIR) + "/etc/xdg");

@@ -1,0 +1,52 @@
+#include "documents/ask_save_changes.h"
+
+#include "documents/save_commands.h"
+
+#include <string>
+
+namespace {
+
+// The program's string resources 1020, 1021 and 1025, as the question loads them: each cut
+// to 31 characters.
+std::string loadedString(const char* text) {
+    return std::string(text).substr(0, 31);
+}
+
+const char* const saveChangesText = "Save changes to %s?";
+const char* const saveChangesCaption = "Halvoren";
+const char* const untitledName = "Halvoren file";
+
+std::string questionText(const SixImage& document) {
+    std::string text = loadedString(saveChangesText);
+    const std::string name = document.title() ? *document.title() : loadedString(untitledName);
+    const std::size_t slot = text.find("%s");
+    if (slot != std::string::npos) {
+        text.replace(slot, 2, name);
+    }
+    return text;
+}
+
+} // namespace
+
+int askSaveChanges(SixImage& document, DocumentPrompts& prompts, MessageButtons buttons) {
+    while (document.modified()) {
+        const MessageAnswer answer = showMessage({.text = questionText(document),
+                                                  .caption = loadedString(saveChangesCaption),
+                                                  .icon = MessageIcon::Warning,
+                                                  .buttons = buttons,
+                                                  .owner = prompts.owner(),
+                                                  .defaultAnswer = firstButton(buttons)});
+        if (answer == MessageAnswer::No) {
+            return 0;
+        }
+        if (answer != MessageAnswer::Yes) {
+            return 1;
+        }
+        try {
+            return saveAs(document, prompts) == 0 ? 0 : 1;
+        } catch (const ioException& error) {
+            prompts.showFileError(error);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,63 @@
+#include "documents/open_dialog.h"
+
+#include "documents/dialog_entries.h"
+#include "documents/file_names.h"
+#include "documents/last_dialog_place.h"
+#include "documents/match_pattern.h"
+#include "documents/read_from_file.h"
+#include "documents/standard_file_types.h"
+#include "platform/settings_store.h"
+
+int openDialog(SixImage& document, DocumentPrompts& prompts, bool templateMode) {
+    const FileTypeTable& table = standardFileTypes();
+    FileDialogRequest request;
+    int preselected = -1;
+    if (templateMode) {
+        readSettingString("TemplatePath", request.initialFolder, true, true);
+        preselected = table.findOpenType("_FR.png");
+    } else {
+        request.initialFolder = lastDialogFolder();
+        preselected = lastDialogType();
+    }
+    request.entries = openDialogEntries(table);
+    request.selectedEntry = table.isOpenIndex(preselected) ? preselected : 0;
+    const std::optional<FileDialogChoice> choice = prompts.chooseFileToOpen(request);
+    if (!choice) {
+        return 1;
+    }
+    const std::string& name = choice->fileName;
+    int index = table.isOpenIndex(choice->entry) ? choice->entry : 0;
+    if (matchPattern(name, table.openType(index).openPattern) == 0) {
+        const int found = table.findOpenType(name);
+        if (found != -1) {
+            index = found;
+        }
+    }
+    const int result = readFromFile(document, prompts, index, name);
+    if (result != 0) {
+        return result;
+    }
+    if (templateMode) {
+        document.setFileName("");
+        document.setTitle(std::nullopt);
+        return 0;
+    }
+    const std::string stem = table.openStem(name, index);
+    const std::string title = fileTitle(stem);
+    document.setTitle(title.empty() ? std::nullopt : std::optional<std::string>(title));
+    rememberDialogPlace(name, index);
+    const int saveIndex = table.saveIndexForOpen(index);
+    bool named = false;
+    if (saveIndex != -1) {
+        // A panorama opened from sky_FR.png is saved as sky.wrl beside it.
+        named = document.setFileName(table.saveName(stem, saveIndex));
+    }
+    if (named) {
+        document.setSaveType(saveIndex);
+    } else {
+        document.setFileName("");
+        document.setSaveType(-1);
+    }
+    document.setModified(false);
+    return 0;
+}

@@ -1,0 +1,211 @@
+#include "documents/read_from_file.h"
+
+#include "base/angles.h"
+#include "base/io_exception.h"
+#include "documents/face_tags.h"
+#include "documents/field_of_view_dialog_model.h"
+#include "documents/file_names.h"
+#include "documents/standard_file_types.h"
+#include "geometry/cylinder_conversion.h"
+#include "geometry/sphere_conversion.h"
+#include "image/raw_image.h"
+
+#include <memory>
+#include <numbers>
+
+namespace {
+
+using Faces = SixImage::Faces;
+
+// Where a face decoder puts the face it reads: a new face image in one slot, sharing the GL
+// objects of the first face already present.
+struct FaceSlot {
+    Faces* faces;
+    std::size_t slot;
+};
+
+const GLDIBImage* firstFace(const Faces& faces) {
+    for (const auto& face : faces) {
+        if (face) {
+            return face.get();
+        }
+    }
+    return nullptr;
+}
+
+ImageAllocation allocateFace(IntSize size, int, void* context) {
+    auto& [faces, slot] = *static_cast<FaceSlot*>(context);
+    auto face = std::make_unique<GLDIBImage>(size, firstFace(*faces));
+    const ImageAllocation allocation{face->stride, 3, face->pixels};
+    (*faces)[slot] = std::move(face);
+    return allocation;
+}
+
+// A face turned a quarter turn; a face that is not square is first stretched to a square of
+// its larger side.
+void turnFace(std::unique_ptr<GLDIBImage>& face, bool counterClockwise) {
+    if (face->width != face->height) {
+        const int side = std::max(face->width, face->height);
+        auto square = std::make_unique<GLDIBImage>(IntSize{side, side}, face.get());
+        square->copyRect(*face, {0, 0}, face->size(), {0, 0}, square->size());
+        face = std::move(square);
+    }
+    face->rotateQuarter(counterClockwise);
+}
+
+void readSixFaces(SixImage& document, DocumentPrompts& prompts, const FileType& type,
+                  const std::string& stem, const std::string& extension) {
+    const bool quake = type.layout == PanoramaLayout::QuakeFaces;
+    const auto& tags = quake ? quakeFaceTags : faceTags;
+    Faces faces;
+    const GLDIBImage* lastRead = nullptr;
+    for (std::size_t i = 0; i < cubeFaceCount; ++i) {
+        FaceSlot slot{&faces, i};
+        try {
+            type.reader(existingOrGiven(stem + tags[i] + extension), allocateFace, &slot);
+        } catch (const ioException&) {
+            // A face that is missing or unreadable is left blank.
+            faces[i].reset();
+        }
+        if (faces[i]) {
+            lastRead = faces[i].get();
+        }
+        prompts.progress(int(i) + 1, int(cubeFaceCount));
+    }
+    if (lastRead == nullptr) {
+        throw ioException(stem + "_*" + extension, ioException::Reading);
+    }
+    for (auto& face : faces) {
+        if (!face) {
+            face = std::make_unique<GLDIBImage>(lastRead->size(), lastRead);
+        }
+    }
+    if (type.layout == PanoramaLayout::ThreeDStudioFaces || quake) {
+        std::swap(faces[faceIndex(CubeFace::Front)], faces[faceIndex(CubeFace::Back)]);
+    }
+    if (quake) {
+        turnFace(faces[faceIndex(CubeFace::Up)], true);
+        turnFace(faces[faceIndex(CubeFace::Down)], false);
+    }
+    document.replaceFaces(std::move(faces));
+}
+
+std::unique_ptr<RawImage> readPicture(const FileType& type, const std::string& fileName) {
+    auto picture = RawImage::empty();
+    type.reader(existingOrGiven(fileName), RawImage::allocate, picture.get());
+    // A reader that declined the picture (after telling the user why) leaves it empty.
+    if (picture->pixels == nullptr || picture->width <= 0 || picture->height <= 0) {
+        throw ioException(fileName, ioException::Reading);
+    }
+    return picture;
+}
+
+// Six blank faces of one size, the later ones sharing the first one's GL objects.
+Faces blankFaces(IntSize size) {
+    Faces faces;
+    faces[0] = std::make_unique<GLDIBImage>(size);
+    for (std::size_t i = 1; i < cubeFaceCount; ++i) {
+        faces[i] = std::make_unique<GLDIBImage>(size, faces[0].get());
+    }
+    return faces;
+}
+
+// The face size of a sphere or cylinder: a quarter of its width; a picture too narrow to
+// give a face of one pixel cannot be read as a panorama.
+IntSize quarterWidthFaceSize(const RawImage& picture, const std::string& fileName) {
+    const int side = faceSideForFlatPicture(picture.size());
+    if (side <= 0) {
+        throw ioException(fileName, ioException::Reading);
+    }
+    return {side, side};
+}
+
+FaceTargets targetsOf(SixImage& document) {
+    FaceTargets targets{};
+    for (CubeFace face : allCubeFaces) {
+        targets[faceIndex(face)] = document.face(face);
+    }
+    return targets;
+}
+
+// The picture's rows span ±π × height / width, so that a pixel spans the same angle both
+// ways: ±90° for a picture twice as wide as high.
+void readSphere(SixImage& document, const RawImage& picture, const std::string& fileName) {
+    document.replaceFaces(blankFaces(quarterWidthFaceSize(picture, fileName)));
+    const double limit = sphereLatitudeLimit(picture.size());
+    sphereToCube(targetsOf(document), picture, -limit, limit);
+    document.setModified(true);
+}
+
+void readStrip(SixImage& document, const RawImage& picture, const std::string& fileName) {
+    const IntSize size{picture.width, picture.height / 6};
+    if (size.height <= 0) {
+        throw ioException(fileName, ioException::Reading);
+    }
+    Faces faces;
+    const GLDIBImage* first = nullptr;
+    for (std::size_t i = 0; i < cubeFaceCount; ++i) {
+        auto face = std::make_unique<GLDIBImage>(size, first);
+        face->copyRect(picture, {0, int(i) * size.height}, size, {0, 0}, size);
+        if (first == nullptr) {
+            first = face.get();
+        }
+        faces[std::size_t(stripOrder[i])] = std::move(face);
+    }
+    document.replaceFaces(std::move(faces));
+}
+
+void readCylinder(SixImage& document, DocumentPrompts& prompts, const FileType& type,
+                  const RawImage& picture, const std::string& fileName) {
+    const IntSize size = quarterWidthFaceSize(picture, fileName);
+    double fov = type.layout == PanoramaLayout::BryceCylinder
+                     ? 60 * std::numbers::pi / 180
+                     : 2 * std::numbers::pi * picture.height / picture.width;
+    prompts.setBusy(false);
+    const std::optional<int> degrees = prompts.askVerticalFieldOfView(proposedDegrees(fov));
+    prompts.setBusy(true);
+    if (degrees) {
+        fov = *degrees * std::numbers::pi / 180;
+    }
+    document.replaceFaces(blankFaces(size));
+    cylinderToCube(targetsOf(document), picture, -fov / 2, fov / 2);
+    document.setModified(true);
+}
+
+} // namespace
+
+int readFromFile(SixImage& document, DocumentPrompts& prompts, int openIndex,
+                 const std::string& fileName) {
+    const FileTypeTable& table = standardFileTypes();
+    if (openIndex == -1) {
+        openIndex = table.findOpenType(fileName);
+    }
+    if (!table.isOpenIndex(openIndex)) {
+        throw ioException(fileName, ioException::Opening);
+    }
+    const BusyCursor busy(prompts);
+    const FileType& type = table.openType(openIndex);
+    std::string extension = extensionOf(fileName);
+    if (extension.empty()) {
+        extension = extensionOf(type.openPattern);
+    }
+    if (hasSixFaceFiles(type.layout)) {
+        readSixFaces(document, prompts, type, table.openStem(fileName, openIndex), extension);
+        return 0;
+    }
+    const std::unique_ptr<RawImage> picture = readPicture(type, fileName);
+    prompts.progress(1, 2);
+    switch (type.layout) {
+    case PanoramaLayout::LivePictureSphere:
+        readSphere(document, *picture, fileName);
+        break;
+    case PanoramaLayout::LivePictureCube:
+        readStrip(document, *picture, fileName);
+        break;
+    default:
+        readCylinder(document, prompts, type, *picture, fileName);
+        break;
+    }
+    prompts.progress(2, 2);
+    return 0;
+}

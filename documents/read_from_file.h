@@ -1,0 +1,18 @@
+// Reading a panorama from its files, in any convention of the file-type table, into a
+// document that has no faces yet. Six-face sets tolerate missing faces (they come out white);
+// spheres, strips and cylinders are converted to six faces.
+#pragma once
+
+#include "documents/document_prompts.h"
+#include "geometry/six_image.h"
+
+#include <string>
+
+// Reads the panorama named by fileName as the open type openIndex (−1: found from the name)
+// and gives the document its six faces; 0 on success. A cylinder asks the prompts for its
+// vertical field of view. The document's file name, save type and title are left to the
+// caller; modified is set only by the sphere and cylinder conversions. File errors are
+// thrown as ioException: Opening for a name of no known type, Reading with the name
+// stem + "_*" + extension when no face of a six-face set can be read, else the codec's.
+int readFromFile(SixImage& document, DocumentPrompts& prompts, int openIndex,
+                 const std::string& fileName);

@@ -1,0 +1,51 @@
+#include "documents/save_commands.h"
+
+#include "base/io_exception.h"
+#include "documents/dialog_entries.h"
+#include "documents/last_dialog_place.h"
+#include "documents/match_pattern.h"
+#include "documents/pending_paint.h"
+#include "documents/standard_file_types.h"
+#include "documents/write_to_file.h"
+
+int save(SixImage& document, DocumentPrompts& prompts) {
+    applyPendingPaint(document);
+    if (document.fileName().empty() || document.saveType() == -1) {
+        return saveAs(document, prompts);
+    }
+    const BusyCursor busy(prompts);
+    return writeToFile(document, prompts);
+}
+
+int saveAs(SixImage& document, DocumentPrompts& prompts) {
+    const FileTypeTable& table = standardFileTypes();
+    FileDialogRequest request;
+    request.initialFolder = lastDialogFolder();
+    int type = document.saveType();
+    if (type == -1) {
+        type = lastDialogType();
+    }
+    request.entries = saveDialogEntries(table);
+    request.selectedEntry = table.isSaveIndex(type) ? type : 0;
+    const std::optional<FileDialogChoice> choice = prompts.chooseFileToSave(request);
+    if (!choice || !table.isSaveIndex(choice->entry)) {
+        return 1;
+    }
+    type = choice->entry;
+    if (matchPattern(choice->fileName, table.saveType(type).savePattern) == 0) {
+        const std::vector<int> best = table.bestSaveTypes(choice->fileName);
+        if (best.size() == 1) {
+            type = best.front();
+        }
+    }
+    if (!document.setFileName(choice->fileName)) {
+        // A name the document cannot hold would be saved under some other name.
+        throw ioException(choice->fileName, ioException::Writing);
+    }
+    document.setSaveType(type);
+    rememberDialogPlace(choice->fileName, type);
+    if (document.fileName().empty()) {
+        return 1;
+    }
+    return save(document, prompts);
+}

@@ -1,0 +1,22 @@
+// Templates, the panoramas a new panorama can start from (kept in the "TemplatePath"
+// folder), and the default panorama that start-up opens ("DefaultFile").
+#pragma once
+
+#include "documents/document_prompts.h"
+#include "geometry/painted_six_image.h"
+
+#include <memory>
+#include <string>
+
+// The text of the box shown when a template cannot be opened, %s being its name.
+inline constexpr const char* couldNotOpenTemplateText = "Could not open template \"%s\"";
+
+// Reads the template of that bare file name from the template folder into a new, untitled
+// document without a file name. When the name is not a bare file name, the file is missing
+// or reading it fails in any way, shows "Could not open template "<name>"" and returns none.
+std::unique_ptr<PaintedSixImage> openTemplateByName(DocumentPrompts& prompts,
+                                                    const std::string& name);
+
+// Puts the "DefaultFile" setting into fileName; false (with the settings store's box) when
+// it is missing.
+bool readDefaultFile(std::string& fileName);

@@ -1,0 +1,129 @@
+#include "documents/write_to_file.h"
+
+#include "base/io_exception.h"
+#include "documents/face_tags.h"
+#include "documents/file_names.h"
+#include "documents/pending_paint.h"
+#include "documents/save_plan.h"
+#include "documents/scene_files.h"
+#include "documents/standard_file_types.h"
+#include "geometry/sphere_conversion.h"
+#include "image/raw_image.h"
+
+#include <cstdio>
+#include <memory>
+#include <numbers>
+
+namespace {
+
+void writePicture(const FileType& type, const std::string& fileName, const BGRImage& picture) {
+    type.writer(existingOrGiven(fileName), picture.size(), picture.stride, 3, picture.pixels);
+}
+
+// Writes a face turned a quarter turn. A square face is turned in place and turned back
+// afterwards, also when the writer fails; any other is stretched into a square copy first.
+void writeTurnedFace(const FileType& type, const std::string& fileName, GLDIBImage& face,
+                     bool counterClockwise) {
+    if (face.width == face.height) {
+        face.rotateQuarter(counterClockwise);
+        try {
+            writePicture(type, fileName, face);
+        } catch (...) {
+            face.rotateQuarter(!counterClockwise);
+            throw;
+        }
+        face.rotateQuarter(!counterClockwise);
+        return;
+    }
+    const int side = std::max(face.width, face.height);
+    RawImage square({side, side});
+    square.copyRect(face, {0, 0}, face.size(), {0, 0}, square.size());
+    square.rotateQuarter(counterClockwise);
+    writePicture(type, fileName, square);
+}
+
+bool exists(const std::string& fileName) {
+    std::FILE* file = std::fopen(existingOrGiven(fileName).c_str(), "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    std::fclose(file);
+    return true;
+}
+
+void writeScene(const FileType& type, const SavePlan& plan, const std::string& sceneName) {
+    if (exists(sceneName)) {
+        return;
+    }
+    switch (type.layout) {
+    case PanoramaLayout::LivePictureSphere:
+        writeVistaScene(sceneName, plan.stem, plan.pictureExtension, "SPHERE");
+        break;
+    case PanoramaLayout::LivePictureCube:
+        writeVistaScene(sceneName, plan.stem, plan.pictureExtension, "CUBE");
+        break;
+    default:
+        writeBackgroundScene(sceneName, plan.stem, plan.pictureExtension);
+        break;
+    }
+}
+
+std::array<IntSize, 6> faceSizes(const SixImage& document) {
+    std::array<IntSize, 6> sizes;
+    for (CubeFace face : allCubeFaces) {
+        sizes[faceIndex(face)] = document.faceSize(face);
+    }
+    return sizes;
+}
+
+} // namespace
+
+int writeToFile(SixImage& document, DocumentPrompts& prompts) {
+    applyPendingPaint(document);
+    const FileTypeTable& table = standardFileTypes();
+    if (!document.hasFaces() || !table.isSaveIndex(document.saveType())) {
+        throw ioException(document.fileName(), ioException::Writing);
+    }
+    const FileType& type = table.saveType(document.saveType());
+    const SavePlan plan = planSave(document.fileName(), document.saveType(), faceSizes(document));
+    const int total = int(plan.files.size());
+    int done = 0;
+    for (const PlannedFile& file : plan.files) {
+        switch (file.content) {
+        case PlannedFile::Content::Face: {
+            GLDIBImage& face = *document.face(CubeFace(file.face));
+            if (file.turnedCounterClockwise) {
+                writeTurnedFace(type, file.fileName, face, *file.turnedCounterClockwise);
+            } else {
+                writePicture(type, file.fileName, face);
+            }
+            break;
+        }
+        case PlannedFile::Content::Sphere: {
+            RawImage sphere(file.size);
+            cubeToSphere(document.faceImages(), sphere, -std::numbers::pi / 2,
+                         std::numbers::pi / 2);
+            writePicture(type, file.fileName, sphere);
+            break;
+        }
+        case PlannedFile::Content::Strip: {
+            RawImage strip(file.size);
+            const IntSize size{file.size.width, file.size.height / 6};
+            for (std::size_t i = 0; i < cubeFaceCount; ++i) {
+                const GLDIBImage& face = *document.face(CubeFace(stripOrder[i]));
+                strip.copyRect(face, {0, 0}, face.size(), {0, int(i) * size.height}, size);
+            }
+            writePicture(type, file.fileName, strip);
+            break;
+        }
+        case PlannedFile::Content::Scene:
+            writeScene(type, plan, file.fileName);
+            break;
+        }
+        prompts.progress(++done, total);
+    }
+    const std::string title = fileTitle(plan.stem);
+    document.setTitle(title.empty() ? std::nullopt : std::optional<std::string>(title));
+    document.setModified(false);
+    return 0;
+}

@@ -1,0 +1,211 @@
+#include "base/image_io.h"
+#include "codecs/bmp_codec.h"
+#include "codecs/png_codec.h"
+#include "image/raw_image.h"
+#include "tests/support/scoped_variable.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string cli = std::string(HALVOREN_TEST_BINARY_DIR) + "/tools/cli/halvoren-cli";
+const std::string defaultPanorama =
+    std::string(HALVOREN_SOURCE_DIR) + "/tools/panoramas/default/halvoren_sky_FR.png";
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class Cli : public ::testing::Test {
+protected:
+    Cli() {
+        folder = fs::path(HALVOREN_TEST_BINARY_DIR) / "cli" /
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+
+    // Runs halvoren-cli with the arguments, without a shell, collecting its output.
+    CliRun run(std::vector<std::string> arguments) const {
+        arguments.insert(arguments.begin(), cli);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        const std::string out = (folder / "stdout").string();
+        const std::string err = (folder / "stderr").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        pid_t child = 0;
+        CliRun result;
+        if (posix_spawn(&child, cli.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        result.out = readText(out);
+        result.err = readText(err);
+        return result;
+    }
+
+    std::string path(const std::string& name) const { return (folder / name).string(); }
+
+    fs::path folder;
+    // The program finds the machine settings of the build tree by itself; the user's file
+    // stays out of the way.
+    ScopedVariable home{"HALVOREN_CONFIG_HOME",
+                        (fs::path(HALVOREN_TEST_BINARY_DIR) / "cli").string()};
+    ScopedVariable dirs{"HALVOREN_CONFIG_DIRS", std::nullopt};
+};
+
+std::unique_ptr<RawImage> readPicture(ImageReadFn reader, const std::string& name) {
+    auto picture = RawImage::empty();
+    reader(name, RawImage::allocate, picture.get());
+    return picture;
+}
+
+} // namespace
+
+TEST_F(Cli, TypesListsBothListsWithTheirIds) {
+    const CliRun types = run({"types"});
+    EXPECT_EQ(types.status, 0);
+    for (const char* text :
+         {"Open types", "Save types", "vrml-png", "quake2-tga-pcx", "lp-sphere-jpg", "qtvr-bmp",
+          "*ft.pcx;*ft.tga", "*.wrl (pictures *.png)"}) {
+        EXPECT_NE(types.out.find(text), std::string::npos) << text;
+    }
+}
+
+TEST_F(Cli, ConvertsTheDefaultPanoramaToASphereAndBack) {
+    const CliRun toSphere = run({"convert", defaultPanorama, path("sky.ivr"), "--to",
+                                 "lp-sphere-bmp", "--face-size", "64"});
+    ASSERT_EQ(toSphere.status, 0) << toSphere.err;
+    EXPECT_EQ(readPicture(readBmpFile, path("sky.bmp"))->size(), (IntSize{256, 128}));
+    EXPECT_NE(readText(folder / "sky.ivr").find("\ttype \"SPHERE\"\r\n"), std::string::npos);
+
+    const CliRun back = run({"convert", path("sky.bmp"), path("round_FR.tga")});
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_TRUE(fs::exists(folder / "round_DN.tga"));
+}
+
+TEST_F(Cli, OutputNamesThatFitSeveralTypesAreNotGuessed) {
+    const CliRun run6 = run({"convert", defaultPanorama, path("sky.ivr")});
+    EXPECT_EQ(run6.status, 2);
+    for (const char* id : {"lp-background-jpg", "lp-background-bmp", "lp-sphere-jpg",
+                           "lp-sphere-bmp", "lp-cube-jpg", "lp-cube-bmp"}) {
+        EXPECT_NE(run6.err.find(id), std::string::npos) << id;
+    }
+    EXPECT_EQ(run({"convert", defaultPanorama, path("sky.png")}).status, 2);
+    EXPECT_FALSE(fs::exists(folder / "sky.ivr"));
+}
+
+TEST_F(Cli, FileErrorsExitOneWithTheSystemsText) {
+    const CliRun missing =
+        run({"convert", path("none_FR.png"), path("out.wrl"), "--to", "vrml-png"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("IO Error reading " + path("none_*.png")), std::string::npos)
+        << missing.err;
+    const CliRun unknown = run({"info", path("notes.txt")});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.err.find("IO Error opening " + path("notes.txt")), std::string::npos);
+    const CliRun unwritable =
+        run({"convert", defaultPanorama, path("missing/out.wrl"), "--to", "vrml-png"});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.err.find("IO Error "), std::string::npos) << unwritable.err;
+}
+
+TEST_F(Cli, UsageErrorsExitTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"paint"},
+        {"convert", defaultPanorama},
+        {"convert", defaultPanorama, path("o.wrl"), "--to", "nothing"},
+        {"convert", defaultPanorama, path("o.wrl"), "--from", "nothing"},
+        {"convert", defaultPanorama, path("o.wrl"), "--face-size", "0"},
+        {"convert", defaultPanorama, path("o.wrl"), "--vfov", "180"},
+        {"convert", defaultPanorama, path("o.wrl"), "--colour", "red"},
+        {"render", defaultPanorama, path("v.png"), "--heading", "0", "--pitch", "0"},
+        {"render", defaultPanorama, path("v.png"), "--heading", "0", "--pitch", "91", "--size",
+         "8x8"},
+        {"render", defaultPanorama, path("v.png"), "--heading", "0", "--pitch", "0", "--size", "8"},
+        {"render", defaultPanorama, path("v.txt"), "--heading", "0", "--pitch", "0", "--size",
+         "8x8"},
+        {"render", defaultPanorama, path("v.png"), "--heading", "0", "--pitch", "0", "--size",
+         "8x8", "--fov", "180x90"},
+        {"render", defaultPanorama, path("v.png"), "--heading", "0", "--pitch", "0", "--size",
+         "8x8", "--quality", "best"},
+    };
+    for (const auto& arguments : cases) {
+        const CliRun result = run(arguments);
+        EXPECT_EQ(result.status, 2) << (arguments.empty() ? "" : arguments[0]) << " " << result.err;
+        EXPECT_NE(result.err.find("usage: halvoren-cli"), std::string::npos) << result.err;
+    }
+    EXPECT_FALSE(fs::exists(folder / "v.png"));
+}
+
+TEST_F(Cli, EveryCommandHasHelp) {
+    for (const char* command : {"types", "convert", "render", "info"}) {
+        const CliRun help = run({command, "--help"});
+        EXPECT_EQ(help.status, 0) << command;
+        EXPECT_EQ(help.out.find(std::string("usage: halvoren-cli ") + command), 0u) << help.out;
+    }
+    EXPECT_EQ(run({"--help"}).status, 0);
+}
+
+TEST_F(Cli, RendersTheViewTheTitleNames) {
+    // Heading 90 looks at the right face: the middle of the view is the sky-and-ground
+    // boundary with the RIGHT label above it; at pitch 90 the middle is the zenith's blue.
+    for (const char* quality : {"canvas", "window"}) {
+        const CliRun up = run({"render", defaultPanorama, path("up.png"), "--heading", "90",
+                               "--pitch", "90", "--size", "64x48", "--quality", quality});
+        ASSERT_EQ(up.status, 0) << up.err;
+        const auto view = readPicture(readPngFile, path("up.png"));
+        ASSERT_EQ(view->size(), (IntSize{64, 48}));
+        const std::uint8_t* middle = view->pixel(32, 24);
+        EXPECT_GT(middle[0], middle[2]) << quality; // blue over red
+    }
+    const CliRun down = run({"render", defaultPanorama, path("down.bmp"), "--heading", "0",
+                             "--pitch", "-60", "--size", "32x32", "--fov", "60x60"});
+    ASSERT_EQ(down.status, 0) << down.err;
+    const auto downView = readPicture(readBmpFile, path("down.bmp"));
+    const std::uint8_t* ground = downView->pixel(16, 16);
+    EXPECT_LT(ground[0], ground[1]); // green over blue
+}
+
+TEST_F(Cli, InfoShowsTheTypeTheFacesAndWhatEachSaveWouldWrite) {
+    const CliRun info = run({"info", defaultPanorama});
+    ASSERT_EQ(info.status, 0) << info.err;
+    for (const char* text :
+         {"type 3 vrml-png (VRML Background, PNG)", "front 512x512", "halvoren_sky_FR.tga",
+          "back face 512x512", "halvoren_skyup.tga", "turned clockwise", "also as .pcx",
+          "halvoren_sky.bmp", "sphere 2048x1024", "strip of the six faces 512x3072",
+          "scene file, written only when none exists"}) {
+        EXPECT_NE(info.out.find(text), std::string::npos) << text;
+    }
+}

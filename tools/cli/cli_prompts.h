@@ -1,0 +1,36 @@
+// What the document operations ask, answered from the command line: no dialogs, the
+// vertical field of view of a cylinder from --vfov, file errors and progress on standard
+// error (progress only when it is a terminal).
+#pragma once
+
+#include "documents/document_prompts.h"
+
+#include <optional>
+#include <string>
+
+class CliPrompts : public DocumentPrompts {
+public:
+    CliPrompts(std::string command, std::optional<int> verticalFieldOfView);
+
+    std::optional<FileDialogChoice> chooseFileToOpen(const FileDialogRequest&) override;
+    std::optional<FileDialogChoice> chooseFileToSave(const FileDialogRequest&) override;
+    std::optional<int> askVerticalFieldOfView(int proposedDegrees) override;
+    void showFileError(const ioException& error) override;
+    void progress(int done, int total) override;
+
+    // What the progress line says is going on ("reading sky_FR.png").
+    void setActivity(std::string activity) { activity_ = std::move(activity); }
+
+    // Ends a progress line left open.
+    void endProgress();
+
+private:
+    std::string command_;
+    std::string activity_;
+    std::optional<int> verticalFieldOfView_;
+    bool terminal_;
+    bool progressShown_ = false;
+};
+
+// Shows every message box of the core as a line on standard error.
+void installCliMessageSink();

@@ -1,0 +1,103 @@
+// halvoren-cli convert: opens a panorama in one convention and saves it in another.
+#include "cli_prompts.h"
+#include "command_line.h"
+#include "commands.h"
+#include "documents/standard_file_types.h"
+#include "documents/write_to_file.h"
+#include "geometry/face_resizing.h"
+#include "panorama_input.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const char* const usage =
+    "usage: halvoren-cli convert INPUT OUTPUT [--from ID] [--to ID] [--vfov DEGREES]\n"
+    "                            [--face-size N]\n"
+    "  reads the panorama INPUT and saves it as OUTPUT\n"
+    "%s"
+    "  --to ID          the type of OUTPUT; else the one save type its name fits best\n"
+    "  --face-size N    resize the faces to N x N pixels first (1 to 16384)\n";
+
+// The save type OUTPUT is written as: --to, else the only type whose pattern fits the name
+// longest. Several equally good types are not guessed between.
+struct OutputChoice {
+    int saveIndex = -1;
+    std::string problem;
+};
+
+OutputChoice chooseOutput(const CommandLine& line, const std::string& output) {
+    const FileTypeTable& table = standardFileTypes();
+    if (const auto to = line.option("--to")) {
+        const int index = table.findSaveId(*to);
+        if (index == -1) {
+            return {-1, "no type can be saved as " + *to};
+        }
+        return {index, {}};
+    }
+    const std::vector<int> best = table.bestSaveTypes(output);
+    if (best.empty()) {
+        return {-1, "the name " + output + " fits no save type; give one with --to"};
+    }
+    if (best.size() > 1) {
+        std::string ids;
+        for (const int index : best) {
+            ids += (ids.empty() ? "" : ", ") + table.saveType(index).id;
+        }
+        return {-1, "the name " + output + " fits " + std::to_string(best.size()) +
+                        " save types equally (" + ids + "); choose one with --to"};
+    }
+    return {best.front(), {}};
+}
+
+} // namespace
+
+int runConvert(std::span<const std::string> arguments) {
+    const std::string usageMessage = withInputOptions(usage);
+    CommandLine line;
+    if (const auto done =
+            parseCommand("convert", arguments, {{"--from", "--to", "--vfov", "--face-size"}, 2},
+                         usageMessage, line)) {
+        return *done;
+    }
+    const std::string& input = line.positionals[0];
+    const std::string& output = line.positionals[1];
+    const InputChoice source = chooseInput(line);
+    if (!source.problem.empty()) {
+        return usageError("convert", source.problem, usageMessage.c_str());
+    }
+    const OutputChoice target = chooseOutput(line, output);
+    if (!target.problem.empty()) {
+        return usageError("convert", target.problem, usageMessage.c_str());
+    }
+    std::optional<int> faceSize;
+    if (const auto text = line.option("--face-size")) {
+        faceSize = parseWholeNumber(*text, 1, 16384);
+        if (!faceSize) {
+            return usageError("convert", "--face-size takes a whole number from 1 to 16384",
+                              usageMessage.c_str());
+        }
+    }
+
+    CliPrompts prompts("convert", source.verticalFieldOfView);
+    PaintedSixImage document;
+    if (!readInput(document, prompts, input, source.openIndex)) {
+        return exitFailure;
+    }
+    if (faceSize) {
+        resizeFaces(document, {*faceSize, *faceSize});
+    }
+    try {
+        if (!document.setFileName(output)) {
+            throw ioException(output, ioException::Writing);
+        }
+        document.setSaveType(target.saveIndex);
+        prompts.setActivity("writing " + output);
+        writeToFile(document, prompts);
+    } catch (const ioException& error) {
+        prompts.showFileError(error);
+        return exitFailure;
+    }
+    return exitSuccess;
+}

@@ -1,0 +1,89 @@
+// halvoren-cli info: what a panorama is and what saving it in each type would write.
+#include "cli_prompts.h"
+#include "codecs/quake_face.h"
+#include "command_line.h"
+#include "commands.h"
+#include "documents/file_names.h"
+#include "documents/save_plan.h"
+#include "documents/standard_file_types.h"
+#include "panorama_input.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const char* const usage = "usage: halvoren-cli info INPUT [--from ID] [--vfov DEGREES]\n"
+                          "  shows the type and face sizes of the panorama INPUT and the files\n"
+                          "  that saving it beside itself in each save type would write\n"
+                          "%s";
+
+const char* const faceNames[] = {"front", "back", "left", "right", "up", "down"};
+
+std::string sizeText(IntSize size) {
+    return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+std::string describe(const PlannedFile& file, bool twinPcx) {
+    using Content = PlannedFile::Content;
+    switch (file.content) {
+    case Content::Face: {
+        std::string text = std::string(faceNames[file.face]) + " face " + sizeText(file.size);
+        if (file.turnedCounterClockwise) {
+            text +=
+                *file.turnedCounterClockwise ? ", turned counter-clockwise" : ", turned clockwise";
+        }
+        return text + (twinPcx ? ", also as .pcx" : "");
+    }
+    case Content::Sphere:
+        return "sphere " + sizeText(file.size);
+    case Content::Strip:
+        return "strip of the six faces " + sizeText(file.size);
+    case Content::Scene:
+        return "scene file, written only when none exists";
+    }
+    return {};
+}
+
+} // namespace
+
+int runInfo(std::span<const std::string> arguments) {
+    const std::string usageMessage = withInputOptions(usage);
+    CommandLine line;
+    if (const auto done =
+            parseCommand("info", arguments, {{"--from", "--vfov"}, 1}, usageMessage, line)) {
+        return *done;
+    }
+    const std::string& input = line.positionals[0];
+    const InputChoice source = chooseInput(line);
+    if (!source.problem.empty()) {
+        return usageError("info", source.problem, usageMessage.c_str());
+    }
+    const FileTypeTable& table = standardFileTypes();
+    const int openIndex = source.openIndex != -1 ? source.openIndex : table.findOpenType(input);
+    CliPrompts prompts("info", source.verticalFieldOfView);
+    PaintedSixImage document;
+    if (!readInput(document, prompts, input, openIndex)) {
+        return exitFailure;
+    }
+    const FileType& type = table.openType(openIndex);
+    std::printf("%s\n  type %d %s (%s)\n  faces", input.c_str(), openIndex, type.id.c_str(),
+                type.description.c_str());
+    std::array<IntSize, 6> sizes;
+    for (CubeFace face : allCubeFaces) {
+        sizes[faceIndex(face)] = document.faceSize(face);
+        std::printf(" %s %s", faceNames[faceIndex(face)],
+                    sizeText(document.faceSize(face)).c_str());
+    }
+    const std::string stem = table.openStem(input, openIndex);
+    std::printf("\nSaving as %s in each type writes\n", fileTitle(stem).c_str());
+    for (int i = 0; i < table.saveCount(); ++i) {
+        const FileType& saveType = table.saveType(i);
+        std::printf("  %s (%s)\n", saveType.id.c_str(), saveType.description.c_str());
+        for (const PlannedFile& file : planSave(table.saveName(stem, i), i, sizes).files) {
+            std::printf("      %-28s %s\n", fileTitle(file.fileName).c_str(),
+                        describe(file, saveType.writer == writeQuakeFace).c_str());
+        }
+    }
+    return exitSuccess;
+}

@@ -1,6 +1,7 @@
 #include "documents/ask_save_changes.h"
 
 #include "documents/save_commands.h"
+#include "documents/text_placeholder.h"
 
 #include <string>
 
@@ -17,13 +18,8 @@ const char* const saveChangesCaption = "Halvoren";
 const char* const untitledName = "Halvoren file";
 
 std::string questionText(const SixImage& document) {
-    std::string text = loadedString(saveChangesText);
     const std::string name = document.title() ? *document.title() : loadedString(untitledName);
-    const std::size_t slot = text.find("%s");
-    if (slot != std::string::npos) {
-        text.replace(slot, 2, name);
-    }
-    return text;
+    return fillPlaceholder(loadedString(saveChangesText), name);
 }
 
 } // namespace

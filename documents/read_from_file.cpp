@@ -120,21 +120,12 @@ IntSize quarterWidthFaceSize(const RawImage& picture, const std::string& fileNam
     return {side, side};
 }
 
-FaceTargets targetsOf(SixImage& document) {
-    FaceTargets targets{};
-    for (CubeFace face : allCubeFaces) {
-        targets[faceIndex(face)] = document.face(face);
-    }
-    return targets;
-}
-
 // The picture's rows span ±π × height / width, so that a pixel spans the same angle both
 // ways: ±90° for a picture twice as wide as high.
 void readSphere(SixImage& document, const RawImage& picture, const std::string& fileName) {
     document.replaceFaces(blankFaces(quarterWidthFaceSize(picture, fileName)));
     const double limit = sphereLatitudeLimit(picture.size());
-    sphereToCube(targetsOf(document), picture, -limit, limit);
-    document.setModified(true);
+    sphereToCube(document, picture, -limit, limit);
 }
 
 void readStrip(SixImage& document, const RawImage& picture, const std::string& fileName) {
@@ -168,8 +159,7 @@ void readCylinder(SixImage& document, DocumentPrompts& prompts, const FileType& 
         fov = *degrees * std::numbers::pi / 180;
     }
     document.replaceFaces(blankFaces(size));
-    cylinderToCube(targetsOf(document), picture, -fov / 2, fov / 2);
-    document.setModified(true);
+    cylinderToCube(document, picture, -fov / 2, fov / 2);
 }
 
 } // namespace

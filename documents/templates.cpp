@@ -3,6 +3,7 @@
 #include "documents/file_names.h"
 #include "documents/read_from_file.h"
 #include "documents/standard_file_types.h"
+#include "documents/text_placeholder.h"
 #include "platform/message_sink.h"
 #include "platform/settings_store.h"
 
@@ -27,9 +28,7 @@ bool canBeRead(const std::string& fileName) {
 
 std::unique_ptr<PaintedSixImage> couldNotOpen(const DocumentPrompts& prompts,
                                               const std::string& name) {
-    std::string text = couldNotOpenTemplateText;
-    text.replace(text.find("%s"), 2, name);
-    showMessage({.text = text,
+    showMessage({.text = fillPlaceholder(couldNotOpenTemplateText, name),
                  .caption = moduleCaption(),
                  .icon = MessageIcon::Warning,
                  .buttons = MessageButtons::Ok,

@@ -101,8 +101,7 @@ int writeToFile(SixImage& document, DocumentPrompts& prompts) {
         }
         case PlannedFile::Content::Sphere: {
             RawImage sphere(file.size);
-            cubeToSphere(document.faceImages(), sphere, -std::numbers::pi / 2,
-                         std::numbers::pi / 2);
+            cubeToSphere(document, sphere, -std::numbers::pi / 2, std::numbers::pi / 2);
             writePicture(type, file.fileName, sphere);
             break;
         }

@@ -3,17 +3,13 @@
 #include "documents/field_of_view_dialog_model.h"
 #include "documents/read_from_file.h"
 #include "documents/standard_file_types.h"
+#include "documents/text_placeholder.h"
 
 #include <climits>
 #include <cstdio>
 
 std::string withInputOptions(const char* usage) {
-    std::string text = usage;
-    const std::size_t slot = text.find("%s");
-    if (slot != std::string::npos) {
-        text.replace(slot, 2, inputOptionsUsage);
-    }
-    return text;
+    return fillPlaceholder(usage, inputOptionsUsage);
 }
 
 InputChoice chooseInput(const CommandLine& line) {

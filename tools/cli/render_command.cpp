@@ -125,9 +125,7 @@ int runRender(std::span<const std::string> arguments) {
     if (!readInput(document, prompts, input, source.openIndex)) {
         return exitFailure;
     }
-    const IntSize front = document.faceSize(CubeFace::Front);
-    const FieldOfView fov = view.fov.value_or(FieldOfView{
-        nominalAngle(view.size.width, front.width), nominalAngle(view.size.height, front.height)});
+    const FieldOfView fov = view.fov.value_or(calculateNominalFOV(document, view.size));
     RawImage picture(view.size);
     if (view.window) {
         document.renderWindowView(view.heading, view.pitch, fov, picture);

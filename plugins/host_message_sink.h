@@ -1,0 +1,28 @@
+// Routes the plug-in's message boxes and dialogs to the host's user-interface table while an
+// entry call runs. Without a table, boxes go to standard error with their default answers.
+#pragma once
+
+#include "platform/message_sink.h"
+#include "plugins/filter_interface.h"
+#include "plugins/host_user_interface.h"
+
+// The table the platform data names, or none when it is missing or older than ours.
+const HostUserInterface* hostUserInterface(const FilterPlatformData* platformData);
+
+// For the lifetime of the scope every showMessage of this library goes to the host's table.
+class HostMessageScope {
+public:
+    explicit HostMessageScope(const FilterPlatformData* platformData);
+    ~HostMessageScope();
+
+    HostMessageScope(const HostMessageScope&) = delete;
+    HostMessageScope& operator=(const HostMessageScope&) = delete;
+
+private:
+    MessageSink previous_;
+};
+
+// Runs one of the plug-in's dialogs through the host; answers the id it ended with, -1 when
+// the host could not show it, or defaultId (after writing the dialog to standard error) when
+// the host gives no table.
+int showHostDialog(const FilterPlatformData* platformData, const HostDialog& dialog, int defaultId);

@@ -1,0 +1,6 @@
+#include "plugins/plugin_state.h"
+
+PluginState& pluginState() {
+    static PluginState state;
+    return state;
+}

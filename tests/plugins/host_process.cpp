@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
@@ -33,7 +34,7 @@ std::string pluginFile(std::string_view libraryName) {
     return pluginFolder() + "/" + std::string(libraryName) + ".8bf";
 }
 
-HostProcess::HostProcess(const std::vector<std::string>& arguments) {
+HostProcess::HostProcess(const std::vector<std::string>& arguments, bool onTerminal) {
     int errorEnds[2];
     int outputEnds[2];
     if (pipe2(errorEnds, O_CLOEXEC) != 0 || pipe2(outputEnds, O_CLOEXEC) != 0) {
@@ -41,9 +42,24 @@ HostProcess::HostProcess(const std::vector<std::string>& arguments) {
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, outputEnds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, errorEnds[1], 2);
+    int terminalSide = -1;
+    if (onTerminal) {
+        if (openpty(&terminal_, &terminalSide, nullptr, nullptr, nullptr) != 0) {
+            throw std::runtime_error("no terminal for the host");
+        }
+        fcntl(terminal_, F_SETFD, FD_CLOEXEC);
+        fcntl(terminalSide, F_SETFD, FD_CLOEXEC);
+        for (int descriptor : {0, 1, 2}) {
+            posix_spawn_file_actions_adddup2(&actions, terminalSide, descriptor);
+        }
+        // The terminal's output is read as the host's error stream.
+        close(errorEnds[0]);
+        errorEnds[0] = dup(terminal_);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, outputEnds[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, errorEnds[1], 2);
+    }
     std::vector<std::string> words = {hostProgram()};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -56,6 +72,9 @@ HostProcess::HostProcess(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_destroy(&actions);
     close(errorEnds[1]);
     close(outputEnds[1]);
+    if (terminalSide >= 0) {
+        close(terminalSide);
+    }
     errorPipe_ = errorEnds[0];
     outputPipe_ = outputEnds[0];
     if (failed != 0) {
@@ -69,7 +88,7 @@ HostProcess::~HostProcess() {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
-    for (int descriptor : {pidfd_, errorPipe_, outputPipe_}) {
+    for (int descriptor : {pidfd_, errorPipe_, outputPipe_, terminal_}) {
         if (descriptor >= 0) {
             close(descriptor);
         }
@@ -78,6 +97,10 @@ HostProcess::~HostProcess() {
 
 void HostProcess::signal(int number) const {
     kill(pid_, number);
+}
+
+void HostProcess::type(std::string_view text) const {
+    [[maybe_unused]] const ssize_t written = write(terminal_, text.data(), text.size());
 }
 
 bool HostProcess::readSome(int timeoutMilliseconds) {

@@ -15,8 +15,10 @@ std::string pluginFolder();
 
 class HostProcess {
 public:
-    // Starts the host with these arguments; its standard input is /dev/null.
-    explicit HostProcess(const std::vector<std::string>& arguments);
+    // Starts the host with these arguments; its standard input is /dev/null. On a terminal,
+    // the host's input and both outputs are a pseudo-terminal whose output standardError()
+    // collects.
+    explicit HostProcess(const std::vector<std::string>& arguments, bool onTerminal = false);
     ~HostProcess();
 
     HostProcess(const HostProcess&) = delete;
@@ -27,6 +29,9 @@ public:
     int processDescriptor() const { return pidfd_; }
 
     void signal(int number) const;
+
+    // Types on the host's terminal.
+    void type(std::string_view text) const;
 
     // Reads standard error until it holds the text that many times; false when the host
     // ended first or nothing came for a long while.
@@ -46,6 +51,7 @@ private:
     int pidfd_ = -1;
     int errorPipe_ = -1;
     int outputPipe_ = -1;
+    int terminal_ = -1;
     int status_ = -2;
     std::string error_;
     std::string output_;

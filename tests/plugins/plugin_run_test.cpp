@@ -354,3 +354,34 @@ TEST_F(PluginRun, AbortInTheHostCancelsTheExchange) {
         EXPECT_EQ(readCanvas(input).pixels, canvas.pixels);
     }
 }
+
+TEST_F(PluginRun, OnATerminalTheHostAsksAndDrawsItsProgress) {
+    const IntSize size{512, 512};
+    TestEditor editor;
+    editor.handOver(0.0f, 0.0f, size);
+    const HostImage canvas = patternCanvas(size, 8);
+    HostProcess host({pluginFile("HalvorenActivate"), writeCanvas(canvas)}, true);
+    editor.watch(host.processDescriptor());
+    ASSERT_TRUE(host.waitForError("Answer with a button number (Enter: 1005): "))
+        << host.standardError();
+    host.type("1006\n1004\n");
+    ReceivedCanvas received;
+    ASSERT_TRUE(editor.receiveCanvas(received)) << host.standardError();
+    EXPECT_EQ(received.applyPaint, 0u);
+    ASSERT_TRUE(editor.sendView(patternCanvas(size, 9), 0.0f, 0.0f));
+    EXPECT_EQ(host.finish(), 0) << host.standardError();
+    const std::string& screen = host.standardError();
+    // Asked again after a number that is no button of the dialog.
+    std::size_t prompts = 0;
+    for (std::size_t at = screen.find("Answer with"); at != std::string::npos;
+         at = screen.find("Answer with", at + 1)) {
+        ++prompts;
+    }
+    EXPECT_EQ(prompts, 2u);
+    EXPECT_NE(screen.find("WMARK_BAD: answered 1004"), std::string::npos);
+    // The bar of four tiles out of a total of nine.
+    EXPECT_NE(screen.find("\r[" + std::string(40, ' ') + "] 0 of 9"), std::string::npos);
+    EXPECT_NE(screen.find("\r[" + std::string(13, '#') + std::string(27, ' ') + "] 3 of 9"),
+              std::string::npos)
+        << screen;
+}

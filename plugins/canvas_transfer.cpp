@@ -1,7 +1,9 @@
 #include "plugins/canvas_transfer.h"
 
+#include "link/block_validation.h"
+#include "link/canvas_mark.h"
 #include "link/tile_iterator.h"
-#include "link/watermark.h"
+#include "link/tile_pixels.h"
 #include "plugins/host_message_sink.h"
 
 #include <algorithm>
@@ -23,6 +25,13 @@ void clearRequests(FilterRecord& record) {
     record.outRect = FilterRect{};
 }
 
+// Gives the exchange up from this side.
+void failRun(FilterRecord& record, IPCChannel& channel, std::int16_t& result, std::int16_t error) {
+    channel.cancelPeer();
+    clearRequests(record);
+    result = error;
+}
+
 // After a wait that said no: true when the run has to end (the result is then set).
 bool waitEnds(FilterRecord& record, IPCChannel& channel, std::int16_t& result) {
     IPCBlock& block = channel.block();
@@ -33,9 +42,7 @@ bool waitEnds(FilterRecord& record, IPCChannel& channel, std::int16_t& result) {
         return true;
     }
     if (pumpHostMessages(record)) {
-        channel.cancelPeer();
-        clearRequests(record);
-        result = filterReportedError;
+        failRun(record, channel, result, filterReportedError);
         return true;
     }
     return false;
@@ -76,39 +83,39 @@ void setUpTransfer(FilterRecord& record, PluginState& state, const PluginValues&
     state.sending = 1;
 }
 
+PixelRows hostInput(const FilterRecord& record) {
+    const int columnBytes =
+        record.inColumnBytes != 0 ? record.inColumnBytes : record.inHiPlane - record.inLoPlane + 1;
+    return {static_cast<std::uint8_t*>(record.inData),
+            record.wholeSize.h,
+            record.wholeSize.v,
+            std::size_t(std::max(record.inRowBytes, 0)),
+            std::size_t(std::max(columnBytes, 0)),
+            ByteOrder::RedGreenBlue};
+}
+
 void transferCanvas(FilterRecord& record, PluginState& state, std::int16_t& result) {
     IPCChannel& channel = *state.channel;
     IPCBlock& block = channel.block();
     const int input = hostInputDescriptor(record);
     const IntSize canvas{record.wholeSize.h, record.wholeSize.v};
+    const PixelRows inputRows = hostInput(record);
+    if (!inputRows.valid()) {
+        // The host's buffer does not hold the canvas it describes: nothing can be sent.
+        failRun(record, channel, result, filterBadParameters);
+        return;
+    }
     block.canvasWidth = canvas.width;
     block.canvasHeight = canvas.height;
     firstTile(canvas, state.sendTile);
-
-    const int columnBytes =
-        record.inColumnBytes != 0 ? record.inColumnBytes : record.inHiPlane - record.inLoPlane + 1;
-    const auto* inData = static_cast<const std::uint8_t*>(record.inData);
     while (state.sending == 1) {
         while (!channel.waitToWrite(input)) {
             if (waitEnds(record, channel, result)) {
                 return;
             }
         }
-        const TileRect& tile = state.sendTile;
-        block.tile = tile;
-        const std::size_t tileRow = std::size_t(tileWidth(tile)) * colourPlanes;
-        std::uint8_t* to = block.pixels;
-        for (int y = tile.top; y < tile.bottom; ++y, to += tileRow) {
-            const std::uint8_t* from = inData + std::ptrdiff_t(y) * record.inRowBytes +
-                                       std::ptrdiff_t(tile.left) * columnBytes;
-            if (columnBytes == colourPlanes) {
-                std::memcpy(to, from, tileRow);
-            } else {
-                for (std::size_t x = 0; x < tileRow; x += colourPlanes, from += columnBytes) {
-                    std::memcpy(to + x, from, colourPlanes);
-                }
-            }
-        }
+        block.tile = state.sendTile;
+        copyTileToBlock(inputRows, state.sendTile, block);
         if (!nextTile(canvas, state.sendTile)) {
             state.sending = 0;
         }
@@ -116,19 +123,20 @@ void transferCanvas(FilterRecord& record, PluginState& state, std::int16_t& resu
     }
 
     record.inRect = FilterRect{};
-    firstTile(canvas, state.receiveTile);
+    firstTile(blockCanvasSize(block), state.receiveTile);
     record.outRect = {0, 0, std::int16_t(canvas.height), std::int16_t(canvas.width)};
     const std::int16_t advanced =
         record.advanceState != nullptr ? record.advanceState() : std::int16_t(filterBadParameters);
-    if (advanced != filterNoError || record.outData == nullptr) {
-        // Without an output buffer nothing can be received: give the exchange up.
-        channel.cancelPeer();
-        clearRequests(record);
-        result = advanced != filterNoError ? advanced : std::int16_t(filterBadParameters);
+    const PixelRows outputRows{
+        static_cast<std::uint8_t*>(record.outData),   canvas.width, canvas.height,
+        std::size_t(std::max(record.outRowBytes, 0)), colourPlanes, ByteOrder::RedGreenBlue};
+    if (advanced != filterNoError || !outputRows.valid()) {
+        // Without an output buffer nothing can be received: the exchange is given up.
+        failRun(record, channel, result,
+                advanced != filterNoError ? advanced : std::int16_t(filterBadParameters));
         return;
     }
 
-    auto* outData = static_cast<std::uint8_t*>(record.outData);
     while (state.sending == 0) {
         if (record.progressProc != nullptr) {
             record.progressProc(state.progressCount, state.progressTotal);
@@ -139,26 +147,22 @@ void transferCanvas(FilterRecord& record, PluginState& state, std::int16_t& resu
                 return;
             }
         }
-        // The tiles are placed by this side's own walk over the canvas it sent.
-        if (block.canvasWidth != canvas.width || block.canvasHeight != canvas.height) {
-            channel.abandonExchange("Halvoren sent a view of another canvas size; the canvas "
-                                    "is left as it was.");
+        // The tiles are placed by this side's own walk, over the canvas it sent.
+        const char* refused = checkCanvasSize(block);
+        if (refused == nullptr && blockCanvasSize(block) != canvas) {
+            refused = "Halvoren sent a view of another size than the canvas.";
+        }
+        if (refused != nullptr) {
+            channel.abandonExchange(refused);
             clearRequests(record);
-            result = filterReportedError;
             block.command = cmdIdle;
+            result = filterReportedError;
             return;
         }
-        const TileRect& tile = state.receiveTile;
-        const std::size_t tileRow = std::size_t(tileWidth(tile)) * colourPlanes;
-        const std::uint8_t* from = block.pixels;
-        for (int y = tile.top; y < tile.bottom; ++y, from += tileRow) {
-            std::memcpy(outData + std::ptrdiff_t(y) * record.outRowBytes +
-                            std::ptrdiff_t(tile.left) * colourPlanes,
-                        from, tileRow);
-        }
+        copyTileFromBlock(block, state.receiveTile, outputRows);
         if (!nextTile(canvas, state.receiveTile)) {
             state.sending = 1;
-            stampCanvas(outData, record.outRowBytes, canvas, block.heading, block.pitch);
+            stampCanvasMark(outputRows, canvasMark(block.heading, block.pitch));
         }
         channel.doneReading();
     }

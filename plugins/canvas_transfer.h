@@ -3,6 +3,7 @@
 // with what the editor sends back, then stamps the watermark of the view it received.
 #pragma once
 
+#include "link/pixel_rows.h"
 #include "plugins/filter_interface.h"
 #include "plugins/plugin_state.h"
 #include "plugins/plugin_values.h"
@@ -16,6 +17,9 @@ std::int16_t checkTransferable(const FilterRecord& record);
 // After a successful openChannel: asks the host for the whole image in its three colour
 // planes and writes the run's command, the apply-paint flag and the multipliers.
 void setUpTransfer(FilterRecord& record, PluginState& state, const PluginValues& values);
+
+// The host's input image as the link reads it: the colour planes asked for, whole.
+PixelRows hostInput(const FilterRecord& record);
 
 // Sends the canvas and receives the answer. Leaves the result alone (0) or sets it to 1, or
 // to the host's error when the host could not provide the output; the input and output

@@ -1,7 +1,7 @@
 #include "plugins/filter_main.h"
 
+#include "link/canvas_check.h"
 #include "link/debug_print.h"
-#include "link/watermark.h"
 #include "platform/message_sink.h"
 #include "plugins/canvas_transfer.h"
 #include "plugins/host_message_sink.h"
@@ -74,21 +74,13 @@ void proceed(FilterRecord& record, PluginState& state, std::int16_t& result) {
         return;
     }
     IPCBlock& block = state.channel->block();
-    const IntSize canvas{record.wholeSize.h, record.wholeSize.v};
-    const int columnBytes =
-        record.inColumnBytes != 0 ? record.inColumnBytes : record.inHiPlane - record.inLoPlane + 1;
-    const CanvasCheck check = checkCanvas(static_cast<const std::uint8_t*>(record.inData),
-                                          record.inRowBytes, columnBytes, canvas, block);
-    if (check == CanvasCheck::Mismatch) {
-        const MismatchChoice choice = askWatermarkMismatch(record.platformData);
-        if (choice == MismatchChoice::Stop) {
-            record.inRect = record.outRect = FilterRect{};
-            result = filterReportedError;
-            return;
-        }
-        if (choice == MismatchChoice::IgnorePaint) {
-            block.applyPaint = 0;
-        }
+    const CanvasCheck check = checkCanvas(hostInput(record), block);
+    if (check == CanvasCheck::Mismatch &&
+        !applyMismatchAnswer(askWatermarkMismatch(record.platformData), block)) {
+        // The wrong canvas is selected: nothing travels.
+        record.inRect = record.outRect = FilterRect{};
+        result = filterReportedError;
+        return;
     }
     transferCanvas(record, state, result);
 }

@@ -1,6 +1,6 @@
 #include "plugins/watermark_dialog.h"
 
-#include "platform/system_error.h"
+#include "link/canvas_check.h"
 #include "plugins/host_message_sink.h"
 
 #include <array>
@@ -12,11 +12,10 @@ constexpr std::array<HostDialogControl, 4> mismatchControls = {{
     {hostControlCentredText, -1, 7, 7, 176, 26,
      "This doesn't look like the canvas that you were working with before.  Are you sure that "
      "the correct canvas is selected?"},
-    {hostControlButton, mismatchApplyPaintId, 24, 40, 142, 14,
+    {hostControlButton, mismatchApplyPaint, 24, 40, 142, 14,
      "YES: Apply what I've painted to the panorama "},
-    {hostControlButton, mismatchIgnorePaintId, 24, 57, 142, 14,
-     "YES: But ignore what I've painted"},
-    {hostControlDefaultButton, mismatchCancelId, 38, 77, 115, 14,
+    {hostControlButton, mismatchIgnorePaint, 24, 57, 142, 14, "YES: But ignore what I've painted"},
+    {hostControlDefaultButton, mismatchCancel, 38, 77, 115, 14,
      "Cancel: the wrong canvas is selected"},
 }};
 
@@ -37,17 +36,6 @@ const HostDialog& watermarkMismatchDialog() {
     return mismatchDialog;
 }
 
-MismatchChoice askWatermarkMismatch(const FilterPlatformData* platformData) {
-    const int id = showHostDialog(platformData, mismatchDialog, mismatchCancelId);
-    switch (id) {
-    case mismatchIgnorePaintId:
-        return MismatchChoice::IgnorePaint;
-    case mismatchCancelId:
-        return MismatchChoice::Stop;
-    case -1:
-        reportSystemError("WATERMARKMISMATCH dialog");
-        return MismatchChoice::ApplyPaint;
-    default:
-        return MismatchChoice::ApplyPaint;
-    }
+int askWatermarkMismatch(const FilterPlatformData* platformData) {
+    return showHostDialog(platformData, mismatchDialog, mismatchCancel);
 }

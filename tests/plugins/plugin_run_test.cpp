@@ -2,7 +2,7 @@
 // picture file while the test plays the editor through the link.
 #include "filterhost/host_picture.h"
 #include "link/tile_iterator.h"
-#include "link/watermark.h"
+#include "link/canvas_mark.h"
 #include "tests/plugins/host_process.h"
 #include "tests/plugins/test_editor.h"
 

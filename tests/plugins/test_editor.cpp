@@ -1,5 +1,6 @@
 #include "tests/plugins/test_editor.h"
 
+#include "link/canvas_mark.h"
 #include "link/tile_iterator.h"
 
 #include <gtest/gtest.h>
@@ -153,19 +154,7 @@ HostImage patternCanvas(IntSize size, std::uint32_t seed) {
 }
 
 void setCorners(HostImage& image, std::uint32_t colour) {
-    for (const auto& [x, y] :
-         {std::pair{0, 0}, std::pair{image.width - 1, 0}, std::pair{0, image.height - 1},
-          std::pair{image.width - 1, image.height - 1}}) {
-        std::uint8_t* pixel =
-            image.pixels.data() + std::size_t(y) * image.rowBytes() + std::size_t(x) * 3;
-        pixel[0] = std::uint8_t(colour);
-        pixel[1] = std::uint8_t(colour >> 8);
-        pixel[2] = std::uint8_t(colour >> 16);
-    }
-}
-
-std::uint32_t pixelColour(const HostImage& image, int x, int y) {
-    const std::uint8_t* pixel =
-        image.pixels.data() + std::size_t(y) * image.rowBytes() + std::size_t(x) * 3;
-    return std::uint32_t(pixel[0]) | std::uint32_t(pixel[1]) << 8 | std::uint32_t(pixel[2]) << 16;
+    stampCanvasMark({image.pixels.data(), image.width, image.height, image.rowBytes(), 3,
+                     ByteOrder::RedGreenBlue},
+                    colour);
 }

@@ -64,4 +64,3 @@ private:
 // A canvas whose every byte differs from its neighbours', with the given corner colour.
 HostImage patternCanvas(IntSize size, std::uint32_t seed);
 void setCorners(HostImage& image, std::uint32_t colour);
-std::uint32_t pixelColour(const HostImage& image, int x, int y);

@@ -8,6 +8,8 @@
 #include "tests/plugins/test_editor.h"
 
 #include <gtest/gtest.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
@@ -32,14 +34,21 @@ public:
                 {caption, text, style, owner});
             return std::int32_t(hostAnswerOk);
         };
-        table_.dialogBox = [](void*, const void*, const HostDialog*) { return std::int32_t(-1); };
+        // A host that cannot show dialogs, and that is being closed whenever it has input.
+        table_.dialogBox = [](void* context, const void*, const HostDialog* dialog) {
+            static_cast<RecordingInterface*>(context)->dialogs.push_back(dialog->name);
+            return std::int32_t(-1);
+        };
         table_.inputDescriptor = -1;
-        table_.processInput = [](void*) { return std::int32_t(0); };
+        table_.processInput = [](void*) { return std::int32_t(1); };
         platform.hostWindow = &window;
         platform.userInterface = &table_;
     }
 
+    void giveInput(int descriptor) { table_.inputDescriptor = descriptor; }
+
     std::vector<Box> boxes;
+    std::vector<std::string> dialogs;
     FilterPlatformData platform{};
     char window = 0;
 
@@ -193,4 +202,37 @@ TEST_F(PluginEntry, OtherSelectorsChangeNothing) {
     // Nothing was launched either.
     EXPECT_EQ(call(activate, filterSelectorPrepare), 0);
     EXPECT_EQ(call(activate, filterSelectorFinish), 0);
+}
+
+TEST_F(PluginEntry, ADialogTheHostCannotShowIsReportedAndTheCanvasGoesOut) {
+    TestEditor editor;
+    editor.handOver(0.0f, 0.0f, {8, 8});
+    const FilterEntry right = load("HalvorenRight");
+    const int input = eventfd(1, EFD_CLOEXEC);
+    ui.giveInput(input);
+    record.wholeSize = {8, 8};
+    // The test is the host: the output buffer is there before the plug-in asks for it.
+    std::vector<std::uint8_t> output(8 * 8 * 3);
+    record.advanceState = [] { return std::int16_t(0); };
+    ASSERT_EQ(call(right, filterSelectorPrepare), 0);
+    ASSERT_EQ(call(right, filterSelectorStart), 0);
+    std::vector<std::uint8_t> canvas(8 * 8 * 3, 0x55);
+    record.inData = canvas.data();
+    record.inRowBytes = 8 * 3;
+    record.inColumnBytes = 3;
+    record.outData = output.data();
+    record.outRowBytes = 8 * 3;
+
+    // The canvas goes out with its paint; the host, closed meanwhile, ends the wait.
+    EXPECT_EQ(call(right, filterSelectorContinue), 1);
+    EXPECT_EQ(ui.dialogs, std::vector<std::string>{"WMARK_BAD"});
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text.rfind("WATERMARKMISMATCH dialog:\n", 0), 0u) << ui.boxes[0].text;
+    EXPECT_EQ(editor.block().tile, (TileRect{0, 0, 8, 8}));
+    EXPECT_EQ(editor.block().applyPaint, 1u);
+    EXPECT_EQ(editor.block().canvasKind, paintedCanvas);
+    EXPECT_EQ(editor.block().pixels[0], 0x55);
+    EXPECT_EQ(record.inRect.right | record.outRect.right, 0);
+    EXPECT_EQ(call(right, filterSelectorFinish), 0);
+    close(input);
 }

@@ -1,8 +1,8 @@
 // Filter runs with real processes: halvoren-filterhost runs the real plug-in libraries on a
 // picture file while the test plays the editor through the link.
 #include "filterhost/host_picture.h"
-#include "link/tile_iterator.h"
 #include "link/canvas_mark.h"
+#include "link/tile_iterator.h"
 #include "tests/plugins/host_process.h"
 #include "tests/plugins/test_editor.h"
 

@@ -2,6 +2,8 @@
 
 #include "platform/existing_file.h"
 
+#include <cstdio>
+
 std::string folderPart(const std::string& name) {
     const std::size_t slash = name.find_last_of('/');
     return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
@@ -20,4 +22,13 @@ std::string extensionOf(const std::string& name) {
 
 std::string existingOrGiven(const std::string& name) {
     return findExistingFile(name).value_or(name);
+}
+
+bool canOpenForReading(const std::string& fileName) {
+    std::FILE* file = std::fopen(fileName.c_str(), "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    std::fclose(file);
+    return true;
 }

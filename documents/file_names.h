@@ -16,3 +16,6 @@ std::string extensionOf(const std::string& name);
 // The file a name stands for: the name itself, or the existing file of its folder whose name
 // differs from it only in letter case.
 std::string existingOrGiven(const std::string& name);
+
+// Whether the file can be opened for reading.
+bool canOpenForReading(const std::string& fileName);

@@ -7,23 +7,12 @@
 #include "platform/message_sink.h"
 #include "platform/settings_store.h"
 
-#include <cstdio>
-
 namespace {
 
 // A name that could reach outside the template folder is not a template name.
 bool isBareFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name.find('\0') == std::string::npos;
-}
-
-bool canBeRead(const std::string& fileName) {
-    std::FILE* file = std::fopen(fileName.c_str(), "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    std::fclose(file);
-    return true;
 }
 
 std::unique_ptr<PaintedSixImage> couldNotOpen(const DocumentPrompts& prompts,
@@ -38,21 +27,29 @@ std::unique_ptr<PaintedSixImage> couldNotOpen(const DocumentPrompts& prompts,
 
 } // namespace
 
-std::unique_ptr<PaintedSixImage> openTemplateByName(DocumentPrompts& prompts,
-                                                    const std::string& name) {
+std::optional<std::string> templateFile(const std::string& name) {
     std::string folder;
     readSettingString("TemplatePath", folder, true, true);
     if (!isBareFileName(name)) {
-        return couldNotOpen(prompts, name);
+        return std::nullopt;
     }
-    const std::string path = folder + "/" + name;
-    if (!canBeRead(existingOrGiven(path))) {
+    return folder + "/" + name;
+}
+
+int templateOpenType(const std::string& fileName) {
+    const int found = standardFileTypes().findOpenType(fileName);
+    return found == -1 ? 0 : found;
+}
+
+std::unique_ptr<PaintedSixImage> openTemplateByName(DocumentPrompts& prompts,
+                                                    const std::string& name) {
+    const std::optional<std::string> path = templateFile(name);
+    if (!path || !canOpenForReading(existingOrGiven(*path))) {
         return couldNotOpen(prompts, name);
     }
     auto document = std::make_unique<PaintedSixImage>();
-    const int found = standardFileTypes().findOpenType(path);
     try {
-        readFromFile(*document, prompts, found == -1 ? 0 : found, path);
+        readFromFile(*document, prompts, templateOpenType(*path), *path);
     } catch (...) {
         return couldNotOpen(prompts, name);
     }

@@ -10,7 +10,6 @@
 #include "geometry/sphere_conversion.h"
 #include "image/raw_image.h"
 
-#include <cstdio>
 #include <memory>
 #include <numbers>
 
@@ -42,17 +41,8 @@ void writeTurnedFace(const FileType& type, const std::string& fileName, GLDIBIma
     writePicture(type, fileName, square);
 }
 
-bool exists(const std::string& fileName) {
-    std::FILE* file = std::fopen(existingOrGiven(fileName).c_str(), "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    std::fclose(file);
-    return true;
-}
-
 void writeScene(const FileType& type, const SavePlan& plan, const std::string& sceneName) {
-    if (exists(sceneName)) {
+    if (canOpenForReading(existingOrGiven(sceneName))) {
         return;
     }
     switch (type.layout) {

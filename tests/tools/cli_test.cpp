@@ -1,6 +1,7 @@
 #include "base/image_io.h"
 #include "codecs/bmp_codec.h"
 #include "codecs/png_codec.h"
+#include "codecs/tga_codec.h"
 #include "image/raw_image.h"
 #include "tests/support/scoped_variable.h"
 
@@ -196,6 +197,25 @@ TEST_F(Cli, RendersTheViewTheTitleNames) {
     const auto downView = readPicture(readBmpFile, path("down.bmp"));
     const std::uint8_t* ground = downView->pixel(16, 16);
     EXPECT_LT(ground[0], ground[1]); // green over blue
+}
+
+TEST_F(Cli, TheInstallationsDefaultPanoramaAndTemplatesAreNamedWithAnAt) {
+    const CliRun fromDefault = run({"info", "@default"});
+    ASSERT_EQ(fromDefault.status, 0) << fromDefault.err;
+    EXPECT_EQ(fromDefault.out.find(defaultPanorama + "\n  type 3 vrml-png"), 0u) << fromDefault.out;
+    const CliRun fromTemplate =
+        run({"convert", "@template:orientation_FR.png", path("cube_FR.tga"), "--face-size", "32"});
+    ASSERT_EQ(fromTemplate.status, 0) << fromTemplate.err;
+    EXPECT_EQ(readPicture(readTgaFile, path("cube_UP.tga"))->size(), (IntSize{32, 32}));
+    for (const char* name :
+         {"@template:missing_FR.png", "@template:../default/halvoren_sky_FR.png"}) {
+        const CliRun missing = run({"info", name});
+        EXPECT_EQ(missing.status, 1) << name;
+        EXPECT_NE(
+            missing.err.find("Could not open template \"" + std::string(name).substr(10) + "\""),
+            std::string::npos)
+            << missing.err;
+    }
 }
 
 TEST_F(Cli, InfoShowsTheTypeTheFacesAndWhatEachSaveWouldWrite) {

@@ -81,10 +81,11 @@ int runConvert(std::span<const std::string> arguments) {
     }
 
     CliPrompts prompts("convert", source.verticalFieldOfView);
-    PaintedSixImage document;
-    if (!readInput(document, prompts, input, source.openIndex)) {
+    const std::optional<InputPanorama> panorama = readInput(prompts, input, source.openIndex);
+    if (!panorama) {
         return exitFailure;
     }
+    PaintedSixImage& document = *panorama->document;
     if (faceSize) {
         resizeFaces(document, {*faceSize, *faceSize});
     }

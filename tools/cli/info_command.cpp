@@ -60,22 +60,23 @@ int runInfo(std::span<const std::string> arguments) {
         return usageError("info", source.problem, usageMessage.c_str());
     }
     const FileTypeTable& table = standardFileTypes();
-    const int openIndex = source.openIndex != -1 ? source.openIndex : table.findOpenType(input);
     CliPrompts prompts("info", source.verticalFieldOfView);
-    PaintedSixImage document;
-    if (!readInput(document, prompts, input, openIndex)) {
+    const std::optional<InputPanorama> panorama = readInput(prompts, input, source.openIndex);
+    if (!panorama) {
         return exitFailure;
     }
+    const PaintedSixImage& document = *panorama->document;
+    const int openIndex = panorama->openIndex;
     const FileType& type = table.openType(openIndex);
-    std::printf("%s\n  type %d %s (%s)\n  faces", input.c_str(), openIndex, type.id.c_str(),
-                type.description.c_str());
+    std::printf("%s\n  type %d %s (%s)\n  faces", panorama->fileName.c_str(), openIndex,
+                type.id.c_str(), type.description.c_str());
     std::array<IntSize, 6> sizes;
     for (CubeFace face : allCubeFaces) {
         sizes[faceIndex(face)] = document.faceSize(face);
         std::printf(" %s %s", faceNames[faceIndex(face)],
                     sizeText(document.faceSize(face)).c_str());
     }
-    const std::string stem = table.openStem(input, openIndex);
+    const std::string stem = table.openStem(panorama->fileName, openIndex);
     std::printf("\nSaving as %s in each type writes\n", fileTitle(stem).c_str());
     for (int i = 0; i < table.saveCount(); ++i) {
         const FileType& saveType = table.saveType(i);

@@ -3,6 +3,7 @@
 #include "documents/field_of_view_dialog_model.h"
 #include "documents/read_from_file.h"
 #include "documents/standard_file_types.h"
+#include "documents/templates.h"
 #include "documents/text_placeholder.h"
 
 #include <climits>
@@ -34,15 +35,40 @@ InputChoice chooseInput(const CommandLine& line) {
     return choice;
 }
 
-bool readInput(PaintedSixImage& document, CliPrompts& prompts, const std::string& input,
-               int openIndex) {
-    prompts.setActivity("reading " + input);
+namespace {
+
+constexpr std::string_view templatePrefix = "@template:";
+
+} // namespace
+
+std::optional<InputPanorama> readInput(CliPrompts& prompts, const std::string& input,
+                                       int openIndex) {
+    InputPanorama panorama{std::make_unique<PaintedSixImage>(), input, openIndex};
+    if (input == "@default" && !readDefaultFile(panorama.fileName)) {
+        return std::nullopt; // the settings store said what is missing
+    }
+    if (input.starts_with(templatePrefix)) {
+        // A template opens as the editor opens it, as the type its name fits.
+        const std::string name = input.substr(templatePrefix.size());
+        panorama.document = openTemplateByName(prompts, name);
+        if (!panorama.document) {
+            return std::nullopt; // after "Could not open template"
+        }
+        panorama.fileName = templateFile(name).value_or(name);
+        panorama.openIndex = templateOpenType(panorama.fileName);
+        return panorama;
+    }
+    const FileTypeTable& table = standardFileTypes();
+    if (panorama.openIndex == -1) {
+        panorama.openIndex = table.findOpenType(panorama.fileName);
+    }
+    prompts.setActivity("reading " + panorama.fileName);
     try {
-        readFromFile(document, prompts, openIndex, input);
+        readFromFile(*panorama.document, prompts, panorama.openIndex, panorama.fileName);
     } catch (const ioException& error) {
         prompts.showFileError(error);
-        return false;
+        return std::nullopt;
     }
     prompts.endProgress();
-    return true;
+    return panorama;
 }

@@ -121,10 +121,11 @@ int runRender(std::span<const std::string> arguments) {
     }
 
     CliPrompts prompts("render", source.verticalFieldOfView);
-    PaintedSixImage document;
-    if (!readInput(document, prompts, input, source.openIndex)) {
+    const std::optional<InputPanorama> panorama = readInput(prompts, input, source.openIndex);
+    if (!panorama) {
         return exitFailure;
     }
+    PaintedSixImage& document = *panorama->document;
     const FieldOfView fov = view.fov.value_or(calculateNominalFOV(document, view.size));
     RawImage picture(view.size);
     if (view.window) {

@@ -18,9 +18,15 @@ ProgressBar::~ProgressBar() {
 std::string ProgressBar::text(std::int32_t done, std::int32_t total) {
     const std::int64_t clamped = std::clamp<std::int64_t>(done, 0, std::max(total, 0));
     const int filled = total > 0 ? int(clamped * barWidth / total) : 0;
-    return "[" + std::string(std::size_t(filled), '#') +
-           std::string(std::size_t(barWidth - filled), ' ') + "] " + std::to_string(done) + " of " +
-           std::to_string(total);
+    std::string bar(std::size_t(barWidth + 2), ' ');
+    bar.front() = '[';
+    bar.back() = ']';
+    bar.replace(1, std::size_t(filled), std::size_t(filled), '#');
+    bar += ' ';
+    bar += std::to_string(done);
+    bar += " of ";
+    bar += std::to_string(total);
+    return bar;
 }
 
 void ProgressBar::update(std::int32_t done, std::int32_t total) {

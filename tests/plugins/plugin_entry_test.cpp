@@ -1,6 +1,7 @@
 // The plug-in entries called in the test's own process, as a host calls them, with a
 // user-interface table that records what the plug-in shows.
 #include "filterhost/plugin_library.h"
+#include "link/canvas_mark.h"
 #include "platform/message_sink.h"
 #include "plugins/host_user_interface.h"
 #include "plugins/plugin_values.h"
@@ -235,4 +236,26 @@ TEST_F(PluginEntry, ADialogTheHostCannotShowIsReportedAndTheCanvasGoesOut) {
     EXPECT_EQ(record.inRect.right | record.outRect.right, 0);
     EXPECT_EQ(call(right, filterSelectorFinish), 0);
     close(input);
+}
+
+TEST_F(PluginEntry, AHostThatGivesNoOutputEndsTheExchangeWithItsError) {
+    TestEditor editor;
+    editor.handOver(0.0f, 0.0f, {8, 8});
+    HostImage canvas = patternCanvas({8, 8}, 3);
+    setCorners(canvas, canvasMark(0.0f, 0.0f));
+    const FilterEntry up = load("HalvorenUp");
+    record.wholeSize = {8, 8};
+    // The user cancels while the host would provide the output.
+    record.advanceState = [] { return std::int16_t(filterUserCanceled); };
+    ASSERT_EQ(call(up, filterSelectorPrepare), 0);
+    ASSERT_EQ(call(up, filterSelectorStart), 0);
+    record.inData = canvas.pixels.data();
+    record.inRowBytes = 8 * 3;
+    record.inColumnBytes = 3;
+    EXPECT_EQ(call(up, filterSelectorContinue), filterUserCanceled);
+    EXPECT_EQ(record.inRect.right | record.outRect.right, 0);
+    EXPECT_TRUE(ui.boxes.empty());
+    // The canvas went out; then the editor is told that nothing will come back.
+    EXPECT_EQ(editor.channel().checkToRead(), IPCChannel::Check::Aborted);
+    EXPECT_EQ(call(up, filterSelectorFinish), 0);
 }

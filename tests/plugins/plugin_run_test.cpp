@@ -385,3 +385,30 @@ TEST_F(PluginRun, OnATerminalTheHostAsksAndDrawsItsProgress) {
               std::string::npos)
         << screen;
 }
+
+TEST_F(PluginRun, AViewOfAnotherSizeIsRefusedWithoutTouchingTheCanvas) {
+    const IntSize size{40, 30};
+    TestEditor editor;
+    editor.handOver(0.0f, 0.0f, size);
+    const HostImage canvas = markedCanvas(size, 0.0f, 0.0f);
+    const std::string input = writeCanvas(canvas);
+    const std::string output = path("never.bmp");
+    HostProcess host({pluginFile("HalvorenLeft"), input, output});
+    editor.watch(host.processDescriptor());
+    ReceivedCanvas received;
+    ASSERT_TRUE(editor.receiveCanvas(received)) << host.standardError();
+
+    // A peer that answers with a larger canvas than it was sent.
+    ASSERT_TRUE(editor.channel().waitToWrite(host.processDescriptor()));
+    editor.block().canvasWidth = 4000;
+    editor.block().tile = {0, 256, 30, 512};
+    std::memset(editor.block().pixels, 0xee, tilePixelBytes);
+    editor.channel().doneWriting();
+
+    EXPECT_EQ(host.finish(), 1);
+    EXPECT_NE(host.standardError().find("Halvoren sent a view of another size than the canvas."),
+              std::string::npos)
+        << host.standardError();
+    EXPECT_FALSE(fs::exists(output));
+    EXPECT_EQ(readCanvas(input).pixels, canvas.pixels);
+}

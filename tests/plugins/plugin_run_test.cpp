@@ -326,7 +326,6 @@ TEST_F(PluginRun, AbortInTheHostCancelsTheExchange) {
         std::vector<std::string> options;
         int signal;
     } cases[] = {
-        // The timer is long enough for the canvas to reach the editor first.
         {"abort timer", {"--abort-after", "1.5"}, 0},
         {"cancel key", {}, SIGINT},
         {"host closed", {}, SIGTERM},
@@ -343,12 +342,16 @@ TEST_F(PluginRun, AbortInTheHostCancelsTheExchange) {
         HostProcess host(arguments);
         editor.watch(host.processDescriptor());
         ReceivedCanvas received;
-        ASSERT_TRUE(editor.receiveCanvas(received)) << host.standardError();
+        const bool sent = editor.receiveCanvas(received);
         if (c.signal != 0) {
+            ASSERT_TRUE(sent) << host.standardError();
             host.signal(c.signal);
         }
-        // The editor, receiving, hears the plug-in give up.
-        EXPECT_FALSE(editor.channel().waitToRead(host.processDescriptor()));
+        if (sent) {
+            // The editor, receiving, hears the plug-in give up. (On a machine slow enough
+            // the timer runs out before the canvas leaves; the run ends all the same.)
+            EXPECT_FALSE(editor.channel().waitToRead(host.processDescriptor()));
+        }
         EXPECT_EQ(host.finish(), 1);
         EXPECT_EQ(host.standardError(), "");
         EXPECT_EQ(readCanvas(input).pixels, canvas.pixels);

@@ -21,46 +21,52 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 // Rows of a face that one task fills.
 constexpr int rowsPerTask = 32;
 
+// A row of the picture: the tangent of the elevation at which it begins and where its pixels
+// are.
+struct Band {
+    double start = 0.0;
+    std::ptrdiff_t offset = 0; // bytes from the first row
+};
+
 // The picture with its elevation bands, all in tangent space. A plain value with pointers, so
 // that a copy in a local variable stays in registers beside the byte stores of the loops.
 struct Source {
     const std::uint8_t* pixels = nullptr;
     int width = 0;
     int height = 0;
-    std::ptrdiff_t stride = 0;
-    // edges[r] is the tangent at which row r begins: edges[0] = −∞, edges[H] = +∞.
-    const double* edges = nullptr;
+    // bands[r] for the H rows, bands[0].start = −∞, and bands[H].start = +∞ after them.
+    const Band* bands = nullptr;
     // Samples below lowest or above highest lie outside the picture.
     double lowest = -infinity;
     double highest = infinity;
     double columnsPerRadian = 0.0; // W / 2π
 
-    const std::uint8_t* sample(int column, int row) const {
-        return pixels + std::ptrdiff_t(row) * stride + std::ptrdiff_t(column) * 3;
-    }
     // The row whose band holds tangent t.
     int rowOf(double t) const {
-        return int(std::upper_bound(edges + 1, edges + height, t) - edges) - 1;
+        const Band* after = std::upper_bound(bands + 1, bands + height, t,
+                                             [](double v, const Band& b) { return v < b.start; });
+        return int(after - bands) - 1;
     }
     // Moves row up to the band of t, for tangents that only grow; the first step is taken
     // without a branch, as one step from sample to sample is the usual case.
     void walkUp(int& row, double t) const {
-        row += int(edges[row + 1] <= t);
-        while (edges[row + 1] <= t) {
+        row += int(bands[row + 1].start <= t);
+        while (bands[row + 1].start <= t) {
             ++row;
         }
     }
     // The same for tangents that only shrink.
     void walkDown(int& row, double t) const {
-        row -= int(edges[row] > t);
-        while (edges[row] > t) {
+        row -= int(bands[row].start > t);
+        while (bands[row].start > t) {
             --row;
         }
     }
-    // The column of longitude λ (radians, atan2's range), without wrapping.
-    int columnOf(double longitude) const {
+    // The byte offset of the column of longitude λ (radians, atan2's range), without
+    // wrapping.
+    std::ptrdiff_t columnOf(double longitude) const {
         const double c = roundToEven(longitude * columnsPerRadian + (width * 0.5 - 0.5));
-        return int(std::clamp(c, 0.0, double(width - 1)));
+        return std::ptrdiff_t(std::clamp(c, 0.0, double(width - 1))) * 3;
     }
 };
 
@@ -69,7 +75,7 @@ double elevationTangent(double elevation) {
     return std::tan(std::clamp(elevation, -exactHalfPi, exactHalfPi));
 }
 
-bool prepareSource(Source& source, std::vector<double>& edges, const BGRImage& picture,
+bool prepareSource(Source& source, std::vector<Band>& bands, const BGRImage& picture,
                    ElevationMapping mapping, double lower, double upper) {
     if (picture.pixels == nullptr || picture.width <= 0 || picture.height <= 0) {
         return false;
@@ -82,17 +88,19 @@ bool prepareSource(Source& source, std::vector<double>& edges, const BGRImage& p
     source.pixels = picture.pixels;
     source.width = picture.width;
     source.height = picture.height;
-    source.stride = picture.stride;
     source.columnsPerRadian = picture.width / double(twoPi);
     const int h = picture.height;
-    edges.assign(std::size_t(h) + 1, 0.0);
-    edges[0] = -infinity;
-    edges[std::size_t(h)] = infinity;
-    source.edges = edges.data();
+    bands.assign(std::size_t(h) + 1, Band{});
+    for (int r = 0; r <= h; ++r) {
+        bands[std::size_t(r)].offset = std::ptrdiff_t(r) * picture.stride;
+    }
+    bands[0].start = -infinity;
+    bands[std::size_t(h)].start = infinity;
+    source.bands = bands.data();
     if (mapping == ElevationMapping::Latitude) {
         const double band = (upper - lower) / h;
         for (int r = 1; r < h; ++r) {
-            edges[std::size_t(r)] = elevationTangent(lower + r * band);
+            bands[std::size_t(r)].start = elevationTangent(lower + r * band);
         }
         source.lowest = lower <= -exactHalfPi ? -infinity : std::tan(lower);
         source.highest = upper >= exactHalfPi ? infinity : std::tan(upper);
@@ -103,7 +111,7 @@ bool prepareSource(Source& source, std::vector<double>& edges, const BGRImage& p
         }
         const double band = (t1 - t0) / h;
         for (int r = 1; r < h; ++r) {
-            edges[std::size_t(r)] = t0 + r * band;
+            bands[std::size_t(r)].start = t0 + r * band;
         }
         source.lowest = t0;
         source.highest = t1;
@@ -114,54 +122,73 @@ bool prepareSource(Source& source, std::vector<double>& edges, const BGRImage& p
 // ---- Side faces -------------------------------------------------------------------------
 //
 // A side face column at face coordinate u looks along one longitude; down the column the
-// tangent of the elevation is −1/k + d × (row position), k = √(1 + u²), d = 2 / (G k).
+// tangent of the elevation is −1/k + d × (row position), k = √(1 + u²), d = 2 / (G k). The
+// four side faces differ only in the longitudes they start at, so side faces of one size
+// share their rows and are filled together.
+
+constexpr int sideFaceCount = 4;
 
 struct SubColumn {
-    int column = 0;    // source column
     double base = 0.0; // −1/k + d/4: the tangent at the first sample of row 0
     double step = 0.0; // d: the tangent step from one face row to the next
+    // Byte offsets of the source column on each face of the set.
+    std::ptrdiff_t columnBytes[sideFaceCount] = {0, 0, 0, 0};
 };
 
 struct SideColumn {
     SubColumn left, right; // at a quarter and three quarters of the face column
 };
 
+// Side faces of one size, filled with one set of rows.
+struct SideFaces {
+    std::array<BGRImage*, sideFaceCount> faces{};
+    int count = 0;
+    IntSize size;
+    std::vector<SideColumn> columns;
+};
+
 // The left edge of each side face as a source column.
-int sideOffset(CubeFace face, int width) {
+std::int64_t sideOffset(CubeFace face, int width) {
     const std::int64_t w = width;
     switch (face) {
     case CubeFace::Front:
-        return int(3 * w / 8);
+        return 3 * w / 8;
     case CubeFace::Back:
-        return int(7 * w / 8);
+        return 7 * w / 8;
     case CubeFace::Left:
-        return int(w / 8);
+        return w / 8;
     default:
-        return int(5 * w / 8);
+        return 5 * w / 8;
     }
 }
 
-std::vector<SideColumn> sideColumns(CubeFace face, IntSize faceSize, int width) {
-    const int offset = sideOffset(face, width);
+void addSideColumns(SideFaces& set, const std::array<CubeFace, sideFaceCount>& faceOf, int width) {
+    const int f = set.size.width, g = set.size.height;
     auto subColumn = [&](double u) {
+        SubColumn sub;
         const double k = std::sqrt(1.0 + u * u);
-        const double d = 2.0 / (faceSize.height * k);
+        const double d = 2.0 / (g * k);
+        sub.base = -1.0 / k + d * 0.25;
+        sub.step = d;
         const double c = roundToEven(width * (fastAtan(u) / double(twoPi) + 0.125) - 0.5);
-        // The remainder lets Back wrap from the right edge of the picture to the left.
-        const int column = int((offset + std::int64_t(std::max(c, 0.0))) % width);
-        return SubColumn{column, -1.0 / k + d * 0.25, d};
+        for (int n = 0; n < set.count; ++n) {
+            // The remainder lets Back wrap from the right edge of the picture to the left.
+            const std::int64_t column =
+                (sideOffset(faceOf[std::size_t(n)], width) + std::int64_t(std::max(c, 0.0))) %
+                width;
+            sub.columnBytes[n] = std::ptrdiff_t(column) * 3;
+        }
+        return sub;
     };
-    std::vector<SideColumn> columns(std::size_t(faceSize.width));
-    const double f = faceSize.width;
-    for (int i = 0; i < faceSize.width; ++i) {
-        columns[std::size_t(i)] = {subColumn((i + 0.25) * 2.0 / f - 1.0),
-                                   subColumn((i + 0.75) * 2.0 / f - 1.0)};
+    set.columns.resize(std::size_t(f));
+    for (int i = 0; i < f; ++i) {
+        set.columns[std::size_t(i)] = {subColumn((i + 0.25) * 2.0 / f - 1.0),
+                                       subColumn((i + 0.75) * 2.0 / f - 1.0)};
     }
-    return columns;
 }
 
-void fillSideRows(BGRImage& face, const std::vector<SideColumn>& columns, const Source& source,
-                  int firstRow, int endRow) {
+void fillSideRows(const SideFaces& set, const Source& source, int firstRow, int endRow) {
+    const std::vector<SideColumn>& columns = set.columns;
     // Each column walks its own source rows upward; both samples of a sub-column in a face
     // row come after those of the row below, so one position per sub-column suffices.
     std::vector<int> rows(2 * columns.size());
@@ -173,31 +200,39 @@ void fillSideRows(BGRImage& face, const std::vector<SideColumn>& columns, const 
     // Locals, which the byte stores below cannot alias.
     const Source local = source;
     const double lowest = local.lowest, highest = local.highest;
+    const int count = set.count;
     for (int j = firstRow; j < endRow; ++j) {
-        std::uint8_t* out = face.row(j);
+        std::uint8_t* out[sideFaceCount] = {};
+        for (int n = 0; n < count; ++n) {
+            out[n] = set.faces[std::size_t(n)]->row(j);
+        }
         const SideColumn* column = columns.data();
         int* row = rows.data();
-        for (std::size_t i = 0; i < columns.size(); ++i, out += 3, ++column, row += 2) {
-            const SubColumn l = column->left, r = column->right;
+        for (std::size_t i = 0; i < columns.size(); ++i, ++column, row += 2) {
+            const SubColumn& l = column->left;
+            const SubColumn& r = column->right;
             const double l1 = l.base + l.step * j, l2 = l1 + l.step * 0.5;
             const double r1 = r.base + r.step * j, r2 = r1 + r.step * 0.5;
             // Below the picture the pixel keeps its value; above it the rest of the column
             // does (the tangents only grow up a column).
-            if (l1 < lowest || r1 < lowest || l2 > highest || r2 > highest) {
+            if ((l1 < lowest) | (r1 < lowest) | (l2 > highest) | (r2 > highest)) {
                 continue;
             }
             int lr = row[0], rr = row[1];
             local.walkUp(lr, l1);
-            const std::uint8_t* a = local.sample(l.column, lr);
+            const std::uint8_t* a = local.pixels + local.bands[lr].offset;
             local.walkUp(lr, l2);
-            const std::uint8_t* b = local.sample(l.column, lr);
+            const std::uint8_t* b = local.pixels + local.bands[lr].offset;
             local.walkUp(rr, r1);
-            const std::uint8_t* c = local.sample(r.column, rr);
+            const std::uint8_t* c = local.pixels + local.bands[rr].offset;
             local.walkUp(rr, r2);
-            const std::uint8_t* d = local.sample(r.column, rr);
+            const std::uint8_t* d = local.pixels + local.bands[rr].offset;
             row[0] = lr;
             row[1] = rr;
-            averageFourLinear(a, b, c, d, out);
+            for (int n = 0; n < count; ++n) {
+                averageFourLinear(a + l.columnBytes[n], b + l.columnBytes[n], c + r.columnBytes[n],
+                                  d + r.columnBytes[n], out[n] + 3 * i);
+            }
         }
     }
 }
@@ -207,8 +242,10 @@ void fillSideRows(BGRImage& face, const std::vector<SideColumn>& columns, const 
 // A sample at face coordinates (X, Y) on Up or Down lies at distance r = √(X² + Y²) from the
 // face centre; the tangent of its elevation is 1/r on Up and −1/r on Down, its longitude
 // atan2(X, −Y) on Up and atan2(X, Y) on Down. The sample grid is symmetric about both face
-// axes, so the longitude of (|X|, |Y|) serves four samples: rows j and G − 1 − j are filled
-// together, and each half of a row from the other's values.
+// axes and the same on both caps, so the longitude and distance of one (|X|, |Y|) serve
+// eight samples: those of rows j and G − 1 − j, on the left and the right half, of Up and of
+// Down. The caps are filled in tiles of |X| and rows, so that the picture pixels read for a
+// tile stay in the cache from one row to the next.
 
 // Sub-sample q of n along a face axis (two to a pixel, a quarter and three quarters into
 // it) lies at (2q + 1 − 2n) / 2n; its distance from the centre is (2p + 1) / 2n with
@@ -217,12 +254,15 @@ int mirroredIndex(int q, int n) {
     return q >= n ? q - n : n - 1 - q;
 }
 
+// |X| indices in a tile.
+constexpr int capTileWidth = 128;
+
 // What the samples at one |X| and |Y| read, for each combination of signs, on both caps.
 struct CapSample {
-    int row[2] = {0, 0};              // [Up, Down]
+    std::ptrdiff_t rowOffset[2] = {0, 0}; // source row: [Up, Down]
+    // Source column: [X < 0][the sample lies on the side of the cap away from Front].
+    std::int32_t column[2][2] = {{0, 0}, {0, 0}};
     bool outside[2] = {false, false}; // beyond the picture's limit: [Up, Down]
-    // Source columns: [X < 0][the sample lies on the side of the cap away from Front].
-    int column[2][2] = {{0, 0}, {0, 0}};
 };
 
 // The caps to fill with one sample grid; either may be absent.
@@ -232,89 +272,108 @@ struct Caps {
     IntSize size;
 };
 
-void capSamples(std::vector<CapSample>& samples, int yIndex, const Caps& caps,
+// The samples of |Y| index yIndex for |X| indices [p0, p1), stored from p0 on.
+void capSamples(std::vector<CapSample>& samples, int yIndex, int p0, int p1, const Caps& caps,
                 const Source& source) {
-    const int f = caps.size.width;
     const double y = double(2 * yIndex + 1) / double(2 * caps.size.height);
-    samples.resize(std::size_t(f));
+    const double f2 = 2.0 * caps.size.width;
+    samples.resize(std::size_t(p1 - p0));
     int upRow = 0, downRow = 0;
-    for (int p = 0; p < f; ++p) {
-        const double x = double(2 * p + 1) / double(2 * f);
+    for (int p = p0; p < p1; ++p) {
+        const double x = double(2 * p + 1) / f2;
         // Along a row of the grid |X| grows, so 1/r only shrinks and −1/r only grows.
         const double t = 1.0 / std::sqrt(x * x + y * y);
-        if (p == 0) {
+        if (p == p0) {
             upRow = source.rowOf(t);
             downRow = source.rowOf(-t);
         } else {
             source.walkDown(upRow, t);
             source.walkUp(downRow, -t);
         }
-        const double toward = std::atan2(x, y); // 0 … π/2
+        const double toward = std::atan(x / y); // atan2(x, y) for x, y > 0: 0 … π/2
         const double away = std::numbers::pi - toward;
-        CapSample& s = samples[std::size_t(p)];
-        s.row[0] = upRow;
-        s.row[1] = downRow;
+        CapSample& s = samples[std::size_t(p - p0)];
+        s.rowOffset[0] = source.bands[upRow].offset;
+        s.rowOffset[1] = source.bands[downRow].offset;
+        s.column[0][0] = std::int32_t(source.columnOf(toward));
+        s.column[0][1] = std::int32_t(source.columnOf(away));
+        s.column[1][0] = std::int32_t(source.columnOf(-toward));
+        s.column[1][1] = std::int32_t(source.columnOf(-away));
         s.outside[0] = t > source.highest;
         s.outside[1] = -t < source.lowest;
-        s.column[0][0] = source.columnOf(toward);
-        s.column[0][1] = source.columnOf(away);
-        s.column[1][0] = source.columnOf(-toward);
-        s.column[1][1] = source.columnOf(-away);
     }
 }
 
-// Fills row j of a cap from the samples of its lower and upper sub-row.
-void fillCapRow(BGRImage& face, int j, bool up, const std::vector<CapSample>& lowerSamples,
-                const std::vector<CapSample>& upperSamples, const Source& source) {
-    const Source local = source; // a local, which the byte stores cannot alias
-    const int f = face.width, g = face.height;
-    const int cap = up ? 0 : 1;
-    const CapSample* rowSamples[2] = {lowerSamples.data(), upperSamples.data()};
-    // Front lies toward −Y on Up and toward +Y on Down.
-    int away[2];
-    for (int s = 0; s < 2; ++s) {
-        const bool yNegative = 2 * j + s < g;
-        away[s] = up != yNegative ? 1 : 0;
+// Where the sub-columns [q0, q1) of one sub-row of a cap lie in the picture, from the
+// samples of its |Y| (held from |X| index p0 on): −1 beyond the picture's limit.
+void subRowOffsets(std::ptrdiff_t* offsets, int q0, int q1, int f,
+                   const std::vector<CapSample>& samples, int p0, int cap, bool away) {
+    const int side = away ? 1 : 0;
+    for (int q = q0; q < q1; ++q) {
+        const bool negative = q < f;
+        const CapSample& s = samples[std::size_t(mirroredIndex(q, f) - p0)];
+        offsets[q - q0] = s.outside[cap] ? -1 : s.rowOffset[cap] + s.column[negative ? 1 : 0][side];
     }
-    std::uint8_t* out = face.row(j);
-    for (int k = 0; k < f; ++k, out += 3) {
-        const std::uint8_t* picked[4];
-        bool outside = false;
-        for (int m = 0; m < 2; ++m) {
-            const int q = 2 * k + m;
-            const int xIndex = mirroredIndex(q, f);
-            const int xNegative = q < f ? 1 : 0;
-            for (int s = 0; s < 2; ++s) {
-                const CapSample& sample = rowSamples[s][xIndex];
-                outside = outside || sample.outside[cap];
-                picked[2 * m + s] =
-                    local.sample(sample.column[xNegative][away[s]], sample.row[cap]);
-            }
+}
+
+// Fills pixels [k0, k1) of a cap row from where the samples of its lower and upper sub-row
+// lie (from sub-column 2 k0 on).
+void fillCapPixels(std::uint8_t* out, int count, const std::ptrdiff_t* lower,
+                   const std::ptrdiff_t* upper, const std::uint8_t* pixels) {
+    for (int k = 0; k < count; ++k, out += 3, lower += 2, upper += 2) {
+        if ((lower[0] | lower[1] | upper[0] | upper[1]) < 0) {
+            continue; // a sample beyond the picture: the pixel keeps its value
         }
-        if (!outside) {
-            averageFourLinear(picked[0], picked[1], picked[2], picked[3], out);
-        }
+        averageFourLinear(pixels + lower[0], pixels + upper[0], pixels + lower[1],
+                          pixels + upper[1], out);
     }
 }
 
 // Fills rows j and G − 1 − j of the caps for j in [firstPair, endPair).
 void fillCapRowPairs(const Caps& caps, const Source& source, int firstPair, int endPair) {
-    const int g = caps.size.height;
+    const int f = caps.size.width, g = caps.size.height;
     std::vector<CapSample> a, b;
-    for (int j = firstPair; j < endPair; ++j) {
-        capSamples(a, mirroredIndex(2 * j, g), caps, source);
-        capSamples(b, mirroredIndex(2 * j + 1, g), caps, source);
-        const int mirrored = g - 1 - j;
-        for (BGRImage* face : {caps.up, caps.down}) {
-            if (face == nullptr) {
-                continue;
-            }
-            const bool up = face == caps.up;
-            fillCapRow(*face, j, up, a, b, source);
-            if (mirrored != j) {
-                // The sub-rows of the mirrored row: 2G − 2 − 2j has the |Y| of 2j + 1, and
-                // 2G − 1 − 2j that of 2j.
-                fillCapRow(*face, mirrored, up, b, a, source);
+    std::vector<std::ptrdiff_t> lower(2 * std::size_t(f)), upper(2 * std::size_t(f));
+    // Tiles start at even |X| indices, so that both sub-columns of a pixel fall into one tile;
+    // with an odd width the middle pixel takes both from index 0, and the caps are one tile.
+    const int tileWidth = f % 2 == 0 ? capTileWidth : f;
+    for (int p0 = 0; p0 < f; p0 += tileWidth) {
+        const int p1 = std::min(f, p0 + tileWidth);
+        for (int j = firstPair; j < endPair; ++j) {
+            // The sub-rows of row j are 2j and 2j + 1; those of the mirrored row
+            // 2G − 2 − 2j and 2G − 1 − 2j, with the |Y| of 2j + 1 and 2j.
+            capSamples(a, mirroredIndex(2 * j, g), p0, p1, caps, source);
+            capSamples(b, mirroredIndex(2 * j + 1, g), p0, p1, caps, source);
+            const int mirrored = g - 1 - j;
+            for (int cap = 0; cap < 2; ++cap) {
+                BGRImage* face = cap == 0 ? caps.up : caps.down;
+                if (face == nullptr) {
+                    continue;
+                }
+                // Sub-columns [q0, q1) of a row whose sub-rows have the samples low and high.
+                auto fill = [&](int row, const std::vector<CapSample>& low,
+                                const std::vector<CapSample>& high, int q0, int q1) {
+                    // Front lies toward −Y on Up and toward +Y on Down: the other half is away.
+                    auto away = [&](int subRow) { return (subRow < g) == (cap == 1); };
+                    subRowOffsets(lower.data(), q0, q1, f, low, p0, cap, away(2 * row));
+                    subRowOffsets(upper.data(), q0, q1, f, high, p0, cap, away(2 * row + 1));
+                    fillCapPixels(face->pixel(q0 / 2, row), (q1 - q0) / 2, lower.data(),
+                                  upper.data(), source.pixels);
+                };
+                for (int row : {j, mirrored}) {
+                    const std::vector<CapSample>& low = row == j ? a : b;
+                    const std::vector<CapSample>& high = row == j ? b : a;
+                    if (f % 2 == 0) {
+                        // The tile's sub-columns left and right of the centre.
+                        fill(row, low, high, f - p1, f - p0);
+                        fill(row, low, high, f + p0, f + p1);
+                    } else {
+                        fill(row, low, high, 0, 2 * f);
+                    }
+                    if (mirrored == j) {
+                        break;
+                    }
+                }
             }
         }
     }
@@ -338,14 +397,34 @@ bool flatPictureToCube(const FaceTargets& faces, const BGRImage& picture, Elevat
         }
     }
     Source source;
-    std::vector<double> edges;
-    if (!prepareSource(source, edges, picture, mapping, lower, upper)) {
+    std::vector<Band> bands;
+    if (!prepareSource(source, bands, picture, mapping, lower, upper)) {
         return false;
     }
 
-    // Tasks: bands of rows of each side face, whose columns are worked out first, and of
-    // row pairs of the caps, which share their samples when they have one size.
-    std::array<std::vector<SideColumn>, cubeFaceCount> columns;
+    // Tasks: bands of rows of the side faces, which share their rows when they have one
+    // size, and of row pairs of the caps, which share their samples likewise.
+    std::vector<SideFaces> sideSets;
+    std::vector<std::array<CubeFace, sideFaceCount>> sideSetFaces;
+    for (CubeFace face : {CubeFace::Front, CubeFace::Back, CubeFace::Left, CubeFace::Right}) {
+        BGRImage* image = faces[faceIndex(face)];
+        if (image->width <= 0 || image->height <= 0) {
+            continue;
+        }
+        std::size_t set = 0;
+        while (set < sideSets.size() && sideSets[set].size != image->size()) {
+            ++set;
+        }
+        if (set == sideSets.size()) {
+            sideSets.push_back({{}, 0, image->size(), {}});
+            sideSetFaces.push_back({});
+        }
+        sideSetFaces[set][std::size_t(sideSets[set].count)] = face;
+        sideSets[set].faces[std::size_t(sideSets[set].count++)] = image;
+    }
+    for (std::size_t set = 0; set < sideSets.size(); ++set) {
+        addSideColumns(sideSets[set], sideSetFaces[set], source.width);
+    }
     std::vector<Caps> capSets;
     BGRImage* up = faces[faceIndex(CubeFace::Up)];
     BGRImage* down = faces[faceIndex(CubeFace::Down)];
@@ -356,36 +435,31 @@ bool flatPictureToCube(const FaceTargets& faces, const BGRImage& picture, Elevat
         capSets.push_back({nullptr, down, down->size()});
     }
     struct Task {
-        int set; // a side face index, or cubeFaceCount + the index of a cap set
+        bool cap;
+        std::size_t set;
         int first;
         int end;
     };
     std::vector<Task> tasks;
-    auto addTasks = [&](int set, int rows) {
-        for (int first = 0; first < rows; first += rowsPerTask) {
-            tasks.push_back({set, first, std::min(first + rowsPerTask, rows)});
+    auto addTasks = [&](bool cap, std::size_t set, int rows, int rowsEach) {
+        for (int first = 0; first < rows; first += rowsEach) {
+            tasks.push_back({cap, set, first, std::min(first + rowsEach, rows)});
         }
     };
-    for (CubeFace face : {CubeFace::Front, CubeFace::Back, CubeFace::Left, CubeFace::Right}) {
-        const BGRImage& image = *faces[faceIndex(face)];
-        if (image.width > 0 && image.height > 0) {
-            columns[faceIndex(face)] = sideColumns(face, image.size(), source.width);
-            addTasks(int(faceIndex(face)), image.height);
-        }
+    for (std::size_t set = 0; set < sideSets.size(); ++set) {
+        addTasks(false, set, sideSets[set].size.height, rowsPerTask);
     }
-    for (std::size_t i = 0; i < capSets.size(); ++i) {
-        if (capSets[i].size.width > 0 && capSets[i].size.height > 0) {
-            addTasks(int(cubeFaceCount + i), (capSets[i].size.height + 1) / 2);
+    for (std::size_t set = 0; set < capSets.size(); ++set) {
+        if (capSets[set].size.width > 0 && capSets[set].size.height > 0) {
+            addTasks(true, set, (capSets[set].size.height + 1) / 2, rowsPerTask);
         }
     }
     runTasks(int(tasks.size()), threads, [&](int index) {
         const Task& task = tasks[std::size_t(index)];
-        if (task.set >= int(cubeFaceCount)) {
-            fillCapRowPairs(capSets[std::size_t(task.set) - cubeFaceCount], source, task.first,
-                            task.end);
+        if (task.cap) {
+            fillCapRowPairs(capSets[task.set], source, task.first, task.end);
         } else {
-            fillSideRows(*faces[std::size_t(task.set)], columns[std::size_t(task.set)], source,
-                         task.first, task.end);
+            fillSideRows(sideSets[task.set], source, task.first, task.end);
         }
     });
     return true;

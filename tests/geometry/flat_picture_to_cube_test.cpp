@@ -324,3 +324,27 @@ TEST(FlatPictureToCube, AConvertedDocumentIsMarkedModified) {
     EXPECT_FALSE(sphereToCube(withoutFaces, picture, -0.7, 0.7));
     EXPECT_FALSE(withoutFaces.modified());
 }
+
+TEST(FlatPictureToCube, EachFaceDependsOnlyOnItsOwnSize) {
+    // Faces of different sizes are filled in groups of one size; a face must come out as it
+    // would in a cube whose faces all have its size.
+    RawImage picture({600, 300});
+    fillGridWithNoise(picture, 9);
+    const int sides[cubeFaceCount] = {64, 48, 64, 37, 290, 64}; // Up spans tiles of |X|
+    RawCube mixed(1);
+    for (std::size_t i = 0; i < cubeFaceCount; ++i) {
+        mixed.faces[i] = std::make_unique<RawImage>(IntSize{sides[i], sides[i] + 3});
+    }
+    ASSERT_TRUE(sphereToCube(targetsOf(mixed), picture, -halfPi, halfPi));
+    for (std::size_t i = 0; i < cubeFaceCount; ++i) {
+        RawCube uniform(1);
+        for (auto& face : uniform.faces) {
+            face = std::make_unique<RawImage>(IntSize{sides[i], sides[i] + 3});
+        }
+        ASSERT_TRUE(sphereToCube(targetsOf(uniform), picture, -halfPi, halfPi));
+        EXPECT_EQ(std::memcmp(mixed.faces[i]->pixels, uniform.faces[i]->pixels,
+                              mixed.faces[i]->byteCount()),
+                  0)
+            << "face " << i;
+    }
+}

@@ -49,7 +49,7 @@ void ResizePanoramaDialogModel::initialise() {
     controls_.setText(currentMemoryLabel,
                       formatText("%.1f MB", cubeMegabytes(current_.width, current_.height)));
     controls_.setText(currentSphereLabel,
-                      formatText("%d x %d  =", 4 * current_.width, 2 * current_.width));
+                      formatText("%lld x %lld  =", 4LL * current_.width, 2LL * current_.width));
     controls_.setText(currentSphereMemoryLabel,
                       formatText("%.1f MB", sphereMegabytes(current_.width)));
     writeNewLabels(false);
@@ -62,10 +62,11 @@ void ResizePanoramaDialogModel::writeNewLabels(bool afterEdit) {
     controls_.setText(newMemoryLabel,
                       formatText("%.1f MB", cubeMegabytes(new_.width, new_.height)));
     // After an edit the spherical size is spelt with other spacing than at the start.
-    const int sphereWidth = 4 * new_.width, sphereHeight = 2 * new_.width;
-    controls_.setText(newSphereLabel, afterEdit
-                                          ? formatText("%d x %d = ", sphereWidth, sphereHeight)
-                                          : formatText("%d x %d  =", sphereWidth, sphereHeight));
+    // In 64 bits: the width of an edit may be any int.
+    const long long sphereWidth = 4LL * new_.width, sphereHeight = 2LL * new_.width;
+    controls_.setText(newSphereLabel,
+                      afterEdit ? formatText("%lld x %lld = ", sphereWidth, sphereHeight)
+                                : formatText("%lld x %lld  =", sphereWidth, sphereHeight));
     controls_.setText(newSphereMemoryLabel, formatText("%.1f MB", sphereMegabytes(new_.width)));
 }
 

@@ -83,6 +83,9 @@ TEST(ResizePanoramaDialog, AnEditRewritesTheNewLabelsWithTheirOtherSpacing) {
     EXPECT_EQ(dialog[Model::newSphereMemoryLabel], "6.0 MB");
     EXPECT_EQ(dialog[Model::currentSphereLabel], "4000 x 2000  =");
     EXPECT_FALSE(dialog.model.busy());
+    // Any int may be typed; the spherical size of a huge width does not wrap.
+    dialog.type(Model::newWidthEdit, "2000000000");
+    EXPECT_EQ(dialog[Model::newSphereLabel], "8000000000 x 4000000000 = ");
 }
 
 TEST(ResizePanoramaDialog, WritesIntoTheOtherEditDoNotStartAnotherUpdate) {

@@ -1,13 +1,9 @@
 #include "documents/document_prompts.h"
 
-#include "platform/message_sink.h"
+#include "link/file_error_box.h"
 
 void DocumentPrompts::showFileError(const ioException& error) {
-    showMessage({.text = error.what(),
-                 .caption = moduleCaption(),
-                 .icon = MessageIcon::Error,
-                 .buttons = MessageButtons::Ok,
-                 .owner = owner()});
+    showFileErrorBox(error);
 }
 
 void DocumentPrompts::setBusy(bool) {}

@@ -148,3 +148,21 @@ TEST_F(SaveCommands, AFailedSaveIsReportedAndTheQuestionAskedAgain) {
     EXPECT_EQ(messages[1].text, "Save changes to Halvoren file?"); // still untitled
     EXPECT_TRUE(document.modified());
 }
+
+TEST_F(SaveCommands, PromptsWithoutAFileErrorBoxOfTheirOwnUseTheModuleBox) {
+    struct PlainPrompts : DocumentPrompts {
+        std::optional<FileDialogChoice> chooseFileToOpen(const FileDialogRequest&) override {
+            return std::nullopt;
+        }
+        std::optional<FileDialogChoice> chooseFileToSave(const FileDialogRequest&) override {
+            return FileDialogChoice{"/nonexistent/folder/sky.wrl", 3};
+        }
+        std::optional<int> askVerticalFieldOfView(int) override { return std::nullopt; }
+    } plain;
+    document.setModified(true);
+    answers = {MessageAnswer::Yes, MessageAnswer::Ok, MessageAnswer::Cancel};
+    EXPECT_EQ(askSaveChanges(document, plain, MessageButtons::YesNoCancel), 1);
+    ASSERT_EQ(messages.size(), 3u); // question, file error, question
+    EXPECT_TRUE(messages[1].text.starts_with("IO Error ")) << messages[1].text;
+    EXPECT_EQ(messages[1].caption, moduleCaption());
+}

@@ -43,3 +43,8 @@ std::vector<int> PaintPrograms::descriptors(pid_t recordedPeer) const {
     }
     return descriptors;
 }
+
+bool PaintPrograms::anyRunning() const {
+    return std::any_of(running_.begin(), running_.end(),
+                       [](const ChildProcess& child) { return !child.hasEnded(); });
+}

@@ -37,6 +37,9 @@ public:
     // peer's, which the link watches itself.
     std::vector<int> descriptors(pid_t recordedPeer) const;
 
+    // Whether a program started is still running.
+    bool anyRunning() const;
+
     std::size_t kept() const { return running_.size(); }
 
 private:

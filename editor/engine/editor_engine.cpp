@@ -1,0 +1,492 @@
+#include "editor/engine/editor_engine.h"
+
+#include "base/angles.h"
+#include "base/int_point.h"
+#include "documents/ask_save_changes.h"
+#include "documents/read_from_file.h"
+#include "documents/templates.h"
+#include "editor/engine/replace_document.h"
+#include "editor/engine/window_title.h"
+#include "geometry/new_panorama_dialog_model.h"
+#include "geometry/nominal_field_of_view.h"
+#include "link/command_line.h"
+#include "link/tile_iterator.h"
+#include "platform/message_sink.h"
+#include "platform/settings_store.h"
+#include "platform/system_error.h"
+#include "platform/temporary_file.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <vector>
+
+namespace {
+
+// The view of a panorama just opened: 90° across, 75° up and down.
+constexpr FieldOfView startFieldOfView{90.0f * degreesToRadians, 75.0f * degreesToRadians};
+
+float clampPitch(float pitch) {
+    return std::clamp(pitch, -halfPi, halfPi);
+}
+
+bool isReplacingCommand(std::int32_t command) {
+    return command == cmdNewPanorama || command == cmdOpenTemplate || command == cmdNewEmpty;
+}
+
+} // namespace
+
+EditorEngine::EditorEngine(EditorWindow& window, EditorPrompts& prompts)
+    : window_(window), prompts_(prompts), rememberedNewPanoramaSize_(initialNewPanoramaSize) {}
+
+EditorEngine::~EditorEngine() {
+    endProgram();
+}
+
+// Start and end.
+
+int EditorEngine::start(std::span<const std::string> commandLine) {
+    ChannelOpening opening = createChannel();
+    if (opening.text != nullptr) {
+        showModuleMessage(opening.text, MessageIcon::Error);
+        return 1;
+    }
+    channel_ = std::move(opening.channel);
+
+    std::vector<const char*> argv;
+    for (const std::string& token : commandLine) {
+        argv.push_back(token.c_str());
+    }
+    std::array<std::string, 1> files;
+    const int found = applyCommandLine(int(argv.size()), argv.data(), files);
+    openFirstDocument(found > 0 ? &files[0] : nullptr);
+
+    viewHeading_ = 0.0f;
+    viewPitch_ = 0.0f;
+    window_.resizeForView(calculateNominalSize(*document_, startFieldOfView));
+    updateMenus();
+    updateTitle();
+    window_.showNormal();
+    return 0;
+}
+
+void EditorEngine::openFirstDocument(const std::string* fileName) {
+    if (fileName != nullptr) {
+        auto document = std::make_unique<PaintedSixImage>();
+        try {
+            readFromFile(*document, prompts_, -1, *fileName);
+            document_ = std::move(document);
+        } catch (const ioException& error) {
+            prompts_.showFileError(error);
+        }
+    }
+    if (!document_) {
+        std::string defaultFile;
+        readDefaultFile(defaultFile);
+        auto document = std::make_unique<PaintedSixImage>();
+        try {
+            readFromFile(*document, prompts_, -1, defaultFile);
+            document_ = std::move(document);
+        } catch (const ioException&) {
+            // The default panorama is a convenience; without it the empty cube follows.
+        }
+    }
+    if (!document_) {
+        const IntSize side{startFaceSide, startFaceSide};
+        document_ = std::make_unique<PaintedSixImage>(side, side);
+    }
+}
+
+void EditorEngine::endProgram() {
+    if (ended_) {
+        return;
+    }
+    ended_ = true;
+    if (channel_) {
+        // A plug-in run waiting for a view is told that none will come.
+        channel_->cancelPeer();
+        channel_->closeChannel();
+        channel_.reset();
+    }
+    document_.reset();
+}
+
+// The main loop's pass.
+
+bool EditorEngine::runPass() {
+    if (quitRequested_ || !channel_ || !channel_->isOpen()) {
+        return false;
+    }
+    const bool progressed = transferMode_ == TransferMode::Receiving ? receivePass() : sendPass();
+    paintPrograms_.collectEnded(recordedPeer());
+    return progressed;
+}
+
+std::vector<int> EditorEngine::waitDescriptors() {
+    std::vector<int> descriptors;
+    if (channel_) {
+        const IPCChannel::Descriptors link = channel_->waitDescriptors();
+        descriptors.push_back(link.doorbell);
+        if (link.peer >= 0) {
+            descriptors.push_back(link.peer);
+        }
+    }
+    for (int descriptor : paintPrograms_.descriptors(recordedPeer())) {
+        descriptors.push_back(descriptor);
+    }
+    return descriptors;
+}
+
+bool EditorEngine::receivePass() {
+    switch (channel_->checkToRead()) {
+    case IPCChannel::Check::NotYet:
+        return false;
+    case IPCChannel::Check::Aborted:
+        // The peer's end or its cancel; a peer that cancelled may already have written its
+        // command field again, so only the end, which nobody overwrites, is read back.
+        if (channel_->block().command == cmdPeerGone) {
+            peerGone();
+        } else {
+            peerCancelled();
+        }
+        return true;
+    case IPCChannel::Check::Ready:
+        break;
+    }
+    const ExchangeHeader header = readExchangeHeader(channel_->block());
+    std::string problem = checkExchangeHeader(header);
+    if (problem.empty() && header.canvas != document_->canvasSize() &&
+        !canvasFitsInMemory(header.canvas)) {
+        problem = "The plug-in sent a canvas of " + std::to_string(header.canvas.width) + " x " +
+                  std::to_string(header.canvas.height) + " pixels, more than the memory left.";
+    }
+    if (!problem.empty()) {
+        abandon(problem);
+        return true;
+    }
+    receiveTile(header);
+    channel_->doneReading();
+    return true;
+}
+
+void EditorEngine::receiveTile(const ExchangeHeader& header) {
+    viewAwaited_ = false;
+    if (isFirstTile(header.tile)) {
+        receiveFirstTile(header);
+    }
+    const int width = tileWidth(header.tile);
+    const int height = tileHeight(header.tile);
+    if (header.applyPaint && width > 0 && height > 0) {
+        const bool wasModified = document_->modified();
+        document_->recordPaintedTile({header.tile.left, header.tile.top}, {width, height},
+                                     header.canvas, tileBytesPerPixel, channel_->block().pixels);
+        if (!wasModified && document_->modified()) {
+            updateTitle();
+        }
+    }
+    if (isLastTile(header.tile, header.canvas)) {
+        receiveLastTile(header);
+    }
+}
+
+void EditorEngine::receiveFirstTile(const ExchangeHeader& header) {
+    viewHeading_ = header.heading;
+    viewPitch_ = clampPitch(header.pitch);
+    updateTitle();
+    PaintedSixImage& document = *document_;
+    if (header.applyPaint &&
+        (document.heading() != viewHeading_ || document.pitch() != viewPitch_)) {
+        document.setHeading(viewHeading_);
+        document.setPitch(viewPitch_);
+        window_.setBusy(true);
+        document.renderSentView(header.canvas);
+        window_.setBusy(false);
+    }
+    if (document.canvasSize().width == 0) {
+        document.setHeading(viewHeading_);
+        document.setPitch(viewPitch_);
+        document.resetCanvas(header.canvas);
+        document.setFieldOfView(calculateNominalFOV(document, header.canvas));
+    }
+    if (isReplacingCommand(header.command) &&
+        replaceDocument(document_, window_, prompts_, header.command, *channel_,
+                        rememberedNewPanoramaSize_)) {
+        viewHeading_ = 0.0f;
+        viewPitch_ = 0.0f;
+        updateTitle();
+        updateMenus();
+    }
+    if (header.canvasKind == commandCanvas) {
+        document_->excludeTopRow();
+    } else if (header.canvasKind == paintedCanvas) {
+        document_->excludeCorners();
+    }
+}
+
+void EditorEngine::receiveLastTile(const ExchangeHeader& header) {
+    PaintedSixImage& document = *document_;
+    if (header.applyPaint) {
+        if (document.fieldOfView().horizontal == 0.0f) {
+            document.setFieldOfView(calculateNominalFOV(document, document.canvasSize()));
+        }
+        document.paintBack();
+    }
+    canvasFileStamp_.noteExchangeEnded();
+    switch (header.command) {
+    case cmdNewPanorama:
+    case cmdOpenTemplate:
+    case cmdNewEmpty:
+    case cmdActivate:
+        window_.showNormal();
+        window_.bringToFront();
+        window_.requestRedraw();
+        break;
+    case cmdShift:
+        shiftView(header);
+        return;
+    default:
+        break;
+    }
+    // After its canvas every run but a shift waits for the next view.
+    viewAwaited_ = true;
+}
+
+void EditorEngine::shiftView(const ExchangeHeader& header) {
+    std::int32_t degrees = defaultShiftDegrees;
+    readSettingNumber("shiftAmount", degrees, false, true);
+    const float amount = float(degrees) * degreesToRadians;
+    viewHeading_ += amount * header.headingMultiplier;
+    viewPitch_ = clampPitch(viewPitch_ + amount * header.pitchMultiplier);
+    updateTitle();
+    document_->setHeading(viewHeading_);
+    document_->setPitch(viewPitch_);
+    startSending(header.canvas);
+}
+
+void EditorEngine::startSending(IntSize canvas) {
+    window_.setBusy(true);
+    document_->renderSentView(canvas);
+    window_.setBusy(false);
+    sendCanvas_ = canvas;
+    firstTile(canvas, sendTile_);
+    channel_->block().tile = sendTile_;
+    transferMode_ = TransferMode::Sending;
+}
+
+bool EditorEngine::sendPass() {
+    switch (channel_->checkToWrite()) {
+    case IPCChannel::Check::NotYet:
+        return false;
+    case IPCChannel::Check::Aborted:
+        if (channel_->block().command == cmdPeerGone) {
+            transferMode_ = TransferMode::Receiving;
+            peerGone();
+        } else {
+            peerCancelled();
+        }
+        return true;
+    case IPCChannel::Check::Ready:
+        break;
+    }
+    IPCBlock& block = channel_->block();
+    const int width = tileWidth(sendTile_);
+    const int height = tileHeight(sendTile_);
+    if (width > 0 && height > 0) {
+        document_->renderViewRegion({sendTile_.left, sendTile_.top}, {width, height}, sendCanvas_,
+                                    tileBytesPerPixel, block.pixels);
+    }
+    const bool more = nextTile(sendCanvas_, sendTile_);
+    block.tile = sendTile_;
+    if (!more) {
+        block.heading = document_->heading();
+        block.pitch = document_->pitch();
+        transferMode_ = TransferMode::Receiving;
+    }
+    channel_->doneWriting();
+    return true;
+}
+
+void EditorEngine::peerGone() {
+    viewAwaited_ = false;
+    loadSavedCanvasFile();
+    channel_->block().command = cmdIdle;
+    document_->setFieldOfView({});
+    window_.showNormal();
+}
+
+void EditorEngine::peerCancelled() {
+    viewAwaited_ = false;
+    if (paintProgramRunning()) {
+        window_.hide();
+    }
+    transferMode_ = TransferMode::Receiving;
+    channel_->block().command = cmdIdle;
+}
+
+void EditorEngine::abandon(const std::string& text) {
+    channel_->abandonExchange(text.c_str());
+    viewAwaited_ = false;
+    transferMode_ = TransferMode::Receiving;
+    channel_->block().command = cmdIdle;
+}
+
+bool EditorEngine::pluginAwaitsView() {
+    return viewAwaited_ && peerAlive();
+}
+
+void EditorEngine::loadSavedCanvasFile() {
+    if (!canvasFileStamp_.savedSince(canvasFilePath_)) {
+        return;
+    }
+    const bool wasModified = document_->modified();
+    document_->loadCanvasFile(canvasFilePath_);
+    if (wasModified != document_->modified()) {
+        updateTitle();
+    }
+    window_.requestRedraw();
+}
+
+// Commands.
+
+void EditorEngine::setView(float heading, float pitch) {
+    viewHeading_ = heading;
+    viewPitch_ = clampPitch(pitch);
+    updateTitle();
+}
+
+void EditorEngine::paintThisView() {
+    if (!document_ || !channel_) {
+        return;
+    }
+    document_->setHeading(viewHeading_);
+    document_->setPitch(viewPitch_);
+    if (pluginAwaitsView()) {
+        // A plug-in run waits for the view: send it at the size of its canvas.
+        const ExchangeHeader header = readExchangeHeader(channel_->block());
+        std::string problem = checkExchangeHeader(header);
+        if (problem.empty() && !canvasFitsInMemory(header.canvas)) {
+            problem = "The plug-in's canvas is larger than the memory left.";
+        }
+        if (!problem.empty()) {
+            abandon(problem);
+            return;
+        }
+        viewAwaited_ = false;
+        startSending(header.canvas);
+        window_.hide();
+        return;
+    }
+    const std::optional<IntSize> chosen =
+        prompts_.chooseCanvasSize(document_->faceSize(CubeFace::Front),
+                                  window_.proposedCanvasSize(), rememberedNewPanoramaSize_);
+    if (!chosen) {
+        return;
+    }
+    window_.setBusy(true);
+    document_->resetCanvas(*chosen);
+    document_->setFieldOfView(calculateNominalFOV(*document_, *chosen));
+    document_->renderSentView(*chosen);
+    deleteCanvasFile();
+    window_.setBusy(false);
+    const std::optional<std::string> path = createTemporaryFile("T_HV", ".bmp");
+    if (!path) {
+        reportSystemError("Error creating temporary file");
+        return;
+    }
+    canvasFilePath_ = *path;
+    try {
+        document_->writeCanvasFile(canvasFilePath_);
+    } catch (const ioException& error) {
+        prompts_.showFileError(error);
+        deleteCanvasFile();
+        return;
+    }
+    canvasFileStamp_.noteWritten(canvasFilePath_);
+
+    IPCBlock& block = channel_->block();
+    block.heading = document_->heading();
+    block.pitch = document_->pitch();
+    block.canvasWidth = chosen->width;
+    block.canvasHeight = chosen->height;
+
+    const PaintProgramLaunch launch = paintPrograms_.launchPaintProgram(canvasFilePath_);
+    if (!launch.started) {
+        return;
+    }
+    if (launch.runningProcessId != 0) {
+        channel_->setPeerProcessId(std::uint32_t(launch.runningProcessId));
+    }
+    if (peerAlive()) {
+        window_.hide();
+    } else {
+        window_.minimise();
+    }
+    transferMode_ = TransferMode::Receiving;
+}
+
+bool EditorEngine::newPanorama() {
+    if (!channel_) {
+        return false;
+    }
+    const bool replaced = replaceDocument(document_, window_, prompts_, cmdNewPanorama, *channel_,
+                                          rememberedNewPanoramaSize_);
+    if (replaced) {
+        setView(0.0f, 0.0f);
+        updateMenus();
+    }
+    window_.requestRedraw();
+    return replaced;
+}
+
+bool EditorEngine::requestClose() {
+    window_.showNormal();
+    window_.bringToFront();
+    if (document_ && askSaveChanges(*document_, prompts_, MessageButtons::YesNoCancel) != 0) {
+        return false;
+    }
+    deleteCanvasFile();
+    quitRequested_ = true;
+    return true;
+}
+
+void EditorEngine::deleteCanvasFile() {
+    if (canvasFilePath_.empty()) {
+        return;
+    }
+    if (::unlink(canvasFilePath_.c_str()) != 0 && errno != ENOENT) {
+        const std::string text = "Error deleting temporary file \"" + canvasFilePath_ + "\"";
+        reportSystemError(text.c_str());
+    }
+    canvasFilePath_.clear();
+}
+
+// State.
+
+pid_t EditorEngine::recordedPeer() const {
+    return channel_ ? pid_t(channel_->block().pluginProcessId) : 0;
+}
+
+bool EditorEngine::peerAlive() {
+    return channel_ && channel_->peerAlive();
+}
+
+bool EditorEngine::paintProgramRunning() {
+    return peerAlive() || paintPrograms_.anyRunning();
+}
+
+std::string EditorEngine::titleText() const {
+    if (!document_) {
+        return windowTitle(std::nullopt, false, viewHeading_, viewPitch_);
+    }
+    return windowTitle(document_->title(), document_->modified(), viewHeading_, viewPitch_);
+}
+
+void EditorEngine::updateTitle() {
+    window_.setTitle(titleText());
+}
+
+void EditorEngine::updateMenus() {
+    window_.updateMenus(document_ != nullptr);
+}

@@ -1,0 +1,142 @@
+// The editor without its window: the current panorama, the view, the link to the plug-ins and
+// the paint program. Its owner calls start once, then runPass whenever one of
+// waitDescriptors() becomes readable (and again at once while runPass returns true), and
+// turns the user's commands into calls of the command operations. The window the engine
+// shows, hides and redraws is an interface it is given, so the Qt editor and
+// halvoren-cli serve drive the same class.
+#pragma once
+
+#include "base/int_size.h"
+#include "editor/engine/canvas_file_stamp.h"
+#include "editor/engine/editor_prompts.h"
+#include "editor/engine/editor_window.h"
+#include "editor/engine/exchange_header.h"
+#include "editor/engine/paint_programs.h"
+#include "geometry/painted_six_image.h"
+#include "link/ipc_block.h"
+#include "link/ipc_channel.h"
+
+#include <ctime>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+enum class TransferMode { Receiving = 0, Sending = 1 };
+
+class EditorEngine {
+public:
+    // The face size of the panorama made when no other can be opened at start.
+    static constexpr int startFaceSide = 256;
+    // Turn of one shift exchange when "shiftAmount" is not set, in degrees.
+    static constexpr int defaultShiftDegrees = 45;
+
+    EditorEngine(EditorWindow& window, EditorPrompts& prompts);
+    // Ends the program's use of the link if endProgram has not: see there.
+    ~EditorEngine();
+
+    EditorEngine(const EditorEngine&) = delete;
+    EditorEngine& operator=(const EditorEngine&) = delete;
+
+    // Program start, the window being made but not shown: creates the link (which refuses a
+    // second editor), applies the command line (program first; NAME=VALUE sets a variable,
+    // the first other token names the panorama to open), opens the first panorama (that
+    // file, else "DefaultFile", else an empty cube of 256-pixel faces), sizes the window for
+    // its nominal view and shows it. Returns 0, or 1 after the link's text when it could
+    // not be created; the window is then never shown.
+    int start(std::span<const std::string> commandLine);
+
+    // One pass of the main loop: one step of the exchange under way, if the other side has
+    // made one possible. True when something was done, so that the next step may already be
+    // possible; false when there is nothing to do until a descriptor becomes readable, and
+    // once quitRequested is set.
+    bool runPass();
+
+    // The descriptors the caller waits on between passes: the link's doorbell, the peer's
+    // process, and the paint programs started that are still running. The set may change
+    // after every pass and every command.
+    std::vector<int> waitDescriptors();
+
+    // Commands.
+
+    // The view shown: heading as it is, pitch clamped to ±90°; the title follows.
+    void setView(float heading, float pitch);
+
+    // Paint this view: sends the view into a plug-in run that waits for one, else writes a
+    // new canvas file of the size the user chooses and starts the paint program on it.
+    void paintThisView();
+
+    // File > New: the New Panorama dialog after the save question; true when the panorama
+    // was replaced.
+    bool newPanorama();
+
+    // Closing the window: asks to save a modified panorama (false when the user cancels),
+    // deletes the canvas file and sets quitRequested.
+    bool requestClose();
+
+    // After the last pass: cancels a plug-in run that waits, closes the link and frees the
+    // panorama. Safe to call more than once.
+    void endProgram();
+
+    // State.
+    PaintedSixImage* document() { return document_.get(); }
+    float viewHeading() const { return viewHeading_; }
+    float viewPitch() const { return viewPitch_; }
+    TransferMode transferMode() const { return transferMode_; }
+    bool quitRequested() const { return quitRequested_; }
+    const std::string& canvasFilePath() const { return canvasFilePath_; }
+    timespec lastTransferTime() const { return canvasFileStamp_.lastTransferTime(); }
+    IPCChannel* channel() { return channel_.get(); }
+    // The process id the link records as the paint program or plug-in; 0 for none.
+    pid_t recordedPeer() const;
+    // Whether a peer process is known and still running.
+    bool peerAlive();
+    // Whether the user is at work in the paint program: the link's peer runs, or a paint
+    // program started from here still does (a plug-in host that took the peer's place in
+    // the block may already have ended).
+    bool paintProgramRunning();
+
+    // The title the window shows now.
+    std::string titleText() const;
+
+private:
+    void updateTitle();
+    void updateMenus();
+    void openFirstDocument(const std::string* fileName);
+
+    bool receivePass();
+    bool sendPass();
+    void receiveTile(const ExchangeHeader& header);
+    void receiveFirstTile(const ExchangeHeader& header);
+    void receiveLastTile(const ExchangeHeader& header);
+    void shiftView(const ExchangeHeader& header);
+    void startSending(IntSize canvas);
+    void peerGone();
+    void peerCancelled();
+    void abandon(const std::string& text);
+    bool pluginAwaitsView();
+
+    void loadSavedCanvasFile();
+    void deleteCanvasFile();
+
+    EditorWindow& window_;
+    EditorPrompts& prompts_;
+    std::unique_ptr<IPCChannel> channel_;
+    std::unique_ptr<PaintedSixImage> document_;
+    float viewHeading_ = 0.0f;
+    float viewPitch_ = 0.0f;
+    TransferMode transferMode_ = TransferMode::Receiving;
+    bool quitRequested_ = false;
+    std::string canvasFilePath_;
+    CanvasFileStamp canvasFileStamp_;
+    // The New Panorama dialog's size, which the Choose size dialog also sets.
+    IntSize rememberedNewPanoramaSize_;
+    // What is being sent: kept here, not read back from the block the peer can write.
+    IntSize sendCanvas_;
+    TileRect sendTile_;
+    // A plug-in run ended its sending and now waits for a view (an Activate or command
+    // canvas exchange): only then does Paint this view send into the link.
+    bool viewAwaited_ = false;
+    PaintPrograms paintPrograms_;
+    bool ended_ = false;
+};

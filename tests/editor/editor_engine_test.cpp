@@ -1,0 +1,481 @@
+#include "base/angles.h"
+#include "editor/engine/editor_engine.h"
+#include "platform/settings_store.h"
+#include "tests/editor/engine_test_support.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string defaultPanorama =
+    std::string(HALVOREN_SOURCE_DIR) + "/tools/panoramas/default/halvoren_sky_FR.png";
+const std::string templateFolder = std::string(HALVOREN_SOURCE_DIR) + "/tools/panoramas/templates";
+
+constexpr std::uint32_t red = 0xFF0000;
+constexpr std::uint32_t white = 0xFFFFFF;
+
+bool contains(const std::vector<std::string>& events, const std::string& event) {
+    return std::find(events.begin(), events.end(), event) != events.end();
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Two pictures of the same size with the same pixels.
+bool samePixels(const RawImage& a, const RawImage& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (int y = 0; y < a.height; ++y) {
+        if (!std::equal(a.row(y), a.row(y) + 3 * a.width, b.row(y))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Opens the FIFO for writing without waiting and writes a line into it.
+void writeLine(const std::string& fifo, const std::string& line) {
+    const int descriptor = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(descriptor, 0) << "nobody reads " << fifo;
+    ASSERT_EQ(::write(descriptor, line.data(), line.size()), ssize_t(line.size()));
+    ::close(descriptor);
+}
+
+class EditorEngineTest : public EngineTest {
+protected:
+    // A paint program that runs until its gate is opened, so that it stays the peer.
+    std::string usePaintProgramThatWaits(const std::string& afterGate = "") {
+        gate = makeFifo("gate");
+        const std::string script =
+            writeScript("paint", "read line < \"" + gate + "\"\n" + afterGate);
+        setSetting("PaintApp", script);
+        return script;
+    }
+    void openGate() { writeLine(gate, "go\n"); }
+
+    // A paint program that hands the file on and ends at once.
+    void usePaintProgramThatEnds() { setSetting("PaintApp", writeScript("paint", "exit 0")); }
+
+    std::string gate;
+};
+
+} // namespace
+
+TEST_F(EditorEngineTest, SecondEditorIsRefusedAndNeverShown) {
+    FakeWindow firstWindow;
+    ScriptedPrompts firstPrompts;
+    EditorEngine first(firstWindow, firstPrompts);
+    ASSERT_EQ(first.start(std::vector<std::string>{"halvoren"}), 0);
+    messages.clear();
+
+    EXPECT_EQ(start(), 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Halvoren is already running.\n\n", 0), 0u) << messages[0];
+    EXPECT_FALSE(contains(window.events, "show"));
+    EXPECT_EQ(engine->document(), nullptr);
+}
+
+TEST_F(EditorEngineTest, StartOpensTheNamedFileElseTheDefaultElseAnEmptyCube) {
+    const struct {
+        const char* name;
+        std::vector<std::string> tokens;
+        std::optional<std::string> defaultFile;
+        int faceSide;
+        std::vector<std::string> messagesStartingWith;
+    } cases[] = {
+        {"nothing at all", {}, std::nullopt, 256, {settingMissingText}},
+        {"default file", {}, defaultPanorama, 512, {}},
+        {"default file that cannot be read", {}, "/nonexistent/sky_FR.png", 256, {}},
+        {"named file", {defaultPanorama}, std::nullopt, 512, {}},
+        {"unreadable named file",
+         {"/nonexistent/sky_FR.png"},
+         defaultPanorama,
+         512,
+         {"IO Error reading /nonexistent/sky_*.png"}},
+        {"assignment and file",
+         {"HALVOREN_ENGINE_TEST=on", defaultPanorama},
+         std::nullopt,
+         512,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine = std::make_unique<EditorEngine>(window, prompts);
+        window.take();
+        messages.clear();
+        fs::remove_all(folder / "user");
+        if (c.defaultFile) {
+            setSetting("DefaultFile", *c.defaultFile);
+        }
+        ASSERT_EQ(start(c.tokens), 0);
+        ASSERT_NE(engine->document(), nullptr);
+        EXPECT_EQ(engine->document()->faceSize(CubeFace::Front), (IntSize{c.faceSide, c.faceSide}));
+        ASSERT_EQ(messages.size(), c.messagesStartingWith.size());
+        for (std::size_t i = 0; i < messages.size(); ++i) {
+            EXPECT_EQ(messages[i].rfind(c.messagesStartingWith[i], 0), 0u) << messages[i];
+        }
+        // Sized for the nominal 90° × 75° view, then shown with its title.
+        const int height = c.faceSide == 256 ? 196 : 392;
+        EXPECT_EQ(window.take(),
+                  (std::vector<std::string>{
+                      "resize " + std::to_string(c.faceSide) + "x" + std::to_string(height),
+                      "menus 1", "title Untitled [h=0\u00B0 v=0\u00B0] - Halvoren", "show"}));
+    }
+    EXPECT_STREQ(std::getenv("HALVOREN_ENGINE_TEST"), "on");
+}
+
+TEST_F(EditorEngineTest, PaintThisViewWritesTheCanvasFileAndStartsThePaintProgram) {
+    const std::string script = usePaintProgramThatWaits();
+    ASSERT_EQ(start(), 0);
+    engine->setView(90.0f * degreesToRadians, 30.0f * degreesToRadians);
+    window.take();
+
+    const std::string first = paintIntoFile({300, 200});
+    EXPECT_EQ(prompts.askedFaceSize, (IntSize{256, 256}));
+    EXPECT_EQ(prompts.askedProposal, (IntSize{256, 196}));
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(fs::path(first).parent_path(), folder / "tmp");
+    EXPECT_EQ(fs::path(first).filename().string().rfind("T_HV", 0), 0u);
+    EXPECT_EQ(fs::path(first).extension(), ".bmp");
+    struct stat status {};
+    ASSERT_EQ(::stat(first.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(readPicture(first)->size(), (IntSize{300, 200}));
+
+    // The paint program runs on it and becomes the peer; the editor hides.
+    EXPECT_GT(engine->recordedPeer(), 0);
+    EXPECT_TRUE(engine->peerAlive());
+    EXPECT_EQ(window.take(), std::vector<std::string>{"hide"});
+    const IPCBlock& block = engine->channel()->block();
+    EXPECT_EQ(block.heading, 90.0f * degreesToRadians);
+    EXPECT_EQ(block.pitch, 30.0f * degreesToRadians);
+    EXPECT_EQ(block.canvasWidth, 300);
+    EXPECT_EQ(block.canvasHeight, 200);
+    EXPECT_EQ(engine->transferMode(), TransferMode::Receiving);
+    EXPECT_EQ(engine->document()->canvasSize(), (IntSize{300, 200}));
+
+    // No plug-in waits, so painting again makes a new file and drops the first.
+    const std::string second = paintIntoFile({128, 128});
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_TRUE(fs::exists(second));
+    EXPECT_EQ(prompts.canvasSizeQuestions, 2);
+
+    // Cancelling the size changes nothing.
+    prompts.canvasSize.reset();
+    engine->paintThisView();
+    EXPECT_EQ(engine->canvasFilePath(), second);
+    EXPECT_TRUE(fs::exists(second));
+
+    EXPECT_TRUE(engine->requestClose());
+    EXPECT_TRUE(engine->quitRequested());
+    EXPECT_FALSE(fs::exists(second));
+    EXPECT_TRUE(engine->canvasFilePath().empty());
+    EXPECT_FALSE(engine->runPass());
+    openGate();
+    openGate();
+}
+
+TEST_F(EditorEngineTest, PaintProgramThatCannotStartLeavesTheEditorShown) {
+    setSetting("PaintApp", (folder / "no such program").string());
+    ASSERT_EQ(start(), 0);
+    window.take();
+    const std::string canvas = paintIntoFile({64, 64});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Error starting paint program: \"" +
+                                    (folder / "no such program").string() + "\" " + canvas,
+                                0),
+              0u)
+        << messages[0];
+    EXPECT_TRUE(window.take().empty());
+    EXPECT_EQ(engine->recordedPeer(), 0);
+}
+
+TEST_F(EditorEngineTest, PaintProgramEndingBringsTheSavedCanvasBack) {
+    for (const bool saved : {true, false}) {
+        SCOPED_TRACE(saved ? "saved" : "not saved");
+        engine = std::make_unique<EditorEngine>(window, prompts);
+        fs::remove_all(folder / "user");
+        fs::remove(folder / "gate");
+        const std::string painted = (folder / "painted.bmp").string();
+        // The paint program saves as many do: a new file renamed over the old one.
+        usePaintProgramThatWaits(saved ? "cp \"" + painted + "\" \"$1.new\" && mv \"$1.new\" \"$1\""
+                                       : "");
+        ASSERT_EQ(start(), 0);
+        const std::string canvas = paintIntoFile({256, 256});
+        std::unique_ptr<RawImage> picture = readPicture(canvas);
+        paintRectangle(*picture, 118, 118, 20, 20, red);
+        writePicture(painted, *picture);
+        window.take();
+
+        openGate();
+        runUntil([this] { return contains(window.events, "show"); });
+        const PaintedSixImage& document = *engine->document();
+        EXPECT_EQ(facePixel(CubeFace::Front, 128, 128), saved ? red : white);
+        EXPECT_EQ(document.modified(), saved);
+        EXPECT_EQ(window.title.find(" *  ") != std::string::npos, saved) << window.title;
+        EXPECT_EQ(engine->channel()->block().command, cmdIdle);
+        EXPECT_EQ(engine->channel()->block().pluginProcessId, 0u);
+        EXPECT_EQ(document.fieldOfView(), FieldOfView{});
+        EXPECT_EQ(engine->transferMode(), TransferMode::Receiving);
+    }
+}
+
+TEST_F(EditorEngineTest, ShiftExchangePaintsBackTurnsAndSendsTheNewView) {
+    usePaintProgramThatEnds();
+    ASSERT_EQ(start(), 0);
+    const std::string canvas = paintIntoFile({256, 256});
+    EXPECT_TRUE(contains(window.take(), "minimise")); // no peer known
+    std::unique_ptr<RawImage> picture = readPicture(canvas);
+    paintRectangle(*picture, 118, 118, 20, 20, red);
+    const std::string in = (folder / "in.bmp").string();
+    const std::string out = (folder / "out.bmp").string();
+    writePicture(in, *picture);
+
+    ChildProcess plugin = startPlugin({"in=" + in, "out=" + out, "command=21", "h=1", "p=0"});
+    EXPECT_EQ(finishPlugin(plugin), 0);
+
+    // The strokes landed where the view showed them: the middle of the front face.
+    EXPECT_EQ(facePixel(CubeFace::Front, 128, 128), red);
+    EXPECT_EQ(facePixel(CubeFace::Front, 100, 100), white);
+    EXPECT_TRUE(engine->document()->modified());
+    // The view turned left by 45°, and that view came back.
+    EXPECT_FLOAT_EQ(engine->viewHeading(), 45.0f * degreesToRadians);
+    EXPECT_EQ(engine->viewPitch(), 0.0f);
+    EXPECT_EQ(window.title, "Untitled *  [h=315\u00B0 v=0\u00B0] - Halvoren");
+    EXPECT_EQ(engine->transferMode(), TransferMode::Receiving);
+    std::unique_ptr<RawImage> received = readPicture(out);
+    EXPECT_TRUE(samePixels(*received, *canvasPicture()));
+    char expected[80];
+    std::snprintf(expected, sizeof expected, "heading=%.9g pitch=0\n",
+                  double(45.0f * degreesToRadians));
+    EXPECT_EQ(readText(out + ".txt"), expected);
+    EXPECT_FALSE(contains(window.events, "show")); // the editor stays hidden
+}
+
+TEST_F(EditorEngineTest, ShiftTurnsByTheShiftAmountAndStopsAtTheVertical) {
+    usePaintProgramThatEnds();
+    ASSERT_EQ(start(), 0);
+    const struct {
+        std::optional<int> shiftAmount;
+        float headingMultiplier, pitchMultiplier;
+        float startPitch;
+        float heading, pitch; // degrees, after the shift
+    } cases[] = {
+        {std::nullopt, 1, 0, 0, 45, 0},     {30, -1, 0, 0, -30, 0},
+        {std::nullopt, 0, 1, 45, 0, 90},    {std::nullopt, 0, 1, 90, 0, 90},
+        {std::nullopt, 0, -1, -60, 0, -90},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.startPitch);
+        if (c.shiftAmount) {
+            setSetting("shiftAmount", *c.shiftAmount);
+        }
+        engine->setView(0.0f, c.startPitch * degreesToRadians);
+        const std::string canvas = paintIntoFile({64, 48});
+        ChildProcess plugin = startPlugin({"in=" + canvas, "out=" + (folder / "out.bmp").string(),
+                                           "command=21", "h=" + std::to_string(c.headingMultiplier),
+                                           "p=" + std::to_string(c.pitchMultiplier)});
+        EXPECT_EQ(finishPlugin(plugin), 0);
+        EXPECT_NEAR(engine->viewHeading() * radiansToDegrees, c.heading, 1e-4);
+        EXPECT_NEAR(engine->viewPitch() * radiansToDegrees, c.pitch, 1e-4);
+        EXPECT_EQ(engine->document()->pitch(), engine->viewPitch());
+        fs::remove(folder / "user/Ortlan/Halvoren/settings.json");
+        usePaintProgramThatEnds();
+    }
+}
+
+TEST_F(EditorEngineTest, ActivateShowsTheEditorAndPaintThisViewAnswersTheWaitingRun) {
+    usePaintProgramThatEnds();
+    ASSERT_EQ(start(), 0);
+    const std::string canvas = paintIntoFile({300, 200});
+    window.take();
+    const std::string out = (folder / "out.bmp").string();
+    ChildProcess plugin = startPlugin({"in=" + canvas, "out=" + out, "command=20"});
+    runUntil([this] { return contains(window.events, "raise"); });
+    EXPECT_EQ(window.take(),
+              (std::vector<std::string>{"title Untitled [h=0\u00B0 v=0\u00B0] - Halvoren", "show",
+                                        "raise", "redraw"}));
+    EXPECT_FALSE(plugin.hasEnded());
+
+    engine->setView(-90.0f * degreesToRadians, 10.0f * degreesToRadians);
+    const int questions = prompts.canvasSizeQuestions;
+    engine->paintThisView();
+    EXPECT_EQ(prompts.canvasSizeQuestions, questions); // the run's canvas size is used
+    EXPECT_EQ(engine->transferMode(), TransferMode::Sending);
+    EXPECT_TRUE(contains(window.take(), "hide"));
+    EXPECT_EQ(finishPlugin(plugin), 0);
+    EXPECT_EQ(engine->transferMode(), TransferMode::Receiving);
+    std::unique_ptr<RawImage> received = readPicture(out);
+    EXPECT_EQ(received->size(), (IntSize{300, 200}));
+    EXPECT_TRUE(samePixels(*received, *canvasPicture()));
+    char expected[80];
+    std::snprintf(expected, sizeof expected, "heading=%.9g pitch=%.9g\n",
+                  double(-90.0f * degreesToRadians), double(10.0f * degreesToRadians));
+    EXPECT_EQ(readText(out + ".txt"), expected);
+
+    // With no run waiting any more, Paint this view writes a canvas file again.
+    paintIntoFile({64, 64});
+    EXPECT_EQ(prompts.canvasSizeQuestions, questions + 1);
+}
+
+TEST_F(EditorEngineTest, AbortDuringAnActivateWaitHidesTheEditorAgain) {
+    usePaintProgramThatWaits();
+    ASSERT_EQ(start(), 0);
+    const std::string canvas = paintIntoFile({100, 100});
+    const std::string abort = makeFifo("abort");
+    ChildProcess plugin = startPlugin(
+        {"in=" + canvas, "out=" + (folder / "out.bmp").string(), "command=20", "abort=" + abort});
+    runUntil([this] { return contains(window.events, "raise"); });
+    window.take();
+    writeLine(abort, "abort\n");
+    EXPECT_EQ(finishPlugin(plugin), 3);
+    runUntil([this] { return contains(window.events, "hide"); });
+    EXPECT_EQ(engine->channel()->block().command, cmdIdle);
+    EXPECT_EQ(engine->transferMode(), TransferMode::Receiving);
+    openGate();
+}
+
+TEST_F(EditorEngineTest, CommandCanvasesReplaceThePanorama) {
+    usePaintProgramThatEnds();
+    setSetting("TemplatePath", templateFolder);
+    ASSERT_EQ(start(), 0);
+    const std::string canvas = (folder / "command.bmp").string();
+    writePicture(canvas, RawImage({64, 32}));
+    const struct {
+        std::vector<std::string> arguments;
+        int faceSide; // 0: the panorama stays
+        const char* message;
+    } cases[] = {
+        {{"command=17", "face=512"}, 512, nullptr},
+        {{"command=17", "face=64"}, 64, nullptr},
+        {{"command=16", "template=graded_sky_FR.png"}, 512, nullptr},
+        {{"command=16", "template=../default/halvoren_sky_FR.png"},
+         0,
+         "Could not open template \"../default/halvoren_sky_FR.png\""},
+        {{"command=16", "template=sub/sky_FR.png"},
+         0,
+         "Could not open template \"sub/sky_FR.png\""},
+        {{"command=16", "template=missing_FR.png"},
+         0,
+         "Could not open template \"missing_FR.png\""},
+        {{"command=17", "face=0"},
+         0,
+         "The plug-in asked for a panorama with faces of 0 pixels, which Halvoren cannot make."},
+        {{"command=17", "face=40000"},
+         0,
+         "The plug-in asked for a panorama with faces of 40000 pixels, which Halvoren cannot "
+         "make."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        engine->setView(1.0f, 0.5f);
+        const PaintedSixImage* before = engine->document();
+        messages.clear();
+        window.take();
+        std::vector<std::string> arguments{"in=" + canvas, "out=" + (folder / "out.bmp").string(),
+                                           "kind=1", "apply=0"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        ChildProcess plugin = startPlugin(arguments);
+        runUntil([this] { return contains(window.events, "raise"); });
+        if (c.faceSide != 0) {
+            EXPECT_NE(engine->document(), before);
+            EXPECT_EQ(engine->document()->faceSize(CubeFace::Front),
+                      (IntSize{c.faceSide, c.faceSide}));
+            EXPECT_FALSE(engine->document()->title());
+            EXPECT_EQ(engine->viewHeading(), 0.0f);
+            EXPECT_EQ(engine->viewPitch(), 0.0f);
+            EXPECT_TRUE(messages.empty()) << messages.front();
+        } else {
+            EXPECT_EQ(engine->document(), before);
+            EXPECT_EQ(messages, std::vector<std::string>{c.message});
+        }
+        EXPECT_FALSE(engine->document()->modified());
+        // The run waits for a view; it gets the one of the panorama now current.
+        engine->paintThisView();
+        EXPECT_EQ(finishPlugin(plugin), 0);
+        EXPECT_TRUE(samePixels(*readPicture(folder / "out.bmp"), *canvasPicture()));
+    }
+}
+
+TEST_F(EditorEngineTest, BadValuesFromThePlugInEndTheExchange) {
+    usePaintProgramThatEnds();
+    ASSERT_EQ(start(), 0);
+    const std::string canvas = paintIntoFile({300, 100});
+    const struct {
+        std::string argument;
+        const char* message;
+    } cases[] = {
+        {"canvas-width=-5", "The plug-in sent a canvas of -5 x 100 pixels; a canvas side may not "
+                            "be negative or larger than 32767 pixels."},
+        {"canvas-width=40000", "The plug-in sent a canvas of 40000 x 100 pixels; a canvas side "
+                               "may not be negative or larger than 32767 pixels."},
+        {"first-right=400", "The plug-in sent a tile (0, 0)-(400, 100) that does not lie within "
+                            "its 300 x 100 canvas."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        messages.clear();
+        ChildProcess plugin = startPlugin({"in=" + canvas, "out=" + (folder / "out.bmp").string(),
+                                           "command=21", "h=1", c.argument});
+        EXPECT_EQ(finishPlugin(plugin), 3);
+        EXPECT_EQ(messages, std::vector<std::string>{c.message});
+        EXPECT_FALSE(engine->document()->modified());
+        EXPECT_EQ(engine->viewHeading(), 0.0f);
+        EXPECT_EQ(engine->transferMode(), TransferMode::Receiving);
+        EXPECT_EQ(engine->channel()->block().command, cmdIdle);
+    }
+    // The link is usable again afterwards.
+    ChildProcess plugin =
+        startPlugin({"in=" + canvas, "out=" + (folder / "out.bmp").string(), "command=21", "h=1"});
+    EXPECT_EQ(finishPlugin(plugin), 0);
+    EXPECT_FLOAT_EQ(engine->viewHeading(), 45.0f * degreesToRadians);
+}
+
+TEST_F(EditorEngineTest, ClosingAsksToSaveDeletesTheCanvasAndCancelsAWaitingRun) {
+    usePaintProgramThatEnds();
+    ASSERT_EQ(start(), 0);
+    const std::string canvas = paintIntoFile({64, 64});
+    std::unique_ptr<RawImage> picture = readPicture(canvas);
+    paintRectangle(*picture, 20, 20, 10, 10, red);
+    const std::string in = (folder / "in.bmp").string();
+    writePicture(in, *picture);
+    ChildProcess plugin =
+        startPlugin({"in=" + in, "out=" + (folder / "out.bmp").string(), "command=20"});
+    runUntil([this] { return contains(window.events, "raise"); });
+    ASSERT_TRUE(engine->document()->modified());
+
+    // Cancel in the save question keeps the editor running.
+    questionAnswer = MessageAnswer::Cancel;
+    messages.clear();
+    EXPECT_FALSE(engine->requestClose());
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_FALSE(engine->quitRequested());
+    EXPECT_TRUE(fs::exists(canvas));
+
+    // No: the changes are dropped, the canvas file goes, the waiting run is cancelled.
+    questionAnswer = MessageAnswer::No;
+    EXPECT_TRUE(engine->requestClose());
+    EXPECT_FALSE(fs::exists(canvas));
+    engine->endProgram();
+    EXPECT_EQ(engine->document(), nullptr);
+    ASSERT_TRUE(plugin.waitForEnd(60'000));
+    const std::optional<int> status = plugin.collect();
+    ASSERT_TRUE(status && WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 3);
+}

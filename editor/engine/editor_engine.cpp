@@ -356,9 +356,9 @@ void EditorEngine::setView(float heading, float pitch) {
     updateTitle();
 }
 
-void EditorEngine::paintThisView() {
+PaintOutcome EditorEngine::paintThisView() {
     if (!document_ || !channel_) {
-        return;
+        return PaintOutcome::Failed;
     }
     document_->setHeading(viewHeading_);
     document_->setPitch(viewPitch_);
@@ -371,18 +371,18 @@ void EditorEngine::paintThisView() {
         }
         if (!problem.empty()) {
             abandon(problem);
-            return;
+            return PaintOutcome::Failed;
         }
         viewAwaited_ = false;
         startSending(header.canvas);
         window_.hide();
-        return;
+        return PaintOutcome::Sent;
     }
     const std::optional<IntSize> chosen =
         prompts_.chooseCanvasSize(document_->faceSize(CubeFace::Front),
                                   window_.proposedCanvasSize(), rememberedNewPanoramaSize_);
     if (!chosen) {
-        return;
+        return PaintOutcome::Cancelled;
     }
     window_.setBusy(true);
     document_->resetCanvas(*chosen);
@@ -393,7 +393,7 @@ void EditorEngine::paintThisView() {
     const std::optional<std::string> path = createTemporaryFile("T_HV", ".bmp");
     if (!path) {
         reportSystemError("Error creating temporary file");
-        return;
+        return PaintOutcome::Failed;
     }
     canvasFilePath_ = *path;
     try {
@@ -401,7 +401,7 @@ void EditorEngine::paintThisView() {
     } catch (const ioException& error) {
         prompts_.showFileError(error);
         deleteCanvasFile();
-        return;
+        return PaintOutcome::Failed;
     }
     canvasFileStamp_.noteWritten(canvasFilePath_);
 
@@ -413,7 +413,7 @@ void EditorEngine::paintThisView() {
 
     const PaintProgramLaunch launch = paintPrograms_.launchPaintProgram(canvasFilePath_);
     if (!launch.started) {
-        return;
+        return PaintOutcome::Failed;
     }
     if (launch.runningProcessId != 0) {
         channel_->setPeerProcessId(std::uint32_t(launch.runningProcessId));
@@ -424,6 +424,7 @@ void EditorEngine::paintThisView() {
         window_.minimise();
     }
     transferMode_ = TransferMode::Receiving;
+    return PaintOutcome::Launched;
 }
 
 bool EditorEngine::newPanorama() {

@@ -24,6 +24,11 @@
 
 enum class TransferMode { Receiving = 0, Sending = 1 };
 
+// What Paint this view did: sent the view into a waiting plug-in run, started the paint
+// program on a new canvas file, was cancelled in the size question, or failed (the user was
+// told why).
+enum class PaintOutcome { Sent, Launched, Cancelled, Failed };
+
 class EditorEngine {
 public:
     // The face size of the panorama made when no other can be opened at start.
@@ -64,7 +69,7 @@ public:
 
     // Paint this view: sends the view into a plug-in run that waits for one, else writes a
     // new canvas file of the size the user chooses and starts the paint program on it.
-    void paintThisView();
+    PaintOutcome paintThisView();
 
     // File > New: the New Panorama dialog after the save question; true when the panorama
     // was replaced.

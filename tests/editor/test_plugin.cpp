@@ -14,9 +14,7 @@
 #include "base/io_exception.h"
 #include "codecs/bmp_codec.h"
 #include "image/loading/image_loaders.h"
-#include "image/raw_image.h"
-#include "link/ipc_channel.h"
-#include "link/tile_iterator.h"
+#include "tests/support/plugin_exchange.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -30,9 +28,9 @@
 
 namespace {
 
+constexpr int exitCannotStart = 2;
 constexpr int exitCancelled = 3;
 constexpr int exitEditorGone = 4;
-constexpr int exitCannotStart = 2;
 
 std::map<std::string, std::string> parse(int argc, char** argv) {
     std::map<std::string, std::string> values;
@@ -45,39 +43,14 @@ std::map<std::string, std::string> parse(int argc, char** argv) {
     return values;
 }
 
-// Why a wait failed: an abort typed on standard input, or the editor's side.
-enum class Failure { None, Input, Cancelled, EditorGone };
-
-Failure failureOf(IPCChannel& channel) {
-    switch (channel.block().command) {
-    case cmdCancelled:
-        return Failure::Cancelled;
-    case cmdPeerGone:
-        return Failure::EditorGone;
-    default:
-        return Failure::Input;
-    }
-}
-
-// Waits for the block like a plug-in does: input arriving in between ends the wait, and is
-// the user's abort, which cancels the editor's side.
-Failure waitFor(IPCChannel& channel, bool writing, int input) {
-    const bool ready = writing ? channel.waitToWrite(input) : channel.waitToRead(input);
-    if (ready) {
-        return Failure::None;
-    }
-    const Failure failure = failureOf(channel);
-    if (failure == Failure::Input) {
+// Ends a run whose wait failed: input is the user's abort, which cancels the editor's side.
+int endRun(IPCChannel& channel, PluginWait wait) {
+    if (wait == PluginWait::Input) {
         channel.cancelPeer();
-        return Failure::Cancelled;
     }
-    return failure;
-}
-
-int endOf(IPCChannel& channel, Failure failure) {
     channel.block().command = cmdIdle;
     channel.closeChannel();
-    return failure == Failure::EditorGone ? exitEditorGone : exitCancelled;
+    return wait == PluginWait::EditorGone ? exitEditorGone : exitCancelled;
 }
 
 } // namespace
@@ -101,9 +74,10 @@ int main(int argc, char** argv) {
     }
     IPCChannel& channel = *opening.channel;
     IPCBlock& block = channel.block();
-    // Opened without blocking: a FIFO nobody has written yet stays quiet in a poll.
-    const int input = values.count("abort") ? ::open(values["abort"].c_str(), O_RDONLY | O_NONBLOCK)
-                                            : IPCChannel::noInput;
+    // Opened without blocking: a FIFO nobody has written to yet stays quiet in a poll.
+    const int input = values.count("abort")
+                          ? ::open(values["abort"].c_str(), O_RDONLY | O_NONBLOCK)
+                          : IPCChannel::noInput;
 
     // Filter start and the canvas check.
     block.command = std::int32_t(number("command", cmdShift));
@@ -118,46 +92,19 @@ int main(int argc, char** argv) {
     block.canvasWidth = std::int32_t(number("canvas-width", size.width));
     block.canvasHeight = size.height;
 
-    TileRect tile;
-    firstTile(size, tile);
-    do {
-        if (const Failure failure = waitFor(channel, true, input); failure != Failure::None) {
-            return endOf(channel, failure);
+    const double firstRight = number("first-right", 0);
+    PluginWait wait = sendCanvas(channel, *canvas, input, [firstRight](TileRect& tile) {
+        if (firstRight != 0 && tile.left == 0 && tile.top == 0) {
+            tile.right = std::int16_t(firstRight);
         }
-        block.tile = tile;
-        if (tile.left == 0 && tile.top == 0) {
-            block.tile.right = std::int16_t(number("first-right", tile.right));
-        }
-        std::uint8_t* to = block.pixels;
-        for (int y = tile.top; y < tile.bottom; ++y) {
-            for (int x = tile.left; x < tile.right; ++x, to += 3) {
-                const std::uint8_t* from = canvas->pixel(x, size.height - 1 - y);
-                to[0] = from[2];
-                to[1] = from[1];
-                to[2] = from[0];
-            }
-        }
-        channel.doneWriting();
-    } while (nextTile(size, tile));
-
-    // The view that comes back, placed by our own walk over the canvas.
+    });
     RawImage view(size);
-    firstTile(size, tile);
-    do {
-        if (const Failure failure = waitFor(channel, false, input); failure != Failure::None) {
-            return endOf(channel, failure);
-        }
-        const std::uint8_t* from = block.pixels;
-        for (int y = tile.top; y < tile.bottom; ++y) {
-            for (int x = tile.left; x < tile.right; ++x, from += 3) {
-                std::uint8_t* to = view.pixel(x, size.height - 1 - y);
-                to[0] = from[2];
-                to[1] = from[1];
-                to[2] = from[0];
-            }
-        }
-        channel.doneReading();
-    } while (nextTile(size, tile));
+    if (wait == PluginWait::Ready) {
+        wait = receiveView(channel, view, input);
+    }
+    if (wait != PluginWait::Ready) {
+        return endRun(channel, wait);
+    }
     const float heading = block.heading;
     const float pitch = block.pitch;
     channel.closeChannel();

@@ -6,9 +6,10 @@
 #include "documents/read_from_file.h"
 #include "documents/templates.h"
 #include "editor/engine/replace_document.h"
+#include "link/block_validation.h"
 #include "editor/engine/window_title.h"
 #include "geometry/new_panorama_dialog_model.h"
-#include "geometry/nominal_field_of_view.h"
+#include "geometry/nominal_resolution.h"
 #include "link/command_line.h"
 #include "link/tile_iterator.h"
 #include "platform/message_sink.h"
@@ -155,14 +156,8 @@ bool EditorEngine::receivePass() {
     case IPCChannel::Check::Ready:
         break;
     }
-    const ExchangeHeader header = readExchangeHeader(channel_->block());
-    std::string problem = checkExchangeHeader(header);
-    if (problem.empty() && header.canvas != document_->canvasSize() &&
-        !canvasFitsInMemory(header.canvas)) {
-        problem = "The plug-in sent a canvas of " + std::to_string(header.canvas.width) + " x " +
-                  std::to_string(header.canvas.height) + " pixels, more than the memory left.";
-    }
-    if (!problem.empty()) {
+    const IPCBlock& header = snapshot_.take(channel_->block());
+    if (const char* problem = checkReceivedStep(header, document_->canvasSize())) {
         abandon(problem);
         return true;
     }
@@ -171,7 +166,7 @@ bool EditorEngine::receivePass() {
     return true;
 }
 
-void EditorEngine::receiveTile(const ExchangeHeader& header) {
+void EditorEngine::receiveTile(const IPCBlock& header) {
     viewAwaited_ = false;
     if (isFirstTile(header.tile)) {
         receiveFirstTile(header);
@@ -181,17 +176,17 @@ void EditorEngine::receiveTile(const ExchangeHeader& header) {
     if (header.applyPaint && width > 0 && height > 0) {
         const bool wasModified = document_->modified();
         document_->recordPaintedTile({header.tile.left, header.tile.top}, {width, height},
-                                     header.canvas, tileBytesPerPixel, channel_->block().pixels);
+                                     blockCanvasSize(header), tileBytesPerPixel, channel_->block().pixels);
         if (!wasModified && document_->modified()) {
             updateTitle();
         }
     }
-    if (isLastTile(header.tile, header.canvas)) {
+    if (isLastTile(header.tile, blockCanvasSize(header))) {
         receiveLastTile(header);
     }
 }
 
-void EditorEngine::receiveFirstTile(const ExchangeHeader& header) {
+void EditorEngine::receiveFirstTile(const IPCBlock& header) {
     viewHeading_ = header.heading;
     viewPitch_ = clampPitch(header.pitch);
     updateTitle();
@@ -201,17 +196,17 @@ void EditorEngine::receiveFirstTile(const ExchangeHeader& header) {
         document.setHeading(viewHeading_);
         document.setPitch(viewPitch_);
         window_.setBusy(true);
-        document.renderSentView(header.canvas);
+        document.renderSentView(blockCanvasSize(header));
         window_.setBusy(false);
     }
     if (document.canvasSize().width == 0) {
         document.setHeading(viewHeading_);
         document.setPitch(viewPitch_);
-        document.resetCanvas(header.canvas);
-        document.setFieldOfView(calculateNominalFOV(document, header.canvas));
+        document.resetCanvas(blockCanvasSize(header));
+        document.setFieldOfView(calculateNominalFOV(document, blockCanvasSize(header)));
     }
     if (isReplacingCommand(header.command) &&
-        replaceDocument(document_, window_, prompts_, header.command, *channel_,
+        replaceDocument(document_, window_, prompts_, header.command, header, *channel_,
                         rememberedNewPanoramaSize_)) {
         viewHeading_ = 0.0f;
         viewPitch_ = 0.0f;
@@ -225,7 +220,7 @@ void EditorEngine::receiveFirstTile(const ExchangeHeader& header) {
     }
 }
 
-void EditorEngine::receiveLastTile(const ExchangeHeader& header) {
+void EditorEngine::receiveLastTile(const IPCBlock& header) {
     PaintedSixImage& document = *document_;
     if (header.applyPaint) {
         if (document.fieldOfView().horizontal == 0.0f) {
@@ -253,7 +248,7 @@ void EditorEngine::receiveLastTile(const ExchangeHeader& header) {
     viewAwaited_ = true;
 }
 
-void EditorEngine::shiftView(const ExchangeHeader& header) {
+void EditorEngine::shiftView(const IPCBlock& header) {
     std::int32_t degrees = defaultShiftDegrees;
     readSettingNumber("shiftAmount", degrees, false, true);
     const float amount = float(degrees) * degreesToRadians;
@@ -262,7 +257,7 @@ void EditorEngine::shiftView(const ExchangeHeader& header) {
     updateTitle();
     document_->setHeading(viewHeading_);
     document_->setPitch(viewPitch_);
-    startSending(header.canvas);
+    startSending(blockCanvasSize(header));
 }
 
 void EditorEngine::startSending(IntSize canvas) {
@@ -325,8 +320,8 @@ void EditorEngine::peerCancelled() {
     channel_->block().command = cmdIdle;
 }
 
-void EditorEngine::abandon(const std::string& text) {
-    channel_->abandonExchange(text.c_str());
+void EditorEngine::abandon(const char* text) {
+    channel_->abandonExchange(text);
     viewAwaited_ = false;
     transferMode_ = TransferMode::Receiving;
     channel_->block().command = cmdIdle;
@@ -364,17 +359,13 @@ PaintOutcome EditorEngine::paintThisView() {
     document_->setPitch(viewPitch_);
     if (pluginAwaitsView()) {
         // A plug-in run waits for the view: send it at the size of its canvas.
-        const ExchangeHeader header = readExchangeHeader(channel_->block());
-        std::string problem = checkExchangeHeader(header);
-        if (problem.empty() && !canvasFitsInMemory(header.canvas)) {
-            problem = "The plug-in's canvas is larger than the memory left.";
-        }
-        if (!problem.empty()) {
+        const IPCBlock& header = snapshot_.take(channel_->block());
+        if (const char* problem = checkCanvasToSend(header)) {
             abandon(problem);
             return PaintOutcome::Failed;
         }
         viewAwaited_ = false;
-        startSending(header.canvas);
+        startSending(blockCanvasSize(header));
         window_.hide();
         return PaintOutcome::Sent;
     }
@@ -431,8 +422,9 @@ bool EditorEngine::newPanorama() {
     if (!channel_) {
         return false;
     }
-    const bool replaced = replaceDocument(document_, window_, prompts_, cmdNewPanorama, *channel_,
-                                          rememberedNewPanoramaSize_);
+    const bool replaced =
+        replaceDocument(document_, window_, prompts_, cmdNewPanorama,
+                        snapshot_.take(channel_->block()), *channel_, rememberedNewPanoramaSize_);
     if (replaced) {
         setView(0.0f, 0.0f);
         updateMenus();

@@ -10,7 +10,7 @@
 #include "editor/engine/canvas_file_stamp.h"
 #include "editor/engine/editor_prompts.h"
 #include "editor/engine/editor_window.h"
-#include "editor/engine/exchange_header.h"
+#include "editor/engine/block_snapshot.h"
 #include "editor/engine/paint_programs.h"
 #include "geometry/painted_six_image.h"
 #include "link/ipc_block.h"
@@ -111,14 +111,14 @@ private:
 
     bool receivePass();
     bool sendPass();
-    void receiveTile(const ExchangeHeader& header);
-    void receiveFirstTile(const ExchangeHeader& header);
-    void receiveLastTile(const ExchangeHeader& header);
-    void shiftView(const ExchangeHeader& header);
+    void receiveTile(const IPCBlock& header);
+    void receiveFirstTile(const IPCBlock& header);
+    void receiveLastTile(const IPCBlock& header);
+    void shiftView(const IPCBlock& header);
     void startSending(IntSize canvas);
     void peerGone();
     void peerCancelled();
-    void abandon(const std::string& text);
+    void abandon(const char* text);
     bool pluginAwaitsView();
 
     void loadSavedCanvasFile();
@@ -136,6 +136,7 @@ private:
     CanvasFileStamp canvasFileStamp_;
     // The New Panorama dialog's size, which the Choose size dialog also sets.
     IntSize rememberedNewPanoramaSize_;
+    BlockSnapshot snapshot_;
     // What is being sent: kept here, not read back from the block the peer can write.
     IntSize sendCanvas_;
     TileRect sendTile_;

@@ -4,33 +4,23 @@
 #include "documents/ask_save_changes.h"
 #include "documents/open_dialog.h"
 #include "documents/templates.h"
-#include "editor/engine/exchange_header.h"
-#include "geometry/nominal_field_of_view.h"
-#include "platform/message_sink.h"
+#include "editor/engine/block_snapshot.h"
+#include "geometry/nominal_resolution.h"
+#include "link/block_validation.h"
 
-#include <cstdio>
-#include <optional>
+#include <string>
 
 namespace {
 
-// The canvas size in the block, or 0 × 0 when it is not one that can be used.
-IntSize blockCanvasSize(const IPCBlock& block) {
-    ExchangeHeader header = readExchangeHeader(block);
-    header.tile = {};
-    if (!checkExchangeHeader(header).empty() || !canvasFitsInMemory(header.canvas)) {
-        return {};
-    }
-    return header.canvas;
-}
-
-std::unique_ptr<PaintedSixImage> fromNewPanoramaDialog(EditorPrompts& prompts, IPCBlock& block,
-                                                       IntSize& rememberedSize) {
+// The candidate of the New Panorama dialog, and whether its paint is to be applied.
+std::unique_ptr<PaintedSixImage> fromNewPanoramaDialog(EditorPrompts& prompts,
+                                                       IntSize& rememberedSize, bool& applyPaint) {
     switch (prompts.chooseNewPanorama(rememberedSize)) {
     case EditorPrompts::NewPanoramaChoice::NewEmpty:
-        block.applyPaint = 1;
+        applyPaint = true;
         return std::make_unique<PaintedSixImage>(rememberedSize, rememberedSize);
     case EditorPrompts::NewPanoramaChoice::OpenTemplate: {
-        block.applyPaint = 0;
+        applyPaint = false;
         auto candidate = std::make_unique<PaintedSixImage>();
         try {
             if (openDialog(*candidate, prompts, true) == 0) {
@@ -47,51 +37,35 @@ std::unique_ptr<PaintedSixImage> fromNewPanoramaDialog(EditorPrompts& prompts, I
     return nullptr;
 }
 
-std::unique_ptr<PaintedSixImage> fromTemplateName(EditorPrompts& prompts, const IPCBlock& block) {
-    const std::optional<std::string> name = templateNameOf(block);
-    if (!name) {
-        // Not a name at all: the same answer as for a template that is not there.
-        char text[400];
-        std::snprintf(text, sizeof text, couldNotOpenTemplateText,
-                      std::string(block.templateName, templateNameRoom - 1).c_str());
-        showModuleMessage(text);
-        return nullptr;
+std::unique_ptr<PaintedSixImage> emptyCube(const IPCBlock& header) {
+    if (checkNewFaceSize(header) != nullptr) {
+        return nullptr; // the caller has refused the exchange already
     }
-    return openTemplateByName(prompts, *name);
-}
-
-std::unique_ptr<PaintedSixImage> emptyCube(const IPCBlock& block) {
-    const std::optional<std::int32_t> side = newFaceSizeOf(block);
-    if (!side) {
-        showModuleMessage("The plug-in asked for a panorama with faces of " +
-                              std::to_string(block.newFaceSize) +
-                              " pixels, which Halvoren cannot make.",
-                          MessageIcon::Warning);
-        return nullptr;
-    }
-    const IntSize size{*side, *side};
+    const IntSize size{header.newFaceSize, header.newFaceSize};
     return std::make_unique<PaintedSixImage>(size, size);
 }
 
 } // namespace
 
 bool replaceDocument(std::unique_ptr<PaintedSixImage>& document, EditorWindow& window,
-                     EditorPrompts& prompts, std::int32_t command, IPCChannel& channel,
-                     IntSize& rememberedSize) {
+                     EditorPrompts& prompts, std::int32_t command, const IPCBlock& header,
+                     IPCChannel& channel, IntSize& rememberedSize) {
     if (document && askSaveChanges(*document, prompts, MessageButtons::YesNoCancel) != 0) {
         return false; // the user keeps the current panorama
     }
-    IPCBlock& block = channel.block();
+    bool applyPaint = header.applyPaint != 0;
     std::unique_ptr<PaintedSixImage> candidate;
     switch (command) {
     case cmdNewPanorama:
-        candidate = fromNewPanoramaDialog(prompts, block, rememberedSize);
+        candidate = fromNewPanoramaDialog(prompts, rememberedSize, applyPaint);
+        channel.block().applyPaint = applyPaint ? 1 : 0;
         break;
     case cmdOpenTemplate:
-        candidate = fromTemplateName(prompts, block);
+        // A name that is not a bare file name is refused there, as a missing template is.
+        candidate = openTemplateByName(prompts, std::string(templateName(header)));
         break;
     case cmdNewEmpty:
-        candidate = emptyCube(block);
+        candidate = emptyCube(header);
         break;
     default:
         return false;
@@ -109,7 +83,8 @@ bool replaceDocument(std::unique_ptr<PaintedSixImage>& document, EditorWindow& w
         fov.vertical = 75.0f * degreesToRadians;
     }
     document = std::move(candidate);
-    const IntSize canvas = blockCanvasSize(block);
+    const IntSize canvas =
+        checkCanvasToSend(header) == nullptr ? blockCanvasSize(header) : IntSize{};
     if (channel.peerAlive()) {
         document->resetCanvas(canvas);
         document->setFieldOfView(calculateNominalFOV(*document, canvas));
@@ -117,7 +92,7 @@ bool replaceDocument(std::unique_ptr<PaintedSixImage>& document, EditorWindow& w
         // The new panorama keeps no field of view until a view is sent.
         window.resizeForView(calculateNominalSize(*document, fov));
     }
-    if (block.applyPaint != 0) {
+    if (applyPaint) {
         window.setBusy(true);
         document->renderSentView(canvas);
         window.setBusy(false);

@@ -13,10 +13,11 @@
 #include <memory>
 
 // Asks to save the current panorama, then makes the new one for the command: cmdNewPanorama
-// through the New Panorama dialog (which edits rememberedSize), cmdOpenTemplate from the
-// template the block names, cmdNewEmpty as a cube of the block's face size. With a live peer
-// the new panorama gets a canvas of the block's canvas size; without one the window is sized
-// for the old panorama's field of view. True when the panorama was replaced.
+// through the New Panorama dialog (which edits rememberedSize and sets the block's apply-paint
+// flag), cmdOpenTemplate from the template header names, cmdNewEmpty as a cube of header's
+// face size. header is the copy of the block's header that the step uses. With a live peer
+// the new panorama gets a canvas of header's canvas size; without one the window is sized for
+// the old panorama's field of view. True when the panorama was replaced.
 bool replaceDocument(std::unique_ptr<PaintedSixImage>& document, EditorWindow& window,
-                     EditorPrompts& prompts, std::int32_t command, IPCChannel& channel,
-                     IntSize& rememberedSize);
+                     EditorPrompts& prompts, std::int32_t command, const IPCBlock& header,
+                     IPCChannel& channel, IntSize& rememberedSize);

@@ -363,7 +363,7 @@ TEST_F(EditorEngineTest, CommandCanvasesReplaceThePanorama) {
         const char* message;
     } cases[] = {
         {{"command=17", "face=512"}, 512, nullptr},
-        {{"command=17", "face=64"}, 64, nullptr},
+        {{"command=17", "face=32"}, 32, nullptr},
         {{"command=16", "template=graded_sky_FR.png"}, 512, nullptr},
         {{"command=16", "template=../default/halvoren_sky_FR.png"},
          0,
@@ -417,24 +417,32 @@ TEST_F(EditorEngineTest, BadValuesFromThePlugInEndTheExchange) {
     usePaintProgramThatEnds();
     ASSERT_EQ(start(), 0);
     const std::string canvas = paintIntoFile({300, 100});
+    const char* const badSize = "Halvoren received a bad canvas size; command cancelled.";
+    const char* const badTile = "Halvoren received a bad tile rectangle; command cancelled.";
+    const char* const badFace = "Halvoren received a bad face size; command cancelled.";
     const struct {
-        std::string argument;
+        std::vector<std::string> arguments;
         const char* message;
     } cases[] = {
-        {"canvas-width=-5", "The plug-in sent a canvas of -5 x 100 pixels; a canvas side may not "
-                            "be negative or larger than 32767 pixels."},
-        {"canvas-width=40000", "The plug-in sent a canvas of 40000 x 100 pixels; a canvas side "
-                               "may not be negative or larger than 32767 pixels."},
-        {"first-right=400", "The plug-in sent a tile (0, 0)-(400, 100) that does not lie within "
-                            "its 300 x 100 canvas."},
+        {{"canvas-width=-5"}, badSize},
+        {{"canvas-width=0"}, badSize},
+        {{"canvas-width=40000"}, badSize},
+        {{"first-right=400"}, badTile},
+        {{"first-right=0"}, badTile},
+        {{"command=17", "face=0", "kind=1", "apply=0"}, badFace},
+        {{"command=17", "face=40000", "kind=1", "apply=0"}, badFace},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.argument);
+        SCOPED_TRACE(c.arguments.front());
         messages.clear();
-        ChildProcess plugin = startPlugin({"in=" + canvas, "out=" + (folder / "out.bmp").string(),
-                                           "command=21", "h=1", c.argument});
+        const PaintedSixImage* before = engine->document();
+        std::vector<std::string> arguments{
+            "in=" + canvas, "out=" + (folder / "out.bmp").string(), "command=21", "h=1"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        ChildProcess plugin = startPlugin(arguments);
         EXPECT_EQ(finishPlugin(plugin), 3);
         EXPECT_EQ(messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(engine->document(), before);
         EXPECT_FALSE(engine->document()->modified());
         EXPECT_EQ(engine->viewHeading(), 0.0f);
         EXPECT_EQ(engine->transferMode(), TransferMode::Receiving);

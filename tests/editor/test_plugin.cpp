@@ -92,10 +92,11 @@ int main(int argc, char** argv) {
     block.canvasWidth = std::int32_t(number("canvas-width", size.width));
     block.canvasHeight = size.height;
 
-    const double firstRight = number("first-right", 0);
-    PluginWait wait = sendCanvas(channel, *canvas, input, [firstRight](TileRect& tile) {
-        if (firstRight != 0 && tile.left == 0 && tile.top == 0) {
-            tile.right = std::int16_t(firstRight);
+    const bool claimRight = values.count("first-right") != 0;
+    const auto firstRight = std::int16_t(number("first-right", 0));
+    PluginWait wait = sendCanvas(channel, *canvas, input, [&](TileRect& tile) {
+        if (claimRight && tile.left == 0 && tile.top == 0) {
+            tile.right = firstRight;
         }
     });
     RawImage view(size);

@@ -21,8 +21,8 @@ private:
 };
 
 // Why a received step cannot be used, or none: the canvas size and tile and, for a new empty
-// panorama, the face size (as the link checks them), a view angle or, for a shift, a multiplier that is not a number, or a canvas other
-// than currentCanvas that is larger than the memory left.
+// panorama, the face size (as the link checks them), a view angle or, for a shift, a multiplier
+// that is not a number, or a canvas other than currentCanvas that is larger than the memory left.
 const char* checkReceivedStep(const IPCBlock& header, IntSize currentCanvas);
 
 // Why the canvas size the block names cannot be rendered and sent, or none.

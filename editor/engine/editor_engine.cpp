@@ -6,10 +6,10 @@
 #include "documents/read_from_file.h"
 #include "documents/templates.h"
 #include "editor/engine/replace_document.h"
-#include "link/block_validation.h"
 #include "editor/engine/window_title.h"
 #include "geometry/new_panorama_dialog_model.h"
 #include "geometry/nominal_resolution.h"
+#include "link/block_validation.h"
 #include "link/command_line.h"
 #include "link/tile_iterator.h"
 #include "platform/message_sink.h"
@@ -140,13 +140,38 @@ std::vector<int> EditorEngine::waitDescriptors() {
     return descriptors;
 }
 
+std::uint32_t EditorEngine::watchPaintProgram() {
+    IPCBlock& block = channel_->block();
+    if (block.pluginProcessId == 0) {
+        // A plug-in run closed its side: the paint program it ran in is the peer again.
+        if (const pid_t program = paintPrograms_.latestRunning()) {
+            channel_->setPeerProcessId(std::uint32_t(program));
+        }
+    }
+    return block.pluginProcessId;
+}
+
+bool EditorEngine::endOfClosedPeer(std::uint32_t recordedBefore) {
+    if (recordedBefore != 0 || channel_->block().command != cmdPeerGone) {
+        return false;
+    }
+    // The process that ended had closed its side of the link first: a plug-in host after
+    // its run, not a paint program that went away.
+    channel_->block().command = cmdIdle;
+    return true;
+}
+
 bool EditorEngine::receivePass() {
+    const std::uint32_t recorded = watchPaintProgram();
     switch (channel_->checkToRead()) {
     case IPCChannel::Check::NotYet:
         return false;
     case IPCChannel::Check::Aborted:
         // The peer's end or its cancel; a peer that cancelled may already have written its
         // command field again, so only the end, which nobody overwrites, is read back.
+        if (endOfClosedPeer(recorded)) {
+            return true;
+        }
         if (channel_->block().command == cmdPeerGone) {
             peerGone();
         } else {
@@ -176,7 +201,8 @@ void EditorEngine::receiveTile(const IPCBlock& header) {
     if (header.applyPaint && width > 0 && height > 0) {
         const bool wasModified = document_->modified();
         document_->recordPaintedTile({header.tile.left, header.tile.top}, {width, height},
-                                     blockCanvasSize(header), tileBytesPerPixel, channel_->block().pixels);
+                                     blockCanvasSize(header), tileBytesPerPixel,
+                                     channel_->block().pixels);
         if (!wasModified && document_->modified()) {
             updateTitle();
         }
@@ -271,10 +297,15 @@ void EditorEngine::startSending(IntSize canvas) {
 }
 
 bool EditorEngine::sendPass() {
+    const std::uint32_t recorded = watchPaintProgram();
     switch (channel_->checkToWrite()) {
     case IPCChannel::Check::NotYet:
         return false;
     case IPCChannel::Check::Aborted:
+        if (endOfClosedPeer(recorded)) {
+            transferMode_ = TransferMode::Receiving;
+            return true;
+        }
         if (channel_->block().command == cmdPeerGone) {
             transferMode_ = TransferMode::Receiving;
             peerGone();

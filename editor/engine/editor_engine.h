@@ -7,10 +7,10 @@
 #pragma once
 
 #include "base/int_size.h"
+#include "editor/engine/block_snapshot.h"
 #include "editor/engine/canvas_file_stamp.h"
 #include "editor/engine/editor_prompts.h"
 #include "editor/engine/editor_window.h"
-#include "editor/engine/block_snapshot.h"
 #include "editor/engine/paint_programs.h"
 #include "geometry/painted_six_image.h"
 #include "link/ipc_block.h"
@@ -109,6 +109,8 @@ private:
     void updateMenus();
     void openFirstDocument(const std::string* fileName);
 
+    std::uint32_t watchPaintProgram();
+    bool endOfClosedPeer(std::uint32_t recordedBefore);
     bool receivePass();
     bool sendPass();
     void receiveTile(const IPCBlock& header);

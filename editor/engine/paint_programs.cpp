@@ -48,3 +48,12 @@ bool PaintPrograms::anyRunning() const {
     return std::any_of(running_.begin(), running_.end(),
                        [](const ChildProcess& child) { return !child.hasEnded(); });
 }
+
+pid_t PaintPrograms::latestRunning() const {
+    for (auto child = running_.rbegin(); child != running_.rend(); ++child) {
+        if (!child->hasEnded()) {
+            return child->processId();
+        }
+    }
+    return 0;
+}

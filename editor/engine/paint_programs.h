@@ -39,6 +39,8 @@ public:
 
     // Whether a program started is still running.
     bool anyRunning() const;
+    // The process id of the program started last that still runs; 0 when none does.
+    pid_t latestRunning() const;
 
     std::size_t kept() const { return running_.size(); }
 

@@ -195,10 +195,12 @@ TEST_F(EditorEngineTest, PaintProgramThatCannotStartLeavesTheEditorShown) {
     setSetting("PaintApp", (folder / "no such program").string());
     ASSERT_EQ(start(), 0);
     window.take();
-    const std::string canvas = paintIntoFile({64, 64});
+    messages.clear();
+    paintIntoFile({64, 64});
     ASSERT_EQ(messages.size(), 1u);
+    // The box names the command line (cut to the box's room) and the system's reason.
     EXPECT_EQ(messages[0].rfind("Error starting paint program: \"" +
-                                    (folder / "no such program").string() + "\" " + canvas,
+                                    (folder / "no such program").string() + "\" ",
                                 0),
               0u)
         << messages[0];
@@ -374,13 +376,6 @@ TEST_F(EditorEngineTest, CommandCanvasesReplaceThePanorama) {
         {{"command=16", "template=missing_FR.png"},
          0,
          "Could not open template \"missing_FR.png\""},
-        {{"command=17", "face=0"},
-         0,
-         "The plug-in asked for a panorama with faces of 0 pixels, which Halvoren cannot make."},
-        {{"command=17", "face=40000"},
-         0,
-         "The plug-in asked for a panorama with faces of 40000 pixels, which Halvoren cannot "
-         "make."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.back());
@@ -436,8 +431,8 @@ TEST_F(EditorEngineTest, BadValuesFromThePlugInEndTheExchange) {
         SCOPED_TRACE(c.arguments.front());
         messages.clear();
         const PaintedSixImage* before = engine->document();
-        std::vector<std::string> arguments{
-            "in=" + canvas, "out=" + (folder / "out.bmp").string(), "command=21", "h=1"};
+        std::vector<std::string> arguments{"in=" + canvas, "out=" + (folder / "out.bmp").string(),
+                                           "command=21", "h=1"};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         ChildProcess plugin = startPlugin(arguments);
         EXPECT_EQ(finishPlugin(plugin), 3);

@@ -75,9 +75,8 @@ int main(int argc, char** argv) {
     IPCChannel& channel = *opening.channel;
     IPCBlock& block = channel.block();
     // Opened without blocking: a FIFO nobody has written to yet stays quiet in a poll.
-    const int input = values.count("abort")
-                          ? ::open(values["abort"].c_str(), O_RDONLY | O_NONBLOCK)
-                          : IPCChannel::noInput;
+    const int input = values.count("abort") ? ::open(values["abort"].c_str(), O_RDONLY | O_NONBLOCK)
+                                            : IPCChannel::noInput;
 
     // Filter start and the canvas check.
     block.command = std::int32_t(number("command", cmdShift));

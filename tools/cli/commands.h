@@ -9,3 +9,4 @@ int runTypes(std::span<const std::string> arguments);
 int runConvert(std::span<const std::string> arguments);
 int runRender(std::span<const std::string> arguments);
 int runInfo(std::span<const std::string> arguments);
+int runServe(std::span<const std::string> arguments);

@@ -2,9 +2,9 @@
 #include "cli_prompts.h"
 #include "command_line.h"
 #include "commands.h"
-#include "documents/standard_file_types.h"
 #include "documents/write_to_file.h"
 #include "geometry/face_resizing.h"
+#include "output_choice.h"
 #include "panorama_input.h"
 
 #include <cstdio>
@@ -19,37 +19,6 @@ const char* const usage =
     "%s"
     "  --to ID          the type of OUTPUT; else the one save type its name fits best\n"
     "  --face-size N    resize the faces to N x N pixels first (1 to 16384)\n";
-
-// The save type OUTPUT is written as: --to, else the only type whose pattern fits the name
-// longest. Several equally good types are not guessed between.
-struct OutputChoice {
-    int saveIndex = -1;
-    std::string problem;
-};
-
-OutputChoice chooseOutput(const CommandLine& line, const std::string& output) {
-    const FileTypeTable& table = standardFileTypes();
-    if (const auto to = line.option("--to")) {
-        const int index = table.findSaveId(*to);
-        if (index == -1) {
-            return {-1, "no type can be saved as " + *to};
-        }
-        return {index, {}};
-    }
-    const std::vector<int> best = table.bestSaveTypes(output);
-    if (best.empty()) {
-        return {-1, "the name " + output + " fits no save type; give one with --to"};
-    }
-    if (best.size() > 1) {
-        std::string ids;
-        for (const int index : best) {
-            ids += (ids.empty() ? "" : ", ") + table.saveType(index).id;
-        }
-        return {-1, "the name " + output + " fits " + std::to_string(best.size()) +
-                        " save types equally (" + ids + "); choose one with --to"};
-    }
-    return {best.front(), {}};
-}
 
 } // namespace
 

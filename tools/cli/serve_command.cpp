@@ -4,10 +4,10 @@
 #include "base/angles.h"
 #include "command_line.h"
 #include "commands.h"
-#include "documents/standard_file_types.h"
 #include "documents/write_to_file.h"
 #include "editor/engine/editor_engine.h"
 #include "editor/engine/window_title.h"
+#include "output_choice.h"
 #include "platform/message_sink.h"
 #include "serve_output.h"
 #include "serve_prompts.h"
@@ -136,8 +136,7 @@ int ServeSession::run(std::span<const std::string> arguments, int signals) {
         }
         std::vector<pollfd> watched;
         watched.push_back({.fd = signals, .events = POLLIN, .revents = 0});
-        watched.push_back(
-            {.fd = inputOpen_ ? STDIN_FILENO : -1, .events = POLLIN, .revents = 0});
+        watched.push_back({.fd = inputOpen_ ? STDIN_FILENO : -1, .events = POLLIN, .revents = 0});
         for (const int descriptor : engine_.waitDescriptors()) {
             watched.push_back({.fd = descriptor, .events = POLLIN, .revents = 0});
         }
@@ -204,8 +203,7 @@ void ServeSession::handle(const std::string& line) {
     } else if (command == "quit") {
         quit();
     } else {
-        output_.answer("error unknown command " + command +
-                       " (view, paint, save, status or quit)");
+        output_.answer("error unknown command " + command + " (view, paint, save, status or quit)");
     }
 }
 
@@ -260,8 +258,7 @@ void ServeSession::paint(const std::vector<std::string>& words) {
 }
 
 void ServeSession::save(const std::vector<std::string>& words) {
-    const ParsedCommandLine parsed =
-        parseCommandLine(std::span(words).subspan(1), {{"--to"}, 1});
+    const ParsedCommandLine parsed = parseCommandLine(std::span(words).subspan(1), {{"--to"}, 1});
     if (!parsed.problem.empty() || parsed.line.help) {
         output_.answer("error usage: save OUTPUT [--to ID]" +
                        (parsed.problem.empty() ? "" : " (" + parsed.problem + ")"));
@@ -290,12 +287,11 @@ void ServeSession::save(const std::vector<std::string>& words) {
 
 void ServeSession::status() {
     const pid_t peer = engine_.recordedPeer();
-    output_.answer(
-        "ok heading=" + std::to_string(shownHeadingDegrees(engine_.viewHeading())) +
-        " pitch=" + std::to_string(shownPitchDegrees(engine_.viewPitch())) +
-        " modified=" + (engine_.document()->modified() ? "1" : "0") + " transfer=" +
-        (engine_.transferMode() == TransferMode::Sending ? "sending" : "receiving") +
-        " peer=" + (peer != 0 && engine_.peerAlive() ? std::to_string(peer) : "none"));
+    output_.answer("ok heading=" + std::to_string(shownHeadingDegrees(engine_.viewHeading())) +
+                   " pitch=" + std::to_string(shownPitchDegrees(engine_.viewPitch())) +
+                   " modified=" + (engine_.document()->modified() ? "1" : "0") + " transfer=" +
+                   (engine_.transferMode() == TransferMode::Sending ? "sending" : "receiving") +
+                   " peer=" + (peer != 0 && engine_.peerAlive() ? std::to_string(peer) : "none"));
 }
 
 void ServeSession::quit() {

@@ -161,22 +161,27 @@ bool EditorEngine::endOfClosedPeer(std::uint32_t recordedBefore) {
     return true;
 }
 
+void EditorEngine::exchangeAborted(std::uint32_t recordedBefore) {
+    transferMode_ = TransferMode::Receiving;
+    if (endOfClosedPeer(recordedBefore)) {
+        return;
+    }
+    // The peer's end or its cancel; a peer that cancelled may already have written its
+    // command field again, so only the end, which nobody overwrites, is read back.
+    if (channel_->block().command == cmdPeerGone) {
+        peerGone();
+    } else {
+        peerCancelled();
+    }
+}
+
 bool EditorEngine::receivePass() {
     const std::uint32_t recorded = watchPaintProgram();
     switch (channel_->checkToRead()) {
     case IPCChannel::Check::NotYet:
         return false;
     case IPCChannel::Check::Aborted:
-        // The peer's end or its cancel; a peer that cancelled may already have written its
-        // command field again, so only the end, which nobody overwrites, is read back.
-        if (endOfClosedPeer(recorded)) {
-            return true;
-        }
-        if (channel_->block().command == cmdPeerGone) {
-            peerGone();
-        } else {
-            peerCancelled();
-        }
+        exchangeAborted(recorded);
         return true;
     case IPCChannel::Check::Ready:
         break;
@@ -302,16 +307,7 @@ bool EditorEngine::sendPass() {
     case IPCChannel::Check::NotYet:
         return false;
     case IPCChannel::Check::Aborted:
-        if (endOfClosedPeer(recorded)) {
-            transferMode_ = TransferMode::Receiving;
-            return true;
-        }
-        if (channel_->block().command == cmdPeerGone) {
-            transferMode_ = TransferMode::Receiving;
-            peerGone();
-        } else {
-            peerCancelled();
-        }
+        exchangeAborted(recorded);
         return true;
     case IPCChannel::Check::Ready:
         break;
@@ -437,7 +433,10 @@ PaintOutcome EditorEngine::paintThisView() {
     if (!launch.started) {
         return PaintOutcome::Failed;
     }
-    if (launch.runningProcessId != 0) {
+    // A plug-in the new program already runs keeps its place as the peer; it gives the
+    // place back to the program when its run ends.
+    const pid_t recorded = recordedPeer();
+    if (launch.runningProcessId != 0 && (recorded == 0 || paintPrograms_.started(recorded))) {
         channel_->setPeerProcessId(std::uint32_t(launch.runningProcessId));
     }
     if (peerAlive()) {

@@ -4,6 +4,10 @@
 // turns the user's commands into calls of the command operations. The window the engine
 // shows, hides and redraws is an interface it is given, so the Qt editor and
 // halvoren-cli serve drive the same class.
+//
+// A plug-in runs in a host process of its own, which takes the paint program's place as the
+// link's peer for one run. When the run has closed its side, the paint program started here
+// becomes the peer again, and the host's end is not taken for the paint program's.
 #pragma once
 
 #include "base/int_size.h"
@@ -111,6 +115,7 @@ private:
 
     std::uint32_t watchPaintProgram();
     bool endOfClosedPeer(std::uint32_t recordedBefore);
+    void exchangeAborted(std::uint32_t recordedBefore);
     bool receivePass();
     bool sendPass();
     void receiveTile(const IPCBlock& header);

@@ -57,3 +57,9 @@ pid_t PaintPrograms::latestRunning() const {
     }
     return 0;
 }
+
+bool PaintPrograms::started(pid_t processId) const {
+    return std::any_of(running_.begin(), running_.end(), [processId](const ChildProcess& child) {
+        return child.processId() == processId;
+    });
+}

@@ -41,6 +41,8 @@ public:
     bool anyRunning() const;
     // The process id of the program started last that still runs; 0 when none does.
     pid_t latestRunning() const;
+    // Whether the process id is one of the programs started here.
+    bool started(pid_t processId) const;
 
     std::size_t kept() const { return running_.size(); }
 

@@ -68,6 +68,16 @@ protected:
     }
     void openGate() { writeLine(gate, "go\n"); }
 
+    // A paint program still waiting when a test ends (or fails) is let go.
+    ~EditorEngineTest() override {
+        if (!gate.empty()) {
+            const int descriptor = ::open(gate.c_str(), O_WRONLY | O_NONBLOCK);
+            if (descriptor >= 0) {
+                ::close(descriptor);
+            }
+        }
+    }
+
     // A paint program that hands the file on and ends at once.
     void usePaintProgramThatEnds() { setSetting("PaintApp", writeScript("paint", "exit 0")); }
 
@@ -187,8 +197,6 @@ TEST_F(EditorEngineTest, PaintThisViewWritesTheCanvasFileAndStartsThePaintProgra
     EXPECT_FALSE(fs::exists(second));
     EXPECT_TRUE(engine->canvasFilePath().empty());
     EXPECT_FALSE(engine->runPass());
-    openGate();
-    openGate();
 }
 
 TEST_F(EditorEngineTest, PaintProgramThatCannotStartLeavesTheEditorShown) {
@@ -350,7 +358,6 @@ TEST_F(EditorEngineTest, AbortDuringAnActivateWaitHidesTheEditorAgain) {
     runUntil([this] { return contains(window.events, "hide"); });
     EXPECT_EQ(engine->channel()->block().command, cmdIdle);
     EXPECT_EQ(engine->transferMode(), TransferMode::Receiving);
-    openGate();
 }
 
 TEST_F(EditorEngineTest, CommandCanvasesReplaceThePanorama) {
@@ -481,4 +488,26 @@ TEST_F(EditorEngineTest, ClosingAsksToSaveDeletesTheCanvasAndCancelsAWaitingRun)
     const std::optional<int> status = plugin.collect();
     ASSERT_TRUE(status && WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 3);
+}
+
+TEST_F(EditorEngineTest, PlugInThatThePaintProgramRunsAtOnceKeepsItsPlaceAsThePeer) {
+    // The paint program runs a shift on the canvas while the editor still waits to see
+    // whether the program keeps running; then it stays open until its gate opens.
+    const std::string out = (folder / "out.bmp").string();
+    gate = makeFifo("gate");
+    const std::string script =
+        writeScript("paint", std::string(EDITOR_TEST_PLUGIN) + " \"in=$1\" \"out=" + out +
+                                 "\" command=21 h=-1\nread line < \"" + gate + "\"");
+    setSetting("PaintApp", script);
+    ASSERT_EQ(start(), 0);
+    paintIntoFile({300, 300});
+    runUntil([&out] { return fs::exists(out + ".txt"); });
+    EXPECT_FLOAT_EQ(engine->viewHeading(), -45.0f * degreesToRadians);
+    EXPECT_TRUE(samePixels(*readPicture(out), *canvasPicture()));
+    // The run over, the paint program is the peer again; its end is the peer's end.
+    runUntil([this] { return engine->recordedPeer() != 0 && engine->peerAlive(); });
+    window.take();
+    openGate();
+    runUntil([this] { return contains(window.events, "show"); });
+    EXPECT_EQ(engine->recordedPeer(), 0);
 }

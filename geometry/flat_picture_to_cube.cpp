@@ -62,11 +62,11 @@ struct Source {
             --row;
         }
     }
-    // The byte offset of the column of longitude λ (radians, atan2's range), without
-    // wrapping.
-    std::ptrdiff_t columnOf(double longitude) const {
-        const double c = roundToEven(longitude * columnsPerRadian + (width * 0.5 - 0.5));
-        return std::ptrdiff_t(std::clamp(c, 0.0, double(width - 1))) * 3;
+    // The byte offset of the column whose longitude λ (radians, atan2's range) is given as
+    // λ × W / 2π, without wrapping.
+    std::int32_t columnAt(double scaledLongitude) const {
+        const double c = roundToEven(scaledLongitude + (width * 0.5 - 0.5));
+        return std::int32_t(std::max(0.0, std::min(c, double(width - 1)))) * 3;
     }
 };
 
@@ -257,12 +257,16 @@ int mirroredIndex(int q, int n) {
 // |X| indices in a tile.
 constexpr int capTileWidth = 128;
 
+// A row offset that makes every sum with a column offset negative: the mark of a sample
+// beyond the picture's limit.
+constexpr std::ptrdiff_t outsideRow = std::numeric_limits<std::ptrdiff_t>::min() / 2;
+
 // What the samples at one |X| and |Y| read, for each combination of signs, on both caps.
 struct CapSample {
-    std::ptrdiff_t rowOffset[2] = {0, 0}; // source row: [Up, Down]
+    // Source row, or outsideRow beyond the picture's limit: [Up, Down].
+    std::ptrdiff_t rowOffset[2] = {0, 0};
     // Source column: [X < 0][the sample lies on the side of the cap away from Front].
     std::int32_t column[2][2] = {{0, 0}, {0, 0}};
-    bool outside[2] = {false, false}; // beyond the picture's limit: [Up, Down]
 };
 
 // The caps to fill with one sample grid; either may be absent.
@@ -278,6 +282,7 @@ void capSamples(std::vector<CapSample>& samples, int yIndex, int p0, int p1, con
     const double y = double(2 * yIndex + 1) / double(2 * caps.size.height);
     const double f2 = 2.0 * caps.size.width;
     samples.resize(std::size_t(p1 - p0));
+    const double halfTurn = std::numbers::pi * source.columnsPerRadian;
     int upRow = 0, downRow = 0;
     for (int p = p0; p < p1; ++p) {
         const double x = double(2 * p + 1) / f2;
@@ -290,36 +295,41 @@ void capSamples(std::vector<CapSample>& samples, int yIndex, int p0, int p1, con
             source.walkDown(upRow, t);
             source.walkUp(downRow, -t);
         }
-        const double toward = std::atan(x / y); // atan2(x, y) for x, y > 0: 0 … π/2
-        const double away = std::numbers::pi - toward;
+        // The longitude toward Front, atan2(x, y) for x, y > 0, and away from it, π less;
+        // scaled to columns.
+        const double toward = std::atan(x / y) * source.columnsPerRadian;
+        const double away = halfTurn - toward;
         CapSample& s = samples[std::size_t(p - p0)];
-        s.rowOffset[0] = source.bands[upRow].offset;
-        s.rowOffset[1] = source.bands[downRow].offset;
-        s.column[0][0] = std::int32_t(source.columnOf(toward));
-        s.column[0][1] = std::int32_t(source.columnOf(away));
-        s.column[1][0] = std::int32_t(source.columnOf(-toward));
-        s.column[1][1] = std::int32_t(source.columnOf(-away));
-        s.outside[0] = t > source.highest;
-        s.outside[1] = -t < source.lowest;
+        s.rowOffset[0] = t > source.highest ? outsideRow : source.bands[upRow].offset;
+        s.rowOffset[1] = -t < source.lowest ? outsideRow : source.bands[downRow].offset;
+        s.column[0][0] = source.columnAt(toward);
+        s.column[0][1] = source.columnAt(away);
+        s.column[1][0] = source.columnAt(-toward);
+        s.column[1][1] = source.columnAt(-away);
     }
 }
 
 // Where the sub-columns [q0, q1) of one sub-row of a cap lie in the picture, from the
-// samples of its |Y| (held from |X| index p0 on): −1 beyond the picture's limit.
+// samples of its |Y| (held from |X| index p0 on); negative beyond the picture's limit.
 void subRowOffsets(std::ptrdiff_t* offsets, int q0, int q1, int f,
                    const std::vector<CapSample>& samples, int p0, int cap, bool away) {
     const int side = away ? 1 : 0;
-    for (int q = q0; q < q1; ++q) {
-        const bool negative = q < f;
-        const CapSample& s = samples[std::size_t(mirroredIndex(q, f) - p0)];
-        offsets[q - q0] = s.outside[cap] ? -1 : s.rowOffset[cap] + s.column[negative ? 1 : 0][side];
+    // Left of the centre (X < 0) the |X| index falls as q grows, right of it it rises.
+    const int leftEnd = std::min(q1, f);
+    const CapSample* s = samples.data() + (f - 1 - q0 - p0);
+    for (int q = q0; q < leftEnd; ++q, --s) {
+        *offsets++ = s->rowOffset[cap] + s->column[1][side];
+    }
+    s = samples.data() + (std::max(q0, f) - f - p0);
+    for (int q = std::max(q0, f); q < q1; ++q, ++s) {
+        *offsets++ = s->rowOffset[cap] + s->column[0][side];
     }
 }
 
-// Fills pixels [k0, k1) of a cap row from where the samples of its lower and upper sub-row
-// lie (from sub-column 2 k0 on).
-void fillCapPixels(std::uint8_t* out, int count, const std::ptrdiff_t* lower,
-                   const std::ptrdiff_t* upper, const std::uint8_t* pixels) {
+// Fills count pixels of a cap row from where the samples of its lower and upper sub-row lie.
+// Out of line: inlined into the tile loop, its counters end up on the stack.
+[[gnu::noinline]] void fillCapPixels(std::uint8_t* out, int count, const std::ptrdiff_t* lower,
+                                     const std::ptrdiff_t* upper, const std::uint8_t* pixels) {
     for (int k = 0; k < count; ++k, out += 3, lower += 2, upper += 2) {
         if ((lower[0] | lower[1] | upper[0] | upper[1]) < 0) {
             continue; // a sample beyond the picture: the pixel keeps its value

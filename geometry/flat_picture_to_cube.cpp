@@ -82,8 +82,8 @@ bool prepareSource(Source& source, std::vector<Band>& bands, const BGRImage& pic
     }
     lower = std::max(lower, -double(halfPi));
     upper = std::min(upper, double(halfPi));
-    if (!(upper > lower)) {
-        return false; // also a limit that is not a number
+    if (!(upper > lower) || lower >= exactHalfPi || upper <= -exactHalfPi) {
+        return false; // also a limit that is not a number, or a range beyond a pole
     }
     source.pixels = picture.pixels;
     source.width = picture.width;
@@ -314,15 +314,15 @@ void capSamples(std::vector<CapSample>& samples, int yIndex, int p0, int p1, con
 void subRowOffsets(std::ptrdiff_t* offsets, int q0, int q1, int f,
                    const std::vector<CapSample>& samples, int p0, int cap, bool away) {
     const int side = away ? 1 : 0;
+    const CapSample* s = samples.data();
     // Left of the centre (X < 0) the |X| index falls as q grows, right of it it rises.
-    const int leftEnd = std::min(q1, f);
-    const CapSample* s = samples.data() + (f - 1 - q0 - p0);
-    for (int q = q0; q < leftEnd; ++q, --s) {
-        *offsets++ = s->rowOffset[cap] + s->column[1][side];
+    for (int q = q0; q < std::min(q1, f); ++q) {
+        const CapSample& sample = s[f - 1 - q - p0];
+        *offsets++ = sample.rowOffset[cap] + sample.column[1][side];
     }
-    s = samples.data() + (std::max(q0, f) - f - p0);
-    for (int q = std::max(q0, f); q < q1; ++q, ++s) {
-        *offsets++ = s->rowOffset[cap] + s->column[0][side];
+    for (int q = std::max(q0, f); q < q1; ++q) {
+        const CapSample& sample = s[q - f - p0];
+        *offsets++ = sample.rowOffset[cap] + sample.column[0][side];
     }
 }
 

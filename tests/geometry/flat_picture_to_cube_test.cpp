@@ -271,6 +271,8 @@ TEST(FlatPictureToCube, RefusesWhatItCannotConvert) {
         {"empty range", &picture, 0.5, 0.5, false},
         {"reversed range", &picture, 0.5, -0.5, false},
         {"range not a number", &picture, std::nan(""), 1.0, false},
+        // Between π/2 and the single-precision π/2 that the limits are clamped to.
+        {"range beyond the pole", &picture, 1.57079635, 4.0, false},
         {"missing face", &picture, -1.0, 1.0, true},
     };
     for (const auto& c : cases) {

@@ -71,19 +71,6 @@ void rotateBy(const Quaternion& q) {
     glRotatef(a.angle * radiansToDegrees, a.axis.x, a.axis.y, a.axis.z);
 }
 
-void brighten(std::vector<std::uint8_t>& texels) {
-    for (std::size_t i = 0; i < texels.size(); i += texelBytes) {
-        if (texels[i + 3] == 0) {
-            continue;
-        }
-        for (std::size_t k = 0; k < 3; ++k) {
-            if (texels[i + k] < 255) {
-                ++texels[i + k];
-            }
-        }
-    }
-}
-
 // Whether any canvas pixel of the tile or its margin is marked: a tile without a mark
 // passes no fragment through the alpha test and need not be drawn.
 bool anyMarked(const CanvasRecord& canvas, int x0, int y0, int x1, int y1) {
@@ -127,6 +114,19 @@ void reportGLErrors() {
 
 bool brightnessCorrection() {
     return brightnessCorrectionOn;
+}
+
+void brightenPaintedTexels(std::vector<std::uint8_t>& texels) {
+    for (std::size_t i = 0; i < texels.size(); i += texelBytes) {
+        if (texels[i + 3] == 0) {
+            continue;
+        }
+        for (std::size_t k = 0; k < 3; ++k) {
+            if (texels[i + k] < 255) {
+                ++texels[i + k];
+            }
+        }
+    }
 }
 
 Quaternion faceRotation(CubeFace face) {
@@ -207,7 +207,7 @@ void FaceProjection::project(GLDIBImage& face, const Quaternion& faceTurn,
 
             fillTileTexture(canvas, x0, y0, x1, y1);
             if (brightnessCorrectionOn) {
-                brighten(texels_);
+                brightenPaintedTexels(texels_);
             }
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, textureSide, textureSide, 0, GL_RGBA,
                          GL_UNSIGNED_BYTE, texels_.data());

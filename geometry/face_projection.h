@@ -53,3 +53,7 @@ Quaternion faceRotation(CubeFace face);
 // Set once a context of the platform's old generic software renderer was seen: painted
 // texels are then brightened by one level before upload. Never turned off.
 bool brightnessCorrection();
+
+// The correction itself: every colour byte below 255 of every texel whose mark is not 0
+// goes up by one (that renderer drew textures a level too dark).
+void brightenPaintedTexels(std::vector<std::uint8_t>& texels);

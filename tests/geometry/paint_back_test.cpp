@@ -426,3 +426,11 @@ TEST_F(PaintBack, OneColourCanvasReplacesWhatItCoversAndNothingElse) {
     }
     EXPECT_EQ(snapshotFace(*document.face(CubeFace::Front)), front);
 }
+
+TEST(FaceProjectionTiles, BrighteningRaisesPaintedTexelsOnly) {
+    // Painted 254 becomes 255, painted 255 stays, unpainted texels keep their colour.
+    std::vector<std::uint8_t> texels = {254, 255, 0, 255, 17, 254, 255, 0};
+    brightenPaintedTexels(texels);
+    EXPECT_EQ(texels, (std::vector<std::uint8_t>{255, 255, 1, 255, 17, 254, 255, 0}));
+    EXPECT_FALSE(brightnessCorrection()); // Mesa is not the generic renderer it was made for
+}

@@ -120,8 +120,14 @@ bool EditorEngine::runPass() {
     if (quitRequested_ || !channel_ || !channel_->isOpen()) {
         return false;
     }
-    const bool progressed = transferMode_ == TransferMode::Receiving ? receivePass() : sendPass();
-    paintPrograms_.collectEnded(recordedPeer());
+    bool progressed = transferMode_ == TransferMode::Receiving ? receivePass() : sendPass();
+    if (paintPrograms_.collectEnded(recordedPeer()) && recordedPeer() == 0) {
+        // The paint program ended while a plug-in host, not the program, was the link's
+        // peer: its end counts as the peer's end.
+        transferMode_ = TransferMode::Receiving;
+        peerGone();
+        progressed = true;
+    }
     return progressed;
 }
 
@@ -169,6 +175,7 @@ void EditorEngine::exchangeAborted(std::uint32_t recordedBefore) {
     // The peer's end or its cancel; a peer that cancelled may already have written its
     // command field again, so only the end, which nobody overwrites, is read back.
     if (channel_->block().command == cmdPeerGone) {
+        paintPrograms_.endSeen(pid_t(recordedBefore));
         peerGone();
     } else {
         peerCancelled();

@@ -23,21 +23,45 @@ PaintProgramLaunch PaintPrograms::launchPaintProgram(const std::string& canvasFi
         child.collect();
     } else {
         launch.runningProcessId = child.processId();
+        latest_ = child.processId();
         running_.push_back(std::move(child));
     }
     return launch;
 }
 
-void PaintPrograms::collectEnded(pid_t recordedPeer) {
-    std::erase_if(running_, [recordedPeer](ChildProcess& child) {
-        return child.processId() != recordedPeer && child.hasEnded() && child.collect();
+bool PaintPrograms::collectable(const ChildProcess& child, pid_t recordedPeer) const {
+    const pid_t id = child.processId();
+    return id != recordedPeer && (id != latest_ || recordedPeer == 0);
+}
+
+bool PaintPrograms::collectEnded(pid_t recordedPeer) {
+    bool latestEnded = false;
+    std::erase_if(running_, [&](ChildProcess& child) {
+        if (!collectable(child, recordedPeer) || !child.hasEnded() || !child.collect()) {
+            return false;
+        }
+        latestEnded = latestEnded || child.processId() == latest_;
+        return true;
+    });
+    if (latestEnded) {
+        latest_ = 0;
+    }
+    return latestEnded;
+}
+
+void PaintPrograms::endSeen(pid_t processId) {
+    if (processId == latest_) {
+        latest_ = 0;
+    }
+    std::erase_if(running_, [processId](ChildProcess& child) {
+        return child.processId() == processId && child.hasEnded() && child.collect();
     });
 }
 
 std::vector<int> PaintPrograms::descriptors(pid_t recordedPeer) const {
     std::vector<int> descriptors;
     for (const ChildProcess& child : running_) {
-        if (child.descriptor() >= 0 && child.processId() != recordedPeer) {
+        if (child.descriptor() >= 0 && collectable(child, recordedPeer)) {
             descriptors.push_back(child.descriptor());
         }
     }
@@ -50,12 +74,10 @@ bool PaintPrograms::anyRunning() const {
 }
 
 pid_t PaintPrograms::latestRunning() const {
-    for (auto child = running_.rbegin(); child != running_.rend(); ++child) {
-        if (!child->hasEnded()) {
-            return child->processId();
-        }
-    }
-    return 0;
+    const auto latest = std::find_if(running_.begin(), running_.end(), [this](const auto& child) {
+        return child.processId() == latest_;
+    });
+    return latest != running_.end() && !latest->hasEnded() ? latest_ : 0;
 }
 
 bool PaintPrograms::started(pid_t processId) const {

@@ -28,18 +28,23 @@ public:
     // command line and the system's text. Either way nothing is started.
     PaintProgramLaunch launchPaintProgram(const std::string& canvasFile);
 
-    // Collects every program that has ended, except the one whose id the link still records
-    // as its peer: that one's end is the link's to see first, and its id must not be freed
-    // for another process before.
-    void collectEnded(pid_t recordedPeer);
+    // Collects the programs that have ended, except the one the link records as its peer
+    // (its end is the link's to see first, and its id must not be freed for another process
+    // before) and, while another process is the peer, the program started last (its end
+    // counts once that process is done). True when the program started last was collected:
+    // the paint program went away while the link was not watching it.
+    bool collectEnded(pid_t recordedPeer);
 
-    // The descriptors that become readable when a program kept ends, but for the recorded
-    // peer's, which the link watches itself.
+    // The link saw the program end as its peer: it is collected and not told of again.
+    void endSeen(pid_t processId);
+
+    // The descriptors that become readable when a program that collectEnded would take
+    // ends, so that a waiting caller wakes for it.
     std::vector<int> descriptors(pid_t recordedPeer) const;
 
     // Whether a program started is still running.
     bool anyRunning() const;
-    // The process id of the program started last that still runs; 0 when none does.
+    // The program started last, while it runs; 0 otherwise.
     pid_t latestRunning() const;
     // Whether the process id is one of the programs started here.
     bool started(pid_t processId) const;
@@ -47,5 +52,10 @@ public:
     std::size_t kept() const { return running_.size(); }
 
 private:
+    // Whether collectEnded may take the child now.
+    bool collectable(const ChildProcess& child, pid_t recordedPeer) const;
+
     std::vector<ChildProcess> running_;
+    // The program started last, until its end has been told.
+    pid_t latest_ = 0;
 };

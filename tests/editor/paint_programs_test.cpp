@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -62,6 +63,20 @@ protected:
     PaintPrograms programs;
 };
 
+// Waits until the one program kept has ended.
+struct ChildProcessEnd {
+    explicit ChildProcessEnd(const PaintPrograms& programs) : programs_(programs) {}
+    bool wait() const {
+        const std::vector<int> descriptors = programs_.descriptors(0);
+        if (descriptors.size() != 1) {
+            return false;
+        }
+        pollfd entry{.fd = descriptors[0], .events = POLLIN, .revents = 0};
+        return ::poll(&entry, 1, 60'000) == 1;
+    }
+    const PaintPrograms& programs_;
+};
+
 } // namespace
 
 TEST_F(PaintProgramsTest, MissingSettingStartsNothing) {
@@ -103,13 +118,33 @@ TEST_F(PaintProgramsTest, ProgramStillRunningIsKeptUntilItEnds) {
     EXPECT_TRUE(programs.descriptors(launch.runningProcessId).empty());
 
     std::ofstream(gate) << "done\n";
-    pollfd entry{.fd = programs.descriptors(0).at(0), .events = POLLIN, .revents = 0};
-    ASSERT_EQ(::poll(&entry, 1, 60'000), 1);
-    // While the link still records it as the peer, it is left for the link to see.
-    programs.collectEnded(launch.runningProcessId);
-    EXPECT_EQ(programs.kept(), 1u);
-    EXPECT_EQ(::kill(launch.runningProcessId, 0), 0); // a zombie, not yet collected
-    programs.collectEnded(0);
+    ASSERT_TRUE(ChildProcessEnd(programs).wait());
+    EXPECT_EQ(programs.latestRunning(), 0);
+    // While the link records it, or a plug-in host, as the peer, it is left for later.
+    const pid_t host = ::getpid();
+    for (const pid_t peer : {launch.runningProcessId, host}) {
+        EXPECT_FALSE(programs.collectEnded(peer));
+        EXPECT_TRUE(programs.descriptors(peer).empty());
+        EXPECT_EQ(programs.kept(), 1u);
+        EXPECT_EQ(::kill(launch.runningProcessId, 0), 0); // a zombie, not yet collected
+    }
+    // With no peer its end is told once, and it is collected.
+    EXPECT_TRUE(programs.collectEnded(0));
     EXPECT_EQ(programs.kept(), 0u);
     EXPECT_EQ(::kill(launch.runningProcessId, 0), -1);
+    EXPECT_FALSE(programs.collectEnded(0));
+}
+
+TEST_F(PaintProgramsTest, EndSeenByTheLinkIsNotToldAgain) {
+    const fs::path gate = folder_ / "gate";
+    ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+    usePaintScript("read line < \"$(dirname \"$0\")/gate\"");
+    const PaintProgramLaunch launch = programs.launchPaintProgram("canvas.bmp");
+    ASSERT_GT(launch.runningProcessId, 0);
+    EXPECT_EQ(programs.latestRunning(), launch.runningProcessId);
+    std::ofstream(gate) << "done\n";
+    ASSERT_TRUE(ChildProcessEnd(programs).wait());
+    programs.endSeen(launch.runningProcessId);
+    EXPECT_EQ(programs.kept(), 0u);
+    EXPECT_FALSE(programs.collectEnded(0));
 }

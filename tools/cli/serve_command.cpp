@@ -33,7 +33,8 @@ const char* const usage =
     "    paint [WxH]             Paint this view; without a plug-in waiting for a view, the\n"
     "                            canvas size WxH (9 to 19999) is needed\n"
     "    save OUTPUT [--to ID]   save the panorama as OUTPUT (types: halvoren-cli types)\n"
-    "    status                  heading, pitch, modified, transfer mode and peer\n"
+    "    status                  heading, pitch, modified, transfer mode, peer and the\n"
+    "                            command of the exchange under way\n"
     "    quit                    end, as closing the window would (nothing is saved)\n"
     "  Each command is answered with one line, \"ok ...\" or \"error ...\". What the window\n"
     "  would do is told as lines \"event show|hide|minimise|raise|redraw\", \"event title\n"
@@ -291,7 +292,8 @@ void ServeSession::status() {
                    " pitch=" + std::to_string(shownPitchDegrees(engine_.viewPitch())) +
                    " modified=" + (engine_.document()->modified() ? "1" : "0") + " transfer=" +
                    (engine_.transferMode() == TransferMode::Sending ? "sending" : "receiving") +
-                   " peer=" + (peer != 0 && engine_.peerAlive() ? std::to_string(peer) : "none"));
+                   " peer=" + (peer != 0 && engine_.peerAlive() ? std::to_string(peer) : "none") +
+                   " command=" + std::to_string(engine_.channel()->block().command));
 }
 
 void ServeSession::quit() {

@@ -356,6 +356,12 @@ void EditorEngine::peerCancelled() {
 
 void EditorEngine::abandon(const char* text) {
     channel_->abandonExchange(text);
+    // The view the block names is the editor's to keep: the next run checks its canvas
+    // against the view last sent, not against what a broken run left there.
+    if (document_) {
+        channel_->block().heading = document_->heading();
+        channel_->block().pitch = document_->pitch();
+    }
     viewAwaited_ = false;
     transferMode_ = TransferMode::Receiving;
     channel_->block().command = cmdIdle;

@@ -310,6 +310,21 @@ TEST_F(EditorEngineTest, ShiftTurnsByTheShiftAmountAndStopsAtTheVertical) {
     }
 }
 
+TEST_F(EditorEngineTest, ReceivedPitchBeyondTheVerticalIsClamped) {
+    usePaintProgramThatEnds();
+    ASSERT_EQ(start(), 0);
+    const std::string canvas = paintIntoFile({64, 64});
+    for (const float pitch : {2.0f, -2.5f}) {
+        ChildProcess plugin = startPlugin({"in=" + canvas, "out=" + (folder / "out.bmp").string(),
+                                           "command=20", "pitch=" + std::to_string(pitch)});
+        runUntil([this] { return contains(window.take(), "raise"); });
+        EXPECT_EQ(engine->viewPitch(), std::copysign(halfPi, pitch));
+        EXPECT_EQ(engine->paintThisView(), PaintOutcome::Sent);
+        EXPECT_EQ(finishPlugin(plugin), 0);
+        EXPECT_EQ(engine->document()->pitch(), std::copysign(halfPi, pitch));
+    }
+}
+
 TEST_F(EditorEngineTest, ActivateShowsTheEditorAndPaintThisViewAnswersTheWaitingRun) {
     usePaintProgramThatEnds();
     ASSERT_EQ(start(), 0);
@@ -433,6 +448,8 @@ TEST_F(EditorEngineTest, BadValuesFromThePlugInEndTheExchange) {
         {{"first-right=0"}, badTile},
         {{"command=17", "face=0", "kind=1", "apply=0"}, badFace},
         {{"command=17", "face=40000", "kind=1", "apply=0"}, badFace},
+        {{"pitch=nan"}, "Halvoren received a bad view angle; command cancelled."},
+        {{"h=inf"}, "Halvoren received a bad view angle; command cancelled."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.front());

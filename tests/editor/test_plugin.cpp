@@ -4,13 +4,13 @@
 //
 //   editor_test_plugin in=CANVAS.bmp out=VIEW.bmp command=N [h=M] [p=M] [apply=0|1]
 //                      [kind=K] [face=SIDE] [template=NAME] [abort=FIFO]
-//                      [canvas-width=W] [first-right=R]
+//                      [canvas-width=W] [first-right=R] [pitch=RADIANS]
 //
 // A line written into the FIFO while it waits cancels the run, as a user's abort in the paint
 // program does. canvas-width and first-right claim another canvas width or first tile's right
-// edge than the picture has, as a broken plug-in would. It writes the view received and, into
-// OUT.txt, "heading=H pitch=P" of it, and exits 0; 3 when the run was cancelled, 4 when the
-// editor went away, 2 when the run could not start.
+// edge than the picture has, and pitch writes a view pitch, as a broken plug-in would. It writes
+// the view received and, into OUT.txt, "heading=H pitch=P" of it, and exits 0; 3 when the run was
+// cancelled, 4 when the editor went away, 2 when the run could not start.
 #include "base/io_exception.h"
 #include "codecs/bmp_codec.h"
 #include "image/loading/image_loaders.h"
@@ -89,6 +89,9 @@ int main(int argc, char** argv) {
     std::strncpy(block.templateName, values["template"].c_str(), templateNameRoom - 1);
     const IntSize size = canvas->size();
     block.canvasWidth = std::int32_t(number("canvas-width", size.width));
+    if (values.count("pitch")) {
+        block.pitch = std::strtof(values["pitch"].c_str(), nullptr);
+    }
     block.canvasHeight = size.height;
 
     const bool claimRight = values.count("first-right") != 0;

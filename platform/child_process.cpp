@@ -1,10 +1,8 @@
 #include "platform/child_process.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -82,8 +80,7 @@ ChildProcess ChildProcess::spawn(const std::vector<std::string>& arguments, int&
     }
     child.processId_ = processId;
     // Nobody else can collect our child, so its id cannot be taken by another process first.
-    // (glibc 2.36 declares pidfd_open without C linkage, so the call goes through syscall.)
-    child.descriptor_ = int(::syscall(SYS_pidfd_open, processId, 0));
+    child.handle_ = ProcessHandle::open(processId);
     return child;
 }
 
@@ -92,15 +89,14 @@ ChildProcess::~ChildProcess() {
 }
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : processId_(std::exchange(other.processId_, 0)),
-      descriptor_(std::exchange(other.descriptor_, -1)),
+    : processId_(std::exchange(other.processId_, 0)), handle_(std::move(other.handle_)),
       collected_(std::exchange(other.collected_, false)) {}
 
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     if (this != &other) {
         release();
         processId_ = std::exchange(other.processId_, 0);
-        descriptor_ = std::exchange(other.descriptor_, -1);
+        handle_ = std::move(other.handle_);
         collected_ = std::exchange(other.collected_, false);
     }
     return *this;
@@ -113,13 +109,8 @@ bool ChildProcess::waitForEnd(int milliseconds) const noexcept {
     if (collected_) {
         return true;
     }
-    if (descriptor_ >= 0) {
-        pollfd entry{.fd = descriptor_, .events = POLLIN, .revents = 0};
-        int ready = 0;
-        do {
-            ready = ::poll(&entry, 1, milliseconds);
-        } while (ready < 0 && errno == EINTR);
-        return ready == 1;
+    if (handle_.valid()) {
+        return handle_.waitForEnd(milliseconds);
     }
     // Without a pidfd (an old kernel): look, sleep once, look again.
     siginfo_t info{};
@@ -150,10 +141,7 @@ std::optional<int> ChildProcess::collect() noexcept {
         return std::nullopt;
     }
     collected_ = true;
-    if (descriptor_ >= 0) {
-        ::close(descriptor_);
-        descriptor_ = -1;
-    }
+    handle_.close();
     return status;
 }
 
@@ -161,10 +149,7 @@ void ChildProcess::release() noexcept {
     if (valid() && !collected_) {
         collect();
     }
-    if (descriptor_ >= 0) {
-        ::close(descriptor_);
-    }
+    handle_.close();
     processId_ = 0;
-    descriptor_ = -1;
     collected_ = false;
 }

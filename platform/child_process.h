@@ -3,6 +3,8 @@
 // descriptors, when it has ended.
 #pragma once
 
+#include "platform/process_handle.h"
+
 #include <sys/types.h>
 
 #include <optional>
@@ -31,7 +33,7 @@ public:
     pid_t processId() const noexcept { return processId_; }
 
     // Readable once the child has ended; -1 after it was collected.
-    int descriptor() const noexcept { return descriptor_; }
+    int descriptor() const noexcept { return handle_.descriptor(); }
 
     // Waits at most that long for the child to end; true when it has ended.
     bool waitForEnd(int milliseconds) const noexcept;
@@ -45,6 +47,6 @@ private:
     void release() noexcept;
 
     pid_t processId_ = 0;
-    int descriptor_ = -1;
+    ProcessHandle handle_;
     bool collected_ = false;
 };

@@ -35,12 +35,16 @@ ProcessHandle ProcessHandle::open(pid_t processId) noexcept {
     return handle;
 }
 
-bool ProcessHandle::hasEnded() const noexcept {
+bool ProcessHandle::waitForEnd(int milliseconds) const noexcept {
     if (descriptor_ < 0) {
         return false;
     }
     pollfd entry{.fd = descriptor_, .events = POLLIN, .revents = 0};
-    return ::poll(&entry, 1, 0) == 1 && (entry.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+    int ready = 0;
+    do {
+        ready = ::poll(&entry, 1, milliseconds);
+    } while (ready < 0 && errno == EINTR);
+    return ready == 1 && (entry.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
 void ProcessHandle::close() noexcept {

@@ -22,7 +22,10 @@ public:
     int descriptor() const noexcept { return descriptor_; }
 
     // True once the process has ended (looked at without blocking).
-    bool hasEnded() const noexcept;
+    bool hasEnded() const noexcept { return waitForEnd(0); }
+
+    // Waits at most that long for the process to end; true when it has ended.
+    bool waitForEnd(int milliseconds) const noexcept;
 
     void close() noexcept;
 

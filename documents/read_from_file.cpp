@@ -3,7 +3,6 @@
 #include "base/angles.h"
 #include "base/io_exception.h"
 #include "documents/face_tags.h"
-#include "documents/field_of_view_dialog_model.h"
 #include "documents/file_names.h"
 #include "documents/standard_file_types.h"
 #include "geometry/cylinder_conversion.h"
@@ -198,4 +197,8 @@ int readFromFile(SixImage& document, DocumentPrompts& prompts, int openIndex,
     }
     prompts.progress(2, 2);
     return 0;
+}
+
+int proposedDegrees(double radians) {
+    return int(radians * double(radiansToDegrees) + 0.5);
 }

@@ -16,3 +16,6 @@
 // stem + "_*" + extension when no face of a six-face set can be read, else the codec's.
 int readFromFile(SixImage& document, DocumentPrompts& prompts, int openIndex,
                  const std::string& fileName);
+
+// Whole degrees as the field-of-view question proposes them: rounded to nearest, halves up.
+int proposedDegrees(double radians);

@@ -7,7 +7,7 @@
 #include "documents/templates.h"
 #include "editor/engine/replace_document.h"
 #include "editor/engine/window_title.h"
-#include "geometry/new_panorama_dialog_model.h"
+#include "editor/models/new_panorama_dialog_model.h"
 #include "geometry/nominal_resolution.h"
 #include "link/block_validation.h"
 #include "link/command_line.h"

@@ -1,3 +1,4 @@
+#include "base/angles.h"
 #include "codecs/bmp_codec.h"
 #include "codecs/pcx_codec.h"
 #include "codecs/png_codec.h"
@@ -229,4 +230,11 @@ TEST_F(ReadFromFile, PicturesTooSmallForAFaceAreReadingErrors) {
         }
         EXPECT_FALSE(document.hasFaces());
     }
+}
+
+TEST(ProposedDegrees, FieldOfViewRoundedToNearestHalvesUp) {
+    EXPECT_EQ(proposedDegrees(60 * double(degreesToRadians)), 60);
+    EXPECT_EQ(proposedDegrees(2 * double(pi) * 512 / 2048), 90); // QuickTimeVR 2048 × 512
+    EXPECT_EQ(proposedDegrees(89.5 * double(degreesToRadians)), 90);
+    EXPECT_EQ(proposedDegrees(89.4 * double(degreesToRadians)), 89);
 }

@@ -1,7 +1,7 @@
-#include "fake_dialog_controls.h"
 #include "geometry/nominal_resolution.h"
 #include "geometry/painted_six_image.h"
 #include "platform/runtime_debugging.h"
+#include "tests/support/captured_messages.h"
 
 #include <gtest/gtest.h>
 

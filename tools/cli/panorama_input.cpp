@@ -1,10 +1,10 @@
 #include "panorama_input.h"
 
-#include "documents/field_of_view_dialog_model.h"
 #include "documents/read_from_file.h"
 #include "documents/standard_file_types.h"
 #include "documents/templates.h"
 #include "documents/text_placeholder.h"
+#include "editor/models/field_of_view_dialog_model.h"
 
 #include <climits>
 #include <cstdio>

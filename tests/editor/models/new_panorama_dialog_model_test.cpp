@@ -1,5 +1,5 @@
+#include "editor/models/new_panorama_dialog_model.h"
 #include "fake_dialog_controls.h"
-#include "geometry/new_panorama_dialog_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
-#include "documents/field_of_view_dialog_model.h"
+#include "editor/models/field_of_view_dialog_model.h"
 
-#include "base/angles.h"
-#include "geometry/dialog_text.h"
+#include "editor/models/dialog_text.h"
 #include "platform/message_sink.h"
 
 #include <string>
@@ -29,8 +28,4 @@ std::optional<int> FieldOfViewDialogModel::acceptedDegrees(std::string_view text
         return std::nullopt;
     }
     return value;
-}
-
-int proposedDegrees(double radians) {
-    return int(radians * double(radiansToDegrees) + 0.5);
 }

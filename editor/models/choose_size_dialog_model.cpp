@@ -1,7 +1,7 @@
-#include "geometry/choose_size_dialog_model.h"
+#include "editor/models/choose_size_dialog_model.h"
 
 #include "base/angles.h"
-#include "geometry/dialog_text.h"
+#include "editor/models/dialog_text.h"
 #include "geometry/nominal_resolution.h"
 
 ChooseSizeDialogModel::ChooseSizeDialogModel(DialogControls& controls, IntSize faceSize,

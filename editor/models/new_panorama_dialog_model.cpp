@@ -1,6 +1,6 @@
-#include "geometry/new_panorama_dialog_model.h"
+#include "editor/models/new_panorama_dialog_model.h"
 
-#include "geometry/dialog_text.h"
+#include "editor/models/dialog_text.h"
 
 NewPanoramaDialogModel::NewPanoramaDialogModel(DialogControls& controls, IntSize& rememberedSize)
     : controls_(controls), remembered_(rememberedSize) {}

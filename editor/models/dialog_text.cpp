@@ -1,4 +1,4 @@
-#include "geometry/dialog_text.h"
+#include "editor/models/dialog_text.h"
 
 #include <climits>
 #include <cstdarg>

@@ -1,5 +1,5 @@
+#include "editor/models/resize_panorama_dialog_model.h"
 #include "fake_dialog_controls.h"
-#include "geometry/resize_panorama_dialog_model.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "base/int_size.h"
-#include "geometry/dialog_controls.h"
+#include "editor/models/dialog_controls.h"
 #include "platform/available_memory.h"
 
 #include <functional>

@@ -1,5 +1,5 @@
+#include "editor/models/choose_size_dialog_model.h"
 #include "fake_dialog_controls.h"
-#include "geometry/choose_size_dialog_model.h"
 
 #include <gtest/gtest.h>
 

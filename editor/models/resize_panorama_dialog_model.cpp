@@ -1,6 +1,6 @@
-#include "geometry/resize_panorama_dialog_model.h"
+#include "editor/models/resize_panorama_dialog_model.h"
 
-#include "geometry/dialog_text.h"
+#include "editor/models/dialog_text.h"
 #include "platform/message_sink.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // dialog is a thin view over it; the command line checks its option with acceptedDegrees.
 #pragma once
 
-#include "geometry/dialog_controls.h"
+#include "editor/models/dialog_controls.h"
 
 #include <optional>
 #include <string_view>
@@ -36,6 +36,3 @@ private:
     DialogControls& controls_;
     int degrees_;
 };
-
-// Whole degrees as the dialog proposes them: rounded to nearest, halves up.
-int proposedDegrees(double radians);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/int_size.h"
-#include "geometry/dialog_controls.h"
+#include "editor/models/dialog_controls.h"
 
 #include <optional>
 #include <string_view>

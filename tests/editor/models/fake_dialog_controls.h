@@ -1,14 +1,12 @@
-// Dialog controls held in maps, for testing dialog logic without a window, and a scope that
-// records the message boxes shown meanwhile.
+// Dialog controls held in maps, for testing dialog logic without a window.
 #pragma once
 
-#include "geometry/dialog_controls.h"
-#include "platform/message_sink.h"
+#include "editor/models/dialog_controls.h"
+#include "tests/support/captured_messages.h"
 
 #include <functional>
 #include <map>
 #include <string>
-#include <vector>
 
 class FakeDialogControls : public DialogControls {
 public:
@@ -32,21 +30,4 @@ public:
     std::map<int, bool> checks;
     // Runs after every text write, as a window's notifications would.
     std::function<void(int id)> afterSetText;
-};
-
-class CapturedMessages {
-public:
-    CapturedMessages()
-        : previous_(setMessageSink([this](const Message& message) {
-              shown.push_back(message);
-              return message.defaultAnswer;
-          })) {}
-    ~CapturedMessages() { setMessageSink(std::move(previous_)); }
-    CapturedMessages(const CapturedMessages&) = delete;
-    CapturedMessages& operator=(const CapturedMessages&) = delete;
-
-    std::vector<Message> shown;
-
-private:
-    MessageSink previous_;
 };

@@ -1,0 +1,258 @@
+// Opening the link's block: the editor creates it (taking over one whose editor is gone, and
+// refusing while another editor holds it), a plug-in opens the running editor's; each failure
+// is one of the user's texts. Closing removes the names the editor made.
+#include "link/ipc_channel.h"
+#include "platform/process_handle.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr const char* alreadyRunningText =
+    "Halvoren is already running.\n\nOnly one copy of Halvoren may be running at any time.\n\n"
+    "If you can't find the other copy of Halvoren,\ntry the 'Launch Halvoren' plugin command in "
+    "your paint program,\nor try exiting your paint program.";
+constexpr const char* noSharedMemoryText =
+    "Halvoren couldn't create or open shared memory.\n\nTry closing some other applications and "
+    "restarting\nboth Halvoren and your paint program.";
+constexpr const char* editorVersionText =
+    "Halvoren plugin version mismatch.\n\nTry removing, then re-installing Halvoren.";
+constexpr const char* notRunningText =
+    "Halvoren is not running; command cancelled.\n\nYou must start Halvoren.exe BEFORE invoking "
+    "this\nplugin command.";
+constexpr const char* pluginVersionText =
+    "Halvoren plugin version mismatch.\nTry removing, then re-installing Halvoren.";
+
+// Creating races with another editor that starts or ends at the same moment; a few rounds
+// settle who holds the block.
+constexpr int createAttempts = 8;
+
+std::uint32_t thisProcessId() {
+    return static_cast<std::uint32_t>(::getpid());
+}
+
+} // namespace
+
+// Builds channels; a friend, so that only createChannel and openChannel make them.
+struct ChannelBuilder {
+    static IPCChannel* make(IPCChannel::Side side) noexcept {
+        IPCChannel* channel = new (std::nothrow) IPCChannel;
+        if (channel == nullptr) {
+            return nullptr;
+        }
+        channel->side_ = side;
+        try {
+            channel->link_ = linkName();
+        } catch (...) {
+            delete channel;
+            return nullptr;
+        }
+        return channel;
+    }
+
+    // Whether the block that an editor of another version made is held by that editor: it
+    // does not know our lock, so its recorded process is all there is to go by.
+    static bool otherVersionRunning(const SharedMemory& memory) noexcept {
+        std::uint16_t version = 0;
+        std::uint32_t editor = 0;
+        if (!memory.readAt(offsetof(IPCBlock, version), &version, sizeof version) ||
+            !memory.readAt(offsetof(IPCBlock, editorProcessId), &editor, sizeof editor)) {
+            return false;
+        }
+        return version != 0 && version != ipcVersion && editor != 0 && editor != thisProcessId() &&
+               processExists(pid_t(editor));
+    }
+
+    static void removeNames(const std::string& link) noexcept {
+        SharedMemory::remove(link);
+        for (std::size_t i = 0; i < channelEventCount; ++i) {
+            try {
+                NamedEvent::remove(eventName(link, ChannelEvent(i)));
+            } catch (...) {
+            }
+        }
+    }
+
+    // Creates (editor) or opens (plug-in) the six events and binds this side's doorbell.
+    static bool attach(IPCChannel& channel, bool creating) noexcept {
+        bool done = true;
+        try {
+            for (std::size_t i = 0; i < channelEventCount && done; ++i) {
+                const std::string name = eventName(channel.link_, ChannelEvent(i));
+                done = creating ? channel.events_[i].create(name) : channel.events_[i].open(name);
+            }
+            done = done &&
+                   channel.doorbell_.bind(doorbellName(channel.link_, creating, thisProcessId()));
+        } catch (...) {
+            done = false;
+        }
+        if (!done) {
+            for (NamedEvent& event : channel.events_) {
+                event.close();
+            }
+            channel.doorbell_.close();
+        }
+        return done;
+    }
+
+    static const char* create(IPCChannel& channel) noexcept {
+        SharedMemory& memory = channel.mapping_;
+        for (int attempt = 0; attempt < createAttempts; ++attempt) {
+            SharedMemory::Result result = memory.createNew(channel.link_);
+            const bool created = result == SharedMemory::Result::Done;
+            if (result == SharedMemory::Result::Exists) {
+                result = memory.openExisting(channel.link_);
+                if (result == SharedMemory::Result::Missing) {
+                    continue; // its editor just ended; try to create it again
+                }
+            }
+            if (result != SharedMemory::Result::Done) {
+                return noSharedMemoryText;
+            }
+            if (!memory.lockExclusive()) {
+                // A live editor holds the block; it is left as it is.
+                const bool held = errno == EAGAIN;
+                memory.close();
+                return held ? alreadyRunningText : noSharedMemoryText;
+            }
+            if (memory.removed()) {
+                memory.close(); // replaced while we were looking at it
+                continue;
+            }
+            if (!created) {
+                if (otherVersionRunning(memory)) {
+                    memory.close();
+                    return editorVersionText;
+                }
+                // Left behind by an editor that is gone: take its names over.
+                memory.close();
+                removeNames(channel.link_);
+                continue;
+            }
+            return build(channel);
+        }
+        memory.close();
+        return noSharedMemoryText;
+    }
+
+    static const char* build(IPCChannel& channel) noexcept {
+        SharedMemory& memory = channel.mapping_;
+        if (!memory.resizeAndMap(sizeof(IPCBlock))) {
+            removeNames(channel.link_);
+            memory.close();
+            return noSharedMemoryText;
+        }
+        std::memset(memory.data(), 0, sizeof(IPCBlock));
+        auto* block = static_cast<IPCBlock*>(memory.data());
+        block->version = ipcVersion;
+        if (!attach(channel, true)) {
+            removeNames(channel.link_);
+            memory.close();
+            return noSharedMemoryText;
+        }
+        channel.block_ = block;
+        block->readFlag = 0;
+        block->editorProcessId = thisProcessId();
+        channel.setAndRing(ChannelEvent::AppRead); // a plug-in may write first
+        return block->version != ipcVersion ? editorVersionText : nullptr;
+    }
+
+    static const char* open(IPCChannel& channel) noexcept {
+        SharedMemory& memory = channel.mapping_;
+        const SharedMemory::Result result = memory.openExisting(channel.link_);
+        if (result == SharedMemory::Result::Missing || result == SharedMemory::Result::NotOurs) {
+            return notRunningText;
+        }
+        if (result != SharedMemory::Result::Done) {
+            return noSharedMemoryText;
+        }
+        // A block whose editor is gone (it crashed) is not a running editor.
+        if (!memory.lockedElsewhere()) {
+            memory.close();
+            return notRunningText;
+        }
+        // The version is compared before anything is written: a block of another layout is
+        // not ours to write into.
+        std::uint16_t version = 0;
+        if (!memory.readAt(offsetof(IPCBlock, version), &version, sizeof version)) {
+            memory.close();
+            return noSharedMemoryText;
+        }
+        if (version != ipcVersion || memory.size() != sizeof(IPCBlock)) {
+            memory.close();
+            return pluginVersionText;
+        }
+        if (!memory.map() || memory.mappedSize() != sizeof(IPCBlock)) {
+            memory.close();
+            return noSharedMemoryText;
+        }
+        if (!attach(channel, false)) {
+            memory.close();
+            return noSharedMemoryText;
+        }
+        channel.block_ = static_cast<IPCBlock*>(memory.data());
+        channel.block_->pluginProcessId = thisProcessId();
+        channel.setAndRing(ChannelEvent::PluginRead); // the editor may write
+        return channel.block_->version != ipcVersion ? pluginVersionText : nullptr;
+    }
+};
+
+namespace {
+
+ChannelOpening finish(IPCChannel* channel, const char* text) {
+    ChannelOpening opening;
+    opening.text = text;
+    if (text == nullptr) {
+        opening.channel.reset(channel);
+    } else {
+        delete channel;
+    }
+    return opening;
+}
+
+} // namespace
+
+ChannelOpening createChannel() noexcept {
+    IPCChannel* channel = ChannelBuilder::make(IPCChannel::editorSide);
+    if (channel == nullptr) {
+        return {nullptr, noSharedMemoryText};
+    }
+    return finish(channel, ChannelBuilder::create(*channel));
+}
+
+ChannelOpening openChannel() noexcept {
+    IPCChannel* channel = ChannelBuilder::make(IPCChannel::pluginSide);
+    if (channel == nullptr) {
+        return {nullptr, noSharedMemoryText};
+    }
+    return finish(channel, ChannelBuilder::open(*channel));
+}
+
+void IPCChannel::closeChannel() noexcept {
+    if (block_ != nullptr) {
+        if (side_ == editorSide) {
+            block_->editorProcessId = 0;
+        } else {
+            block_->pluginProcessId = 0;
+            block_->command = cmdIdle;
+        }
+    }
+    // The editor removes the names it made, unless somebody replaced them meanwhile; whoever
+    // still has the block open keeps it until closing.
+    if (side_ == editorSide && block_ != nullptr && !mapping_.removed()) {
+        ChannelBuilder::removeNames(link_);
+    }
+    block_ = nullptr;
+    for (NamedEvent& each : events_) {
+        each.close();
+    }
+    peerProcess_.close();
+    peerProcessId_ = 0;
+    doorbell_.close();
+    mapping_.close();
+}

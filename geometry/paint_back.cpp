@@ -1,11 +1,7 @@
 // Recording what was painted on the returned canvas and projecting it onto the faces: the
 // paint-back half of PaintedSixImage.
-#include "base/io_exception.h"
-#include "codecs/bmp_codec.h"
 #include "geometry/face_projection.h"
 #include "geometry/painted_six_image.h"
-#include "image/loading/image_loaders.h"
-#include "link/canvas_mark.h"
 
 #include <algorithm>
 #include <array>
@@ -85,61 +81,6 @@ void PaintedSixImage::excludeCorners() {
     for (const auto& [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}}) {
         pixels[(std::ptrdiff_t(y) * w + x) * canvasBytes + 3] = 0;
     }
-}
-
-void PaintedSixImage::loadCanvasFile(const std::string& fileName) {
-    std::unique_ptr<RawImage> picture;
-    try {
-        picture = loadRawImage(fileName);
-    } catch (const ioException&) {
-        // A canvas the paint program never saved, or cannot be read: nothing to paint back.
-        return;
-    }
-    const IntSize size = picture->size();
-    if (size.width <= 0 || size.height <= 0) {
-        return;
-    }
-    ensureCanvasOfSize(size);
-    if (canvasPixels() == nullptr || canvasSize() != size) {
-        return;
-    }
-    excludeCorners();
-    std::uint8_t* pixels = canvasPixels();
-    for (int y = 0; y < size.height; ++y) {
-        const std::uint8_t* from = picture->row(size.height - 1 - y);
-        std::uint8_t* to = pixels + std::ptrdiff_t(y) * size.width * canvasBytes;
-        for (int x = 0; x < size.width; ++x, from += 3, to += canvasBytes) {
-            recordPixel(to, from[2], from[1], from[0]);
-        }
-    }
-    picture.reset();
-    paintBack();
-}
-
-void PaintedSixImage::writeCanvasFile(const std::string& fileName) const {
-    const IntSize size = canvasSize();
-    const int stride = BGRImage::strideFor(size.width);
-    std::vector<std::uint8_t> buffer(std::size_t(stride) * std::size_t(size.height));
-    const std::uint8_t* pixels = canvasPixels();
-    for (int r = 0; r < size.height && pixels != nullptr; ++r) {
-        const std::uint8_t* from =
-            pixels + std::ptrdiff_t(size.height - 1 - r) * size.width * canvasBytes;
-        std::uint8_t* to = buffer.data() + std::ptrdiff_t(r) * stride;
-        for (int x = 0; x < size.width; ++x, from += canvasBytes, to += 3) {
-            to[0] = from[2];
-            to[1] = from[1];
-            to[2] = from[0];
-        }
-    }
-    const PixelRows rows{.data = buffer.data(),
-                         .width = size.width,
-                         .height = size.height,
-                         .rowStride = std::size_t(stride),
-                         .order = ByteOrder::BlueGreenRed};
-    if (rows.valid()) {
-        stampCanvasMark(rows, canvasMark(heading(), pitch()));
-    }
-    writeBmpFile(fileName, size, stride, 3, buffer.data());
 }
 
 void PaintedSixImage::paintBack() {

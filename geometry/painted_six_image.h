@@ -65,7 +65,7 @@ public:
     void resetCanvas(IntSize size);
 
     // Paint-back: recording what the paint program returned and projecting it onto the
-    // faces (paint_back.cpp).
+    // faces (paint_back.cpp). The canvas file is read and written in documents/canvas_file.h.
 
     // Compares a returned tile (origin y from the top; rows top first, packed, red first)
     // with the canvas and records the pixels that differ as painted. A canvas of another
@@ -76,12 +76,6 @@ public:
     void excludeTopRow();
     // Leaves the four watermarked corner pixels out of the paint.
     void excludeCorners();
-    // Reads the canvas file the paint program saved, records its paint and projects it; a
-    // missing or unreadable file changes nothing and shows nothing.
-    void loadCanvasFile(const std::string& fileName);
-    // Writes the canvas as a 24-bit BMP file with the view's watermark in its corners;
-    // errors are the writer's ioException.
-    void writeCanvasFile(const std::string& fileName) const;
     // Projects the recorded paint onto all six faces; nothing to do without recorded paint.
     void paintBack();
 

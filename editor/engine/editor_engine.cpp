@@ -3,6 +3,7 @@
 #include "base/angles.h"
 #include "base/int_point.h"
 #include "documents/ask_save_changes.h"
+#include "documents/canvas_file.h"
 #include "documents/read_from_file.h"
 #include "documents/templates.h"
 #include "editor/engine/replace_document.h"
@@ -376,7 +377,7 @@ void EditorEngine::loadSavedCanvasFile() {
         return;
     }
     const bool wasModified = document_->modified();
-    document_->loadCanvasFile(canvasFilePath_);
+    loadCanvasFile(*document_, canvasFilePath_);
     if (wasModified != document_->modified()) {
         updateTitle();
     }
@@ -428,7 +429,7 @@ PaintOutcome EditorEngine::paintThisView() {
     }
     canvasFilePath_ = *path;
     try {
-        document_->writeCanvasFile(canvasFilePath_);
+        writeCanvasFile(*document_, canvasFilePath_);
     } catch (const ioException& error) {
         prompts_.showFileError(error);
         deleteCanvasFile();

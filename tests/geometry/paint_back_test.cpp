@@ -1,22 +1,15 @@
 #include "base/angles.h"
-#include "base/io_exception.h"
 #include "base/quaternion.h"
 #include "geometry/face_projection.h"
 #include "geometry/painted_six_image.h"
-#include "image/loading/image_loaders.h"
-#include "link/canvas_mark.h"
 #include "link/tile_iterator.h"
 #include "platform/message_sink.h"
 #include "tests/geometry/paint_back_reference.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -163,12 +156,6 @@ protected:
     }
     void TearDown() override { setMessageSink(previousSink_); }
 
-    std::string temporaryPath(const std::string& name) {
-        return (std::filesystem::temp_directory_path() /
-                ("halvoren_paint_back_" + std::to_string(getpid()) + "_" + name))
-            .string();
-    }
-
     std::vector<std::string> messages_;
 
 private:
@@ -254,63 +241,6 @@ TEST_F(PaintBack, ExclusionsKeepCornersAndTopRowOffTheFaces) {
     repaint(19, 9);
     returnInTiles(document, rgb, size);
     EXPECT_FALSE(document.paintPending());
-}
-
-TEST_F(PaintBack, CanvasFileRoundTripRecordsNothingAndCarriesTheMark) {
-    PaintedSixImage document({64, 64}, {64, 64});
-    fillFaces(document, 3);
-    document.setHeading(2.0f);
-    document.setPitch(-0.4f);
-    document.setFieldOfView({1.4f, 1.0f});
-    document.renderSentView({33, 17});
-    const std::string path = temporaryPath("canvas.bmp");
-    document.writeCanvasFile(path);
-
-    const std::unique_ptr<RawImage> file = loadRawImage(path);
-    ASSERT_EQ(file->size(), (IntSize{33, 17}));
-    const std::uint32_t mark = canvasMark(2.0f, -0.4f);
-    for (const auto& [x, y] : {std::pair{0, 0}, {32, 0}, {0, 16}, {32, 16}}) {
-        const std::uint8_t* p = file->pixel(x, y);
-        EXPECT_EQ(p[2] | (p[1] << 8) | (p[0] << 16), int(mark));
-    }
-    // Inside, the file shows the canvas: bottom row first, blue first.
-    const std::uint8_t* inside = file->pixel(5, 16 - 3);
-    const std::uint8_t* canvas = document.canvasPixels() + (3 * 33 + 5) * 4;
-    EXPECT_EQ(inside[0], canvas[2]);
-    EXPECT_EQ(inside[2], canvas[0]);
-
-    document.loadCanvasFile(path);
-    EXPECT_FALSE(document.paintPending());
-    EXPECT_FALSE(document.modified());
-    std::remove(path.c_str());
-}
-
-TEST_F(PaintBack, MissingOrBrokenCanvasFileChangesNothing) {
-    PaintedSixImage document({32, 32}, {32, 32});
-    document.setFieldOfView({1.0f, 1.0f});
-    document.renderSentView({16, 16});
-    const std::vector<std::uint8_t> canvas(document.canvasPixels(),
-                                           document.canvasPixels() + 16 * 16 * 4);
-    document.loadCanvasFile(temporaryPath("never-written.bmp"));
-    const std::string broken = temporaryPath("broken.bmp");
-    if (FILE* f = std::fopen(broken.c_str(), "wb")) {
-        std::fputs("BM not really", f);
-        std::fclose(f);
-    }
-    document.loadCanvasFile(broken);
-    EXPECT_TRUE(messages_.empty());
-    EXPECT_EQ(
-        std::vector<std::uint8_t>(document.canvasPixels(), document.canvasPixels() + 16 * 16 * 4),
-        canvas);
-    EXPECT_FALSE(document.modified());
-    std::remove(broken.c_str());
-}
-
-TEST_F(PaintBack, WriteCanvasFileReportsAnUnwritablePath) {
-    PaintedSixImage document({32, 32}, {32, 32});
-    document.setFieldOfView({1.0f, 1.0f});
-    document.renderSentView({8, 8});
-    EXPECT_THROW(document.writeCanvasFile("/nonexistent-folder/canvas.bmp"), ioException);
 }
 
 TEST(FaceProjectionTiles, MarginHoldsNeighboursOrRepeatsTheBorder) {

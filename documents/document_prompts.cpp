@@ -1,6 +1,6 @@
 #include "documents/document_prompts.h"
 
-#include "link/file_error_box.h"
+#include "documents/file_error_box.h"
 
 void DocumentPrompts::showFileError(const ioException& error) {
     showFileErrorBox(error);

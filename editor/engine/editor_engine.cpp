@@ -11,7 +11,7 @@
 #include "editor/models/new_panorama_dialog_model.h"
 #include "geometry/nominal_resolution.h"
 #include "link/block_validation.h"
-#include "link/command_line.h"
+#include "editor/engine/command_line.h"
 #include "link/tile_iterator.h"
 #include "platform/message_sink.h"
 #include "platform/settings_store.h"

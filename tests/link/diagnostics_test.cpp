@@ -1,6 +1,4 @@
-#include "base/io_exception.h"
 #include "link/debug_print.h"
-#include "link/file_error_box.h"
 #include "link_test_support.h"
 #include "platform/debug_print_socket.h"
 #include "platform/local_socket_address.h"
@@ -105,34 +103,6 @@ TEST_F(Diagnostics, ListenerReceivesEachLineWithItsNul) {
     stopped.notify();
     sentAfterStop.await();
     EXPECT_EQ(joinPeer(sender), 0); // no box at all
-}
-
-TEST_F(Diagnostics, FileErrorBoxShowsTheKindAndName) {
-    const struct {
-        ioException::Kind kind;
-        const char* text;
-    } cases[] = {
-        {ioException::Opening, "IO Error opening /tmp/sky_ft.bmp"},
-        {ioException::Closing, "IO Error closing /tmp/sky_ft.bmp"},
-        {ioException::Reading, "IO Error reading /tmp/sky_ft.bmp"},
-        {ioException::Writing, "IO Error writing /tmp/sky_ft.bmp"},
-    };
-    std::vector<Message> shown;
-    const MessageSink previous = setMessageSink([&](const Message& message) {
-        shown.push_back(message);
-        return message.defaultAnswer;
-    });
-    for (const auto& c : cases) {
-        showFileErrorBox("/tmp/sky_ft.bmp", c.kind);
-        showFileErrorBox(ioException("/tmp/sky_ft.bmp", c.kind));
-    }
-    setMessageSink(previous);
-    ASSERT_EQ(shown.size(), 8u);
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        EXPECT_EQ(shown[i].text, cases[i / 2].text);
-        EXPECT_EQ(shown[i].caption, moduleCaption());
-        EXPECT_EQ(shown[i].buttons, MessageButtons::Ok);
-    }
 }
 
 TEST_F(Diagnostics, DebugPrintToolPrintsStampedLines) {

@@ -1,4 +1,4 @@
-#include "link/command_line.h"
+#include "editor/engine/command_line.h"
 
 #include <cstdlib>
 

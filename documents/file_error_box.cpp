@@ -1,4 +1,4 @@
-#include "link/file_error_box.h"
+#include "documents/file_error_box.h"
 
 #include "platform/message_sink.h"
 

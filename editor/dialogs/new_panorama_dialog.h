@@ -1,0 +1,23 @@
+// "New Panorama" ("NEWDIALOG"): an empty panorama of the size typed, a template, or
+// nothing. The dialog ends with the id of the button pressed; closing it counts as Cancel.
+#pragma once
+
+#include "editor/dialogs/resource_dialog.h"
+#include "editor/dialogs/widget_controls.h"
+#include "geometry/new_panorama_dialog_model.h"
+
+class NewPanoramaDialog : public ResourceDialog {
+public:
+    // rememberedSize is proposed and takes every accepted entry.
+    NewPanoramaDialog(QWidget* parent, IntSize& rememberedSize);
+
+    void reject() override;
+
+protected:
+    void editLostFocus(int id) override;
+    void buttonPressed(int id) override;
+
+private:
+    WidgetControls controls_;
+    NewPanoramaDialogModel model_;
+};

@@ -1,0 +1,108 @@
+#include "editor/dialogs/panorama_file_dialog.h"
+
+#include "platform/message_sink.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+QString nameFilter(const FileDialogEntry& entry) {
+    QStringList patterns = QString::fromStdString(entry.pattern).split(u';', Qt::SkipEmptyParts);
+    return QStringLiteral("%1 (%2)")
+        .arg(QString::fromStdString(entry.description), patterns.join(u' '));
+}
+
+PanoramaFileDialog::PanoramaFileDialog(QWidget* parent, Purpose purpose,
+                                       const FileDialogRequest& request, OptionsRunner runOptions)
+    : QFileDialog(parent), purpose_(purpose), entries_(request.entries),
+      runOptions_(std::move(runOptions)) {
+    const bool saving = purpose == Purpose::Save;
+    setObjectName(saving ? QStringLiteral("SaveDialog") : QStringLiteral("OpenDialog"));
+    setWindowTitle(saving ? QStringLiteral("Save As") : QStringLiteral("Open"));
+    setOption(QFileDialog::DontUseNativeDialog);
+    setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    setFileMode(QFileDialog::AnyFile);
+    setOption(QFileDialog::DontConfirmOverwrite);
+    for (const FileDialogEntry& entry : entries_) {
+        filters_.push_back(nameFilter(entry));
+    }
+    setNameFilters(filters_);
+    if (!request.initialFolder.empty()) {
+        setDirectory(QString::fromStdString(request.initialFolder));
+    }
+    if (saving) {
+        auto* child = new QWidget(this);
+        child->setObjectName(QStringLiteral("SAVEASOPTIONS"));
+        auto* row = new QHBoxLayout(child);
+        row->setContentsMargins(0, 0, 0, 0);
+        optionsButton_ = new QPushButton(QStringLiteral("Options..."), child);
+        optionsButton_->setObjectName(QStringLiteral("1004"));
+        optionsButton_->setAutoDefault(false);
+        row->addWidget(optionsButton_);
+        if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
+            grid->addWidget(child, grid->rowCount(), grid->columnCount() - 1);
+        }
+        connect(optionsButton_, &QPushButton::clicked, this, [this, child] {
+            if (runOptions_ && rememberedEntry_ >= 0 &&
+                std::size_t(rememberedEntry_) < entries_.size()) {
+                runOptions_(child, entries_[std::size_t(rememberedEntry_)].optionsDialog);
+            }
+        });
+    }
+    connect(this, &QFileDialog::filterSelected, this, [this] { entrySelected(); });
+    if (request.selectedEntry >= 0 && request.selectedEntry < filters_.size()) {
+        selectNameFilter(filters_[request.selectedEntry]);
+    }
+    entrySelected();
+}
+
+int PanoramaFileDialog::selectedEntry() const {
+    const qsizetype index = filters_.indexOf(selectedNameFilter());
+    return index < 0 ? 0 : int(index);
+}
+
+void PanoramaFileDialog::entrySelected() {
+    rememberedEntry_ = selectedEntry();
+    if (optionsButton_ != nullptr) {
+        optionsButton_->setEnabled(std::size_t(rememberedEntry_) < entries_.size() &&
+                                   !entries_[std::size_t(rememberedEntry_)].optionsDialog.empty());
+    }
+}
+
+FileDialogChoice PanoramaFileDialog::choice() const {
+    const QStringList files = selectedFiles();
+    return {files.isEmpty() ? std::string() : files.first().toStdString(), selectedEntry()};
+}
+
+QString PanoramaFileDialog::readOnlyText(const QString& fileName) {
+    return QStringLiteral("%1\nThis file is set to read-only.\nTry again with a different file "
+                          "name.")
+        .arg(fileName);
+}
+
+void PanoramaFileDialog::accept() {
+    if (purpose_ == Purpose::Save) {
+        const QStringList files = selectedFiles();
+        const QFileInfo file(files.isEmpty() ? QString() : files.first());
+        if (file.exists() && file.isFile() && !file.isWritable()) {
+            showMessage({.text = readOnlyText(file.filePath()).toStdString(),
+                         .caption = windowTitle().toStdString(),
+                         .icon = MessageIcon::Warning,
+                         .owner = this});
+            return;
+        }
+    }
+    QFileDialog::accept();
+}
+
+std::optional<FileDialogChoice> runPanoramaFileDialog(QWidget* parent,
+                                                      PanoramaFileDialog::Purpose purpose,
+                                                      const FileDialogRequest& request,
+                                                      PanoramaFileDialog::OptionsRunner runOptions) {
+    PanoramaFileDialog dialog(parent, purpose, request, std::move(runOptions));
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.choice();
+}

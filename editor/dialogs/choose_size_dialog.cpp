@@ -4,8 +4,7 @@ ChooseSizeDialog::ChooseSizeDialog(QWidget* parent, IntSize faceSize, IntSize pr
                                    IntSize& rememberedNewPanoramaSize)
     : ResourceDialog(parent, QStringLiteral("GETSIZEFOV"), QStringLiteral("Halvoren: Choose size"),
                      8),
-      controls_(*this),
-      model_(controls_, faceSize, proposedCanvasSize, rememberedNewPanoramaSize) {
+      controls_(*this), model_(controls_, faceSize, proposedCanvasSize, rememberedNewPanoramaSize) {
     using Id = ChooseSizeDialogModel::ControlId;
     addGroup(QStringLiteral("Select a canvas size"), 7, 5, 186, 30);
     addEdit(Id::widthEdit, 15, 16, 36, 12);

@@ -4,7 +4,7 @@
 
 #include "editor/dialogs/resource_dialog.h"
 #include "editor/dialogs/widget_controls.h"
-#include "geometry/choose_size_dialog_model.h"
+#include "editor/models/choose_size_dialog_model.h"
 
 class ChooseSizeDialog : public ResourceDialog {
 public:

@@ -4,8 +4,7 @@
 #include <QPushButton>
 
 FieldOfViewDialog::FieldOfViewDialog(QWidget* parent, int proposedDegrees)
-    : ResourceDialog(parent, QStringLiteral("GETFOV"), QStringLiteral("Vertical Field of View"),
-                     8),
+    : ResourceDialog(parent, QStringLiteral("GETFOV"), QStringLiteral("Vertical Field of View"), 8),
       controls_(*this), model_(controls_, proposedDegrees) {
     using Id = FieldOfViewDialogModel::ControlId;
     addLabel(0, QStringLiteral("This picture is a cylindrical panorama."), 7, 7, 166, 8);

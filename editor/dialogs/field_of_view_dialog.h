@@ -3,9 +3,9 @@
 // there is no Cancel, closing the dialog keeps the caller's default.
 #pragma once
 
-#include "documents/field_of_view_dialog_model.h"
 #include "editor/dialogs/resource_dialog.h"
 #include "editor/dialogs/widget_controls.h"
+#include "editor/models/field_of_view_dialog_model.h"
 
 class FieldOfViewDialog : public ResourceDialog {
 public:

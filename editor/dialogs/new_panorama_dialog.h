@@ -4,7 +4,7 @@
 
 #include "editor/dialogs/resource_dialog.h"
 #include "editor/dialogs/widget_controls.h"
-#include "geometry/new_panorama_dialog_model.h"
+#include "editor/models/new_panorama_dialog_model.h"
 
 class NewPanoramaDialog : public ResourceDialog {
 public:

@@ -9,8 +9,8 @@
 
 QString nameFilter(const FileDialogEntry& entry) {
     QStringList patterns = QString::fromStdString(entry.pattern).split(u';', Qt::SkipEmptyParts);
-    return QStringLiteral("%1 (%2)")
-        .arg(QString::fromStdString(entry.description), patterns.join(u' '));
+    return QStringLiteral("%1 (%2)").arg(QString::fromStdString(entry.description),
+                                         patterns.join(u' '));
 }
 
 PanoramaFileDialog::PanoramaFileDialog(QWidget* parent, Purpose purpose,
@@ -96,10 +96,10 @@ void PanoramaFileDialog::accept() {
     QFileDialog::accept();
 }
 
-std::optional<FileDialogChoice> runPanoramaFileDialog(QWidget* parent,
-                                                      PanoramaFileDialog::Purpose purpose,
-                                                      const FileDialogRequest& request,
-                                                      PanoramaFileDialog::OptionsRunner runOptions) {
+std::optional<FileDialogChoice>
+runPanoramaFileDialog(QWidget* parent, PanoramaFileDialog::Purpose purpose,
+                      const FileDialogRequest& request,
+                      PanoramaFileDialog::OptionsRunner runOptions) {
     PanoramaFileDialog dialog(parent, purpose, request, std::move(runOptions));
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;

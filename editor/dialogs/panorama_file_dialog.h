@@ -7,7 +7,6 @@
 
 #include <QFileDialog>
 #include <QStringList>
-
 #include <functional>
 #include <optional>
 #include <string>

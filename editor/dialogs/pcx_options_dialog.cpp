@@ -27,8 +27,8 @@ PcxOptionsDialog::PcxOptionsDialog(QWidget* parent)
                      8) {
     const PcxSettings settings = readPcxSettings();
     addGroup(QStringLiteral("Colormap"), 7, 5, 186, 42);
-    colormap_ = addLabel(colormapLabel, colormapName(QString::fromStdString(settings.colormap)),
-                         15, 16, 170, 8);
+    colormap_ = addLabel(colormapLabel, colormapName(QString::fromStdString(settings.colormap)), 15,
+                         16, 170, 8);
     addButton(browseButton, QStringLiteral("Browse..."), 15, 27, 50, 14);
     addButton(defaultButton, QStringLiteral("Default"), 71, 27, 50, 14);
     addGroup(QStringLiteral("Dithering control"), 7, 52, 186, 52);

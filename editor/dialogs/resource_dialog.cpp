@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
-
 #include <algorithm>
 #include <vector>
 
@@ -61,8 +60,8 @@ QString shownText(const QString& text) {
     return shown;
 }
 
-ResourceDialog::ResourceDialog(QWidget* parent, const QString& resourceName,
-                               const QString& caption, double points)
+ResourceDialog::ResourceDialog(QWidget* parent, const QString& resourceName, const QString& caption,
+                               double points)
     : QDialog(parent), units_(dialogFont(points)) {
     setObjectName(resourceName);
     setWindowTitle(caption);
@@ -92,8 +91,7 @@ QGroupBox* ResourceDialog::addGroup(const QString& text, int x, int y, int width
     return group;
 }
 
-QLabel* ResourceDialog::addLabel(int id, const QString& text, int x, int y, int width,
-                                 int height) {
+QLabel* ResourceDialog::addLabel(int id, const QString& text, int x, int y, int width, int height) {
     auto* label = new QLabel(text, this);
     label->setTextFormat(Qt::PlainText);
     place(label, id, x, y, width, height);

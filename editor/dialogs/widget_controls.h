@@ -3,7 +3,7 @@
 // boxes and radio buttons their check mark.
 #pragma once
 
-#include "geometry/dialog_controls.h"
+#include "editor/models/dialog_controls.h"
 
 class QWidget;
 

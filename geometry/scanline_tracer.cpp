@@ -8,6 +8,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define HALVOREN_HAS_AVX2_PATH 1
+#endif
 
 namespace {
 
@@ -39,6 +43,17 @@ inline void copyPixel(std::uint8_t* to, const std::uint8_t* from) {
     std::memcpy(to, from, 3);
 }
 
+// The eight-wide path runs where the processor has AVX2; the build itself targets baseline
+// x86-64, so the choice is made once, at run time.
+bool processorHasAvx2() {
+#if defined(HALVOREN_HAS_AVX2_PATH)
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+#else
+    return false;
+#endif
+}
+
 // The samples of one face that follow a run's first sample. Sample j of the run lies at
 // (d0 + j dd, a0 + j da, b0 + j db) in the face frame: one rounding per product and sum,
 // however long the run, and the same in the vector and the scalar code. Its column and row
@@ -51,14 +66,14 @@ public:
     FaceRun(const BGRImage& face, const FaceFrame& frame, Vec3 first, Vec3 step)
         : frame_(frame), width_(float(face.width)), height_(float(face.height)),
           halfWidth_(width_ / 2.0f), halfHeight_(height_ / 2.0f), pixels_(face.pixels),
-          stride_(face.stride), d0_(inFrame(first, 0)), a0_(inFrame(first, 1)),
-          b0_(inFrame(first, 2)), dd_(inFrame(step, 0)), da_(inFrame(step, 1)),
-          db_(inFrame(step, 2)) {}
+          stride_(face.stride), bytes_(std::ptrdiff_t(face.byteCount())), d0_(inFrame(first, 0)),
+          a0_(inFrame(first, 1)), b0_(inFrame(first, 2)), dd_(inFrame(step, 0)),
+          da_(inFrame(step, 1)), db_(inFrame(step, 2)) {}
 
     // Writes samples 1, 2, … of the run while they stay on the face, at most count; returns
     // how many it wrote and, in leaving, the direction of the first sample off the face.
-    int trace(int count, std::ptrdiff_t destinationStep, std::uint8_t* destination,
-              Vec3& leaving) const;
+    int trace(int count, std::ptrdiff_t destinationStep, std::uint8_t* destination, Vec3& leaving,
+              TracerWidth widest) const;
 
 private:
     float inFrame(Vec3 v, int coordinate) const {
@@ -72,22 +87,97 @@ private:
         }
     }
 
-    int traceFours(int count, std::ptrdiff_t destinationStep, std::uint8_t*& destination) const;
+    int traceEights(int count, std::ptrdiff_t destinationStep, std::uint8_t*& destination) const;
+    int traceFours(int written, int count, std::ptrdiff_t destinationStep,
+                   std::uint8_t*& destination) const;
 
     const FaceFrame& frame_;
     const float width_, height_, halfWidth_, halfHeight_;
     const std::uint8_t* const pixels_;
-    const std::ptrdiff_t stride_;
+    const std::ptrdiff_t stride_, bytes_;
     const float d0_, a0_, b0_, dd_, da_, db_;
 };
 
-// Groups of four samples while all four stay on the face; returns how many it wrote. The
-// byte offset of a pixel, row × stride + column × 3, comes from one multiply-add of signed
-// 16-bit pairs, which holds while the stride and every row index fit in them; larger faces
-// take the scalar path.
-int FaceRun::traceFours(int count, std::ptrdiff_t destinationStep,
-                        std::uint8_t*& destination) const {
+// Groups of eight samples while all eight stay on the face, with AVX2; returns how many it
+// wrote. The arithmetic is the scalar code's lane by lane (no fused multiply-add), so the
+// picture is the same bit for bit. Each texel comes in one 4-byte gather, which reads one
+// byte past the pixel: a group that would read past the face's last byte is left to the
+// narrower paths. For packed rows the eight pixels leave as two 12-byte halves of 16-byte
+// stores whose spare bytes fall on pixels this scanline writes afterwards.
+#if defined(HALVOREN_HAS_AVX2_PATH)
+__attribute__((target("avx2"))) int FaceRun::traceEights(int count, std::ptrdiff_t destinationStep,
+                                                         std::uint8_t*& destination) const {
     int written = 0;
+    if (stride_ > 32767 || height_ > 32768.0f) {
+        return 0;
+    }
+    const __m256 one = _mm256_set1_ps(1.0f), minusOne = _mm256_set1_ps(-1.0f);
+    const __m256 width = _mm256_set1_ps(width_), height = _mm256_set1_ps(height_);
+    const __m256 halfWidth = _mm256_set1_ps(halfWidth_), halfHeight = _mm256_set1_ps(halfHeight_);
+    const __m256 d0 = _mm256_set1_ps(d0_), a0 = _mm256_set1_ps(a0_), b0 = _mm256_set1_ps(b0_);
+    const __m256 dd = _mm256_set1_ps(dd_), da = _mm256_set1_ps(da_), db = _mm256_set1_ps(db_);
+    const __m256i multipliers = _mm256_set1_epi32(int(3 | (stride_ << 16)));
+    const __m256i lastGatherable = _mm256_set1_epi32(int(bytes_ - 4));
+    // Within each 128-bit half: the first three bytes of each of its four texels.
+    const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0,
+                                          1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256 eight = _mm256_set1_ps(8.0f);
+    __m256 j = _mm256_setr_ps(1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f);
+    while (count - written >= 8) {
+        const __m256 d = _mm256_add_ps(d0, _mm256_mul_ps(j, dd));
+        const __m256 a = _mm256_add_ps(a0, _mm256_mul_ps(j, da));
+        const __m256 b = _mm256_add_ps(b0, _mm256_mul_ps(j, db));
+        const __m256 r = _mm256_div_ps(one, d);
+        const __m256 u = _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(a, r), one), halfWidth);
+        const __m256 w = _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(b, r), one), halfHeight);
+        const __m256 inside = _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(u, minusOne, _CMP_GT_OQ),
+                                                          _mm256_cmp_ps(u, width, _CMP_LT_OQ)),
+                                            _mm256_and_ps(_mm256_cmp_ps(w, minusOne, _CMP_GT_OQ),
+                                                          _mm256_cmp_ps(w, height, _CMP_LT_OQ)));
+        if (_mm256_movemask_ps(inside) != 0xFF) {
+            break; // the narrower code finds the sample that leaves
+        }
+        const __m256i pairs =
+            _mm256_or_si256(_mm256_cvttps_epi32(u), _mm256_slli_epi32(_mm256_cvttps_epi32(w), 16));
+        const __m256i offsets = _mm256_madd_epi16(pairs, multipliers);
+        if (!_mm256_testz_si256(_mm256_cmpgt_epi32(offsets, lastGatherable),
+                                _mm256_set1_epi32(-1))) {
+            break;
+        }
+        const __m256i texels =
+            _mm256_i32gather_epi32(reinterpret_cast<const int*>(pixels_), offsets, 1);
+        if (destinationStep == 3 && count - written >= 10) {
+            const __m256i packed = _mm256_shuffle_epi8(texels, pack);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(destination),
+                             _mm256_castsi256_si128(packed));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + 12),
+                             _mm256_extracti128_si256(packed, 1));
+            destination += 24;
+        } else {
+            alignas(32) std::uint8_t lanes[32];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), texels);
+            for (int lane = 0; lane < 8; ++lane) {
+                copyPixel(destination, lanes + 4 * lane);
+                destination += destinationStep;
+            }
+        }
+        written += 8;
+        j = _mm256_add_ps(j, eight);
+    }
+    return written;
+}
+#else
+int FaceRun::traceEights(int, std::ptrdiff_t, std::uint8_t*&) const {
+    return 0;
+}
+#endif
+
+// Groups of four samples while all four stay on the face, from sample written + 1 on;
+// returns how many have been written then. The byte offset of a pixel, row × stride +
+// column × 3, comes from one multiply-add of signed 16-bit pairs, which holds while the
+// stride and every row index fit in them; larger faces take the scalar path.
+int FaceRun::traceFours(int written, int count, std::ptrdiff_t destinationStep,
+                        std::uint8_t*& destination) const {
 #if defined(__SSE2__)
     if (stride_ > 32767 || height_ > 32768.0f) {
         return 0;
@@ -99,7 +189,8 @@ int FaceRun::traceFours(int count, std::ptrdiff_t destinationStep,
     const __m128 dd = _mm_set1_ps(dd_), da = _mm_set1_ps(da_), db = _mm_set1_ps(db_);
     const __m128i multipliers = _mm_set1_epi32(int(3 | (stride_ << 16)));
     const __m128 four = _mm_set1_ps(4.0f);
-    __m128 j = _mm_setr_ps(1.0f, 2.0f, 3.0f, 4.0f);
+    const float first = float(written + 1);
+    __m128 j = _mm_setr_ps(first, first + 1.0f, first + 2.0f, first + 3.0f);
     alignas(16) std::int32_t offsets[4];
     while (count - written >= 4) {
         const __m128 d = _mm_add_ps(d0, _mm_mul_ps(j, dd));
@@ -133,8 +224,13 @@ int FaceRun::traceFours(int count, std::ptrdiff_t destinationStep,
 }
 
 int FaceRun::trace(int count, std::ptrdiff_t destinationStep, std::uint8_t* destination,
-                   Vec3& leaving) const {
-    int written = traceFours(count, destinationStep, destination);
+                   Vec3& leaving, TracerWidth widest) const {
+    int written = widest == TracerWidth::eight && processorHasAvx2()
+                      ? traceEights(count, destinationStep, destination)
+                      : 0;
+    if (widest != TracerWidth::one) {
+        written = traceFours(written, count, destinationStep, destination);
+    }
     for (float j = float(written + 1); written < count; ++written, j += 1.0f) {
         const float d = d0_ + j * dd_, a = a0_ + j * da_, b = b0_ + j * db_;
         const float r = 1.0f / d;
@@ -155,8 +251,18 @@ int FaceRun::trace(int count, std::ptrdiff_t destinationStep, std::uint8_t* dest
 
 } // namespace
 
+TracerWidth widestTracerWidth() {
+    return processorHasAvx2() ? TracerWidth::eight : TracerWidth::four;
+}
+
 bool traceScanline(const FaceImages& faces, Vec3 start, Vec3 step, int count,
                    std::ptrdiff_t destinationStep, std::uint8_t* destination) {
+    return traceScanline(faces, start, step, count, destinationStep, destination,
+                         TracerWidth::eight);
+}
+
+bool traceScanline(const FaceImages& faces, Vec3 start, Vec3 step, int count,
+                   std::ptrdiff_t destinationStep, std::uint8_t* destination, TracerWidth widest) {
     if (!facesUsable(faces)) {
         return false;
     }
@@ -171,7 +277,7 @@ bool traceScanline(const FaceImages& faces, Vec3 start, Vec3 step, int count,
         destination += destinationStep;
         --remaining;
         const FaceRun run(face, faceFrames[faceIndex(first.face)], v, step);
-        const int written = run.trace(remaining, destinationStep, destination, v);
+        const int written = run.trace(remaining, destinationStep, destination, v, widest);
         destination += written * destinationStep;
         remaining -= written;
     }

@@ -15,3 +15,14 @@
 // false, writing nothing, when a face is missing or empty.
 bool traceScanline(const FaceImages& faces, Vec3 start, Vec3 step, int count,
                    std::ptrdiff_t destinationStep, std::uint8_t* destination);
+
+// How many samples the tracer may take at once: every width gives the same bytes, so the
+// plain one is the reference the wider ones are tested against. Widths the processor lacks
+// fall back to the next narrower one.
+enum class TracerWidth { one = 1, four = 4, eight = 8 };
+
+// The widest width this processor runs.
+TracerWidth widestTracerWidth();
+
+bool traceScanline(const FaceImages& faces, Vec3 start, Vec3 step, int count,
+                   std::ptrdiff_t destinationStep, std::uint8_t* destination, TracerWidth widest);

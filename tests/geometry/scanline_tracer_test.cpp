@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -127,5 +128,40 @@ TEST(TraceScanline, RefusesAMissingOrEmptyFace) {
         faces[faceIndex(CubeFace::Down)] = replacement;
         EXPECT_FALSE(traceScanline(faces, {0, 0, -1}, {0.01f, 0, 0}, 2, 3, row.data()));
         EXPECT_EQ(row, std::vector<std::uint8_t>(6, 0xAB));
+    }
+}
+
+// Every vector width gives the plain tracer's bytes: rows in random directions across faces
+// of several sizes (among them widths whose rows have no padding, so that the last texel of a
+// face ends at its last byte), written packed and with a wider destination step.
+TEST(TraceScanline, EveryWidthGivesThePlainTracersBytes) {
+    const struct {
+        int faceSize;
+        int count;
+        std::ptrdiff_t step;
+    } cases[] = {{16, 37, 3}, {64, 301, 3}, {100, 640, 3}, {128, 1000, 4}, {1024, 1920, 3}};
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    for (const auto& c : cases) {
+        RawCube cube(c.faceSize);
+        cube.fill([](CubeFace face, int x, int y) {
+            return Pixel{std::uint8_t(x * 7 + y), std::uint8_t(y * 13 + x),
+                         std::uint8_t(int(faceIndex(face)) * 40 + x + y)};
+        });
+        for (int rowIndex = 0; rowIndex < 200; ++rowIndex) {
+            const Vec3 start{unit(random), unit(random), unit(random)};
+            const float spread = 2.5f / float(c.count);
+            const Vec3 step{unit(random) * spread, unit(random) * spread, unit(random) * spread};
+            const std::size_t bytes = std::size_t(c.step) * std::size_t(c.count);
+            std::vector<std::uint8_t> plain(bytes, 0x5A), four(bytes, 0x5A), eight(bytes, 0x5A);
+            ASSERT_TRUE(traceScanline(cube.images(), start, step, c.count, c.step, plain.data(),
+                                      TracerWidth::one));
+            ASSERT_TRUE(traceScanline(cube.images(), start, step, c.count, c.step, four.data(),
+                                      TracerWidth::four));
+            ASSERT_TRUE(traceScanline(cube.images(), start, step, c.count, c.step, eight.data(),
+                                      TracerWidth::eight));
+            ASSERT_EQ(four, plain) << c.faceSize << " row " << rowIndex;
+            ASSERT_EQ(eight, plain) << c.faceSize << " row " << rowIndex;
+        }
     }
 }

@@ -5,9 +5,11 @@
 
 #include "geometry/face_images.h"
 #include "geometry/field_of_view.h"
+#include "geometry/scanline_tracer.h"
 #include "image/raw_image.h"
 
 // Renders the view (heading, pitch, fov) into the whole target. Returns false, leaving the
-// target as it was, when a face is missing or empty.
+// target as it was, when a face is missing or empty. The tracer's width changes only the
+// speed (benchmarks compare them).
 bool renderWindowView(const FaceImages& faces, float heading, float pitch, FieldOfView fov,
-                      RawImage& target);
+                      RawImage& target, TracerWidth widest = TracerWidth::eight);

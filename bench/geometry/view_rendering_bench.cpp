@@ -6,6 +6,7 @@
 #include "geometry/face_pixel_lookup.h"
 #include "geometry/painted_six_image.h"
 #include "geometry/view_frustum.h"
+#include "geometry/window_view_renderer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -76,6 +77,20 @@ void windowView(benchmark::State& state) {
     countPixels(state, c);
 }
 
+// The same picture with the tracer held to a narrower width: the plain path and four lanes.
+void windowViewAtWidth(benchmark::State& state) {
+    const Case c = caseOf(state);
+    const auto width = TracerWidth(state.range(3));
+    RawImage target({c.width, c.height});
+    const FaceImages faces = document().faceImages();
+    for (auto _ : state) {
+        renderWindowView(faces, c.view.heading, c.view.pitch, c.fov, target, width);
+        benchmark::DoNotOptimize(target.pixels);
+        benchmark::ClobberMemory();
+    }
+    countPixels(state, c);
+}
+
 // The same picture with lookupFacePixel in the centre direction of every pixel.
 void naiveWindowView(benchmark::State& state) {
     const Case c = caseOf(state);
@@ -136,6 +151,14 @@ void canvasCases(benchmark::internal::Benchmark* b) {
 } // namespace
 
 BENCHMARK(windowView)->Apply(windowCases);
+BENCHMARK(windowViewAtWidth)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int width : {1, 4, 8}) {
+        for (int view = 0; view < int(views.size()); ++view) {
+            b->Args({1920, 1080, view, width});
+        }
+    }
+    b->ArgNames({"width", "height", "view", "lanes"})->Unit(benchmark::kMillisecond);
+});
 BENCHMARK(naiveWindowView)->Apply(windowCases);
 BENCHMARK(sentView)->Apply(canvasCases);
 

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
-#include <vector>
 
 // The library reports fatal errors through error_exit, which must not return. It jumps back
 // to the routine that started the library call; exceptions are thrown only from our own
@@ -42,9 +41,13 @@ void installErrorManager(JpegErrorManager& errors, jpeg_error_mgr*& slot) {
     errors.manager.output_message = showLibraryMessage;
 }
 
-// Compresses the picture into the open file; false after a library error.
-bool compress(std::FILE* file, IntSize size, int stride, int channels, const std::uint8_t* pixels,
-              std::uint8_t* row) {
+// Rows handed to the library in one call: pointers straight into the picture, whose rows
+// lie bottom first, so the library reads and writes our pixel order without a copy.
+constexpr int rowsPerCall = 16;
+
+// Compresses the picture into the open file; false after a library error. The library reads
+// blue-green-red (and a fourth byte it skips) itself.
+bool compress(std::FILE* file, IntSize size, int stride, int channels, const std::uint8_t* pixels) {
     jpeg_compress_struct info{};
     JpegErrorManager errors{};
     installErrorManager(errors, info.err);
@@ -57,23 +60,19 @@ bool compress(std::FILE* file, IntSize size, int stride, int channels, const std
     info.image_width = JDIMENSION(size.width);
     info.image_height = JDIMENSION(size.height);
     info.input_components = channels;
-    info.in_color_space = JCS_RGB;
+    info.in_color_space = channels == 4 ? JCS_EXT_BGRX : JCS_EXT_BGR;
     jpeg_set_defaults(&info);
     jpeg_start_compress(&info, TRUE);
-    const std::size_t rowBytes = std::size_t(size.width) * std::size_t(channels);
-    for (int y = size.height - 1; y >= 0; --y) {
-        // The library takes red first; the picture in memory is left as it is.
-        const std::uint8_t* from = pixels + std::ptrdiff_t(y) * stride;
-        for (std::size_t i = 0; i < rowBytes; i += std::size_t(channels)) {
-            row[i] = from[i + 2];
-            row[i + 1] = from[i + 1];
-            row[i + 2] = from[i];
-            for (std::size_t c = 3; c < std::size_t(channels); ++c) {
-                row[i + c] = from[i + c];
-            }
+    JSAMPROW rows[rowsPerCall];
+    while (info.next_scanline < info.image_height) {
+        const int first = int(info.next_scanline);
+        const int count = std::min(rowsPerCall, size.height - first);
+        for (int k = 0; k < count; ++k) {
+            // The library only reads through these pointers.
+            rows[k] = const_cast<std::uint8_t*>(pixels) +
+                      std::ptrdiff_t(size.height - 1 - first - k) * stride;
         }
-        JSAMPROW rows[1] = {row};
-        jpeg_write_scanlines(&info, rows, 1);
+        jpeg_write_scanlines(&info, rows, JDIMENSION(count));
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
@@ -105,41 +104,36 @@ bool readHeader(JpegReader& reader, std::FILE* file) {
     reader.created = true;
     jpeg_stdio_src(&reader.info, file);
     jpeg_read_header(&reader.info, TRUE);
-    reader.info.out_color_space =
-        reader.info.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
     return true;
 }
 
 // Decodes every row, top row first, into the picture; false after a library error or when
-// the library would produce rows of another shape than asked.
-bool readRows(JpegReader& reader, const ImageAllocation& allocation, IntSize size,
-              std::uint8_t* row) {
+// the library would produce rows of another shape than asked. The library writes our
+// blue-green-red order itself (grey spread into three equal bytes, a fourth byte as 255).
+bool readRows(JpegReader& reader, const ImageAllocation& allocation, IntSize size) {
     if (setjmp(reader.errors.jump)) {
         return false;
     }
     jpeg_decompress_struct& info = reader.info;
-    jpeg_start_decompress(&info);
-    const int components = info.output_components;
-    if (info.output_width != JDIMENSION(size.width) ||
-        info.output_height != JDIMENSION(size.height) || (components != 1 && components != 3)) {
+    const int b = allocation.bytesPerPixel;
+    if (b != 3 && b != 4) {
         return false;
     }
-    const std::size_t b = std::size_t(allocation.bytesPerPixel);
+    info.out_color_space = b == 4 ? JCS_EXT_BGRX : JCS_EXT_BGR;
+    jpeg_start_decompress(&info);
+    if (info.output_width != JDIMENSION(size.width) ||
+        info.output_height != JDIMENSION(size.height) || info.output_components != b) {
+        return false;
+    }
+    JSAMPROW rows[rowsPerCall];
     while (info.output_scanline < info.output_height) {
-        const int y = size.height - 1 - int(info.output_scanline);
-        JSAMPROW rows[1] = {row};
-        jpeg_read_scanlines(&info, rows, 1);
-        std::uint8_t* to = allocation.pixels + std::ptrdiff_t(y) * allocation.stride;
-        for (int x = 0; x < size.width; ++x, to += b) {
-            const std::uint8_t* from = row + std::size_t(x) * std::size_t(components);
-            // Red first from the library; grey spread into three equal bytes.
-            to[0] = from[components == 3 ? 2 : 0];
-            to[1] = from[components == 3 ? 1 : 0];
-            to[2] = from[0];
-            if (b == 4) {
-                to[3] = 255;
-            }
+        const int first = int(info.output_scanline);
+        const int count = std::min(rowsPerCall, size.height - first);
+        for (int k = 0; k < count; ++k) {
+            rows[k] =
+                allocation.pixels + std::ptrdiff_t(size.height - 1 - first - k) * allocation.stride;
         }
+        jpeg_read_scanlines(&info, rows, JDIMENSION(count));
     }
     jpeg_finish_decompress(&info);
     return true;
@@ -165,12 +159,11 @@ void writeJpegFile(const std::string& fileName, IntSize size, int stride, int ch
     if (!file.open()) {
         throw ioException(fileName, ioException::Opening);
     }
-    if (size.width < 0 || size.height < 0 || channels < 3 ||
+    if (size.width < 0 || size.height < 0 || channels < 3 || channels > 4 ||
         std::int64_t(stride) < std::int64_t(size.width) * channels) {
         throw ioException(fileName, ioException::Writing);
     }
-    std::vector<std::uint8_t> row(std::size_t(size.width) * std::size_t(channels));
-    if (!compress(file.stream(), size, stride, channels, pixels, row.data())) {
+    if (!compress(file.stream(), size, stride, channels, pixels)) {
         throw ioException(fileName, ioException::Writing);
     }
     commitPictureFile(file, fileName);
@@ -192,8 +185,7 @@ void readJpegFile(const std::string& fileName, ImageAllocCallback allocate, void
         throw ioException(fileName, ioException::Reading);
     }
     const ImageAllocation allocation = allocatePicture(fileName, allocate, size, 3, context);
-    std::vector<std::uint8_t> row(std::size_t(size.width) * 3 + 1);
-    if (!readRows(reader, allocation, size, row.data())) {
+    if (!readRows(reader, allocation, size)) {
         throw ioException(fileName, ioException::Reading);
     }
 }

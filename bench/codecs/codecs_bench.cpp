@@ -9,13 +9,17 @@
 #include "codecs/png_codec.h"
 #include "codecs/tga_codec.h"
 #include "image/raw_image.h"
+#include "platform/replacing_file.h"
 
 #include <benchmark/benchmark.h>
+#include <jpeglib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -88,6 +92,74 @@ void readFace(benchmark::State& state, ImageWriteFn write, ImageReadFn read, con
     megapixels(state, picture.size());
 }
 
+// The peer of the JPEG adapters: libjpeg-turbo called directly at its fastest (all rows in
+// one call, straight from and into the picture in blue-green-red order, default settings),
+// with the same file work as ours (a file written beside its target, flushed to the disk and
+// renamed; each read into a new picture).
+std::vector<JSAMPROW> rowsOf(const BGRImage& picture) {
+    std::vector<JSAMPROW> rows(std::size_t(picture.height));
+    for (int y = 0; y < picture.height; ++y) {
+        rows[std::size_t(y)] =
+            picture.pixels + std::ptrdiff_t(picture.height - 1 - y) * picture.stride;
+    }
+    return rows;
+}
+
+void libjpegTurboWrite(benchmark::State& state) {
+    const RawImage& picture = face();
+    const std::string path = benchFile("peer.jpg");
+    std::vector<JSAMPROW> rows = rowsOf(picture);
+    for (auto _ : state) {
+        ReplacingFile file(path);
+        file.open();
+        jpeg_compress_struct info{};
+        jpeg_error_mgr errors{};
+        info.err = jpeg_std_error(&errors);
+        jpeg_create_compress(&info);
+        jpeg_stdio_dest(&info, file.stream());
+        info.image_width = JDIMENSION(picture.width);
+        info.image_height = JDIMENSION(picture.height);
+        info.input_components = 3;
+        info.in_color_space = JCS_EXT_BGR;
+        jpeg_set_defaults(&info);
+        jpeg_start_compress(&info, TRUE);
+        jpeg_write_scanlines(&info, rows.data(), JDIMENSION(picture.height));
+        jpeg_finish_compress(&info);
+        jpeg_destroy_compress(&info);
+        std::fflush(file.stream());
+        file.commit();
+    }
+    megapixels(state, picture.size());
+}
+
+void libjpegTurboRead(benchmark::State& state) {
+    const RawImage& picture = face();
+    const std::string path = benchFile("peer-r.jpg");
+    writeJpegFile(path, picture.size(), picture.stride, 3, picture.pixels);
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        jpeg_decompress_struct info{};
+        jpeg_error_mgr errors{};
+        info.err = jpeg_std_error(&errors);
+        jpeg_create_decompress(&info);
+        jpeg_stdio_src(&info, file);
+        jpeg_read_header(&info, TRUE);
+        info.out_color_space = JCS_EXT_BGR;
+        RawImage target({int(info.image_width), int(info.image_height)});
+        std::vector<JSAMPROW> rows = rowsOf(target);
+        jpeg_start_decompress(&info);
+        while (info.output_scanline < info.output_height) {
+            jpeg_read_scanlines(&info, rows.data() + info.output_scanline,
+                                info.output_height - info.output_scanline);
+        }
+        jpeg_finish_decompress(&info);
+        jpeg_destroy_decompress(&info);
+        std::fclose(file);
+        benchmark::DoNotOptimize(target.pixels);
+    }
+    megapixels(state, picture.size());
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(writeFace, bmp, writeBmpFile, "w.bmp")->Unit(benchmark::kMillisecond);
@@ -102,6 +174,8 @@ BENCHMARK_CAPTURE(readFace, pcx, writePcxUndithered, readPcxFile, "r.pcx")
 BENCHMARK_CAPTURE(writeFace, jpeg, writeJpegFile, "w.jpg")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(readFace, jpeg, writeJpegFile, readJpegFile, "r.jpg")
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(libjpegTurboWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(libjpegTurboRead)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(writeFace, png, writePngFile, "w.png")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(readFace, png, writePngFile, readPngFile, "r.png")->Unit(benchmark::kMillisecond);
 

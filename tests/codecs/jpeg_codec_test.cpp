@@ -141,3 +141,38 @@ TEST(JpegCodec, FileErrors) {
     EXPECT_EQ(messages.texts.size(), 1u) << "the library's own text";
     EXPECT_TRUE(folder.names().empty()) << "nothing is left of a failed write";
 }
+
+// The library reads and writes our byte order itself: pictures of 3 and 4 bytes a pixel
+// keep blue, green and red in their places, and a 4-byte destination gets 255 in the fourth.
+TEST(JpegCodec, BothPixelSizesKeepTheByteOrder) {
+    TempFolder folder;
+    const std::string path = folder.path("order.jpg");
+    for (int channels : {3, 4}) {
+        const IntSize size{24, 20};
+        const int stride = ((size.width * channels + 3) / 4) * 4;
+        std::vector<std::uint8_t> picture(std::size_t(stride * size.height), 7);
+        for (int y = 0; y < size.height; ++y) {
+            for (int x = 0; x < size.width; ++x) {
+                std::uint8_t* p = picture.data() + y * stride + x * channels;
+                p[0] = 30;                 // blue
+                p[1] = y < 10 ? 120 : 220; // green: the bottom rows darker
+                p[2] = 240;                // red
+            }
+        }
+        writeJpegFile(path, size, stride, channels, picture.data());
+        for (int bytesPerPixel : {3, 4}) {
+            RecordingDestination d;
+            d.bytesPerPixel = bytesPerPixel;
+            readJpegFile(path, RecordingDestination::allocate, &d);
+            ASSERT_EQ(d.size, size);
+            const Bytes bottom = d.pixel(12, 2), top = d.pixel(12, 17);
+            EXPECT_NEAR(bottom[0], 30, 6) << channels << " " << bytesPerPixel;
+            EXPECT_NEAR(bottom[1], 120, 6) << channels << " " << bytesPerPixel;
+            EXPECT_NEAR(bottom[2], 240, 6) << channels << " " << bytesPerPixel;
+            EXPECT_NEAR(top[1], 220, 6) << channels << " " << bytesPerPixel;
+            if (bytesPerPixel == 4) {
+                EXPECT_EQ(bottom[3], 255);
+            }
+        }
+    }
+}

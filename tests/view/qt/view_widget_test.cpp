@@ -1,0 +1,231 @@
+// The view widget as a person meets it, in a real X server: what the view area shows, and
+// what dragging, keys and resizing do to it. Screenshots of the window go to the build
+// folder (view-*.png).
+#include "base/angles.h"
+#include "geometry/nominal_resolution.h"
+#include "geometry/painted_six_image.h"
+#include "view/qt/qt_gl_context_release.h"
+#include "view/qt/view_widget.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QTest>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Faces whose every pixel tells its face, column and row, so that a view shows where it
+// looks.
+std::unique_ptr<PaintedSixImage> makePanorama(int side) {
+    auto document = std::make_unique<PaintedSixImage>(IntSize{side, side}, IntSize{side, side});
+    for (int f = 0; f < int(cubeFaceCount); ++f) {
+        BGRImage& face = *document->face(CubeFace(f));
+        for (int y = 0; y < face.height; ++y) {
+            for (int x = 0; x < face.width; ++x) {
+                std::uint8_t* p = face.pixel(x, y);
+                p[0] = std::uint8_t(40 * f + 20);
+                p[1] = std::uint8_t(x * 255 / (side - 1));
+                p[2] = std::uint8_t(y * 255 / (side - 1));
+            }
+        }
+    }
+    return document;
+}
+
+// Processes events until the condition holds or the time is up; the result is the
+// condition's.
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+QImage screenshot(ViewWidget& widget, const std::string& name) {
+    QImage image = widget.screen()
+                       ->grabWindow(widget.winId())
+                       .toImage()
+                       .convertToFormat(QImage::Format_RGB888);
+    image.save(
+        QString::fromStdString(std::string(HALVOREN_TEST_BINARY_DIR) + "/view-" + name + ".png"));
+    return image;
+}
+
+// How many pixels of the view area differ from what renderWindowView gives for the view.
+int differingPixels(ViewWidget& widget, const QImage& shot) {
+    const IntSize size = widget.viewSize();
+    const IntPoint at = widget.viewPosition();
+    RawImage expected(size);
+    const PaintedSixImage& document = *widget.document();
+    EXPECT_TRUE(document.renderWindowView(widget.viewHeading(), widget.viewPitch(),
+                                          calculateNominalFOV(document, size), expected));
+    const int clientHeight = shot.height();
+    int wrong = 0;
+    for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x) {
+            const std::uint8_t* e = expected.pixel(x, y);
+            const QRgb s = shot.pixel(at.x + x, clientHeight - 1 - (at.y + y));
+            if (qBlue(s) != e[0] || qGreen(s) != e[1] || qRed(s) != e[2]) {
+                ++wrong;
+            }
+        }
+    }
+    return wrong;
+}
+
+class ViewWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        panorama = makePanorama(256);
+        widget = std::make_unique<ViewWidget>();
+        ASSERT_TRUE(widget->formatChosen());
+        QObject::connect(widget.get(), &ViewWidget::viewTurned, [this](float h, float p) {
+            turned = true;
+            turnedHeading = h;
+            turnedPitch = p;
+        });
+        widget->setDocument(panorama.get());
+        widget->resize(640, 480);
+        widget->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
+        widget->activateWindow();
+        widget->setFocus();
+        ASSERT_TRUE(settled());
+    }
+
+    // Waits for the first full-resolution frame after the resize has settled.
+    bool settled() {
+        return waitUntil(
+            [this] { return !widget->resizePending() && widget->lastFrameFullResolution(); });
+    }
+
+    // Waits for another frame to be drawn.
+    bool nextFrame() {
+        const int before = widget->frameCount();
+        return waitUntil([&] { return widget->frameCount() > before; });
+    }
+
+    QPoint centre() const { return QPoint(widget->width() / 2, widget->height() / 2); }
+
+    std::unique_ptr<PaintedSixImage> panorama;
+    std::unique_ptr<ViewWidget> widget;
+    bool turned = false;
+    float turnedHeading = 0.0f;
+    float turnedPitch = 0.0f;
+};
+
+} // namespace
+
+TEST_F(ViewWindow, ViewAreaShowsExactlyTheRenderedView) {
+    widget->setView(30.0f * degreesToRadians, 10.0f * degreesToRadians);
+    widget->requestRedraw();
+    ASSERT_TRUE(nextFrame());
+    EXPECT_EQ(differingPixels(*widget, screenshot(*widget, "opened")), 0);
+}
+
+TEST_F(ViewWindow, DragTurnsTheWayThePointerGoesAndEndsAtFullResolution) {
+    QWindow* window = widget->windowHandle();
+    const QPoint start = centre();
+    QTest::mousePress(window, Qt::LeftButton, {}, start);
+    EXPECT_TRUE(widget->previewMode());
+    // Right of and below the press point, well beyond the drag distance.
+    QTest::mouseMove(window, start + QPoint(120, 60));
+    ASSERT_TRUE(waitUntil([&] { return widget->viewHeading() < -0.1f; }));
+    ASSERT_TRUE(nextFrame());
+    EXPECT_FALSE(widget->lastFrameFullResolution());
+    screenshot(*widget, "dragging");
+    QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(120, 60));
+    EXPECT_FALSE(widget->previewMode());
+    ASSERT_TRUE(waitUntil([&] { return widget->lastFrameFullResolution(); }));
+
+    // Turned right and down, and the editor was told so.
+    EXPECT_LT(widget->viewHeading(), 0.0f);
+    EXPECT_LT(widget->viewPitch(), 0.0f);
+    EXPECT_TRUE(turned);
+    EXPECT_EQ(turnedHeading, widget->viewHeading());
+    EXPECT_EQ(turnedPitch, widget->viewPitch());
+    // Released: the view stays where it is.
+    const float heading = widget->viewHeading();
+    QTest::qWait(150);
+    EXPECT_EQ(widget->viewHeading(), heading);
+    EXPECT_EQ(differingPixels(*widget, screenshot(*widget, "dragged")), 0);
+}
+
+TEST_F(ViewWindow, DragWithinTheDragDistanceOnlyRedraws) {
+    QWindow* window = widget->windowHandle();
+    const QPoint start = centre();
+    const int frames = widget->frameCount();
+    QTest::mousePress(window, Qt::LeftButton, {}, start);
+    QTest::mouseMove(window, start + QPoint(5, -5));
+    QTest::qWait(200);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(5, -5));
+    ASSERT_TRUE(waitUntil([&] { return widget->frameCount() > frames; }));
+    EXPECT_TRUE(widget->lastFrameFullResolution());
+    EXPECT_EQ(widget->viewHeading(), 0.0f);
+    EXPECT_EQ(widget->viewPitch(), 0.0f);
+    EXPECT_FALSE(turned);
+}
+
+TEST_F(ViewWindow, KeysTurnByTenDegreesAndHomeLooksForward) {
+    const struct {
+        Qt::Key key;
+        float heading, pitch;
+    } steps[] = {
+        {Qt::Key_Left, 10, 0}, {Qt::Key_Left, 20, 0}, {Qt::Key_Right, 10, 0},
+        {Qt::Key_Up, 10, 10},  {Qt::Key_Down, 10, 0}, {Qt::Key_Down, 10, -10},
+        {Qt::Key_Home, 0, 0},
+    };
+    for (const auto& step : steps) {
+        const int frames = widget->frameCount();
+        QTest::keyClick(widget->windowHandle(), step.key);
+        EXPECT_TRUE(waitUntil([&] { return widget->frameCount() > frames; })) << step.key;
+        EXPECT_NEAR(widget->viewHeading(), step.heading * degreesToRadians, 1e-5f) << step.key;
+        EXPECT_NEAR(widget->viewPitch(), step.pitch * degreesToRadians, 1e-5f) << step.key;
+        EXPECT_EQ(turnedHeading, widget->viewHeading());
+    }
+    EXPECT_EQ(differingPixels(*widget, screenshot(*widget, "home")), 0);
+}
+
+TEST_F(ViewWindow, ResizeShowsOnlyTheBackgroundUntilItSettles) {
+    widget->resize(800, 500);
+    ASSERT_TRUE(waitUntil([&] { return widget->resizePending() && widget->frameCount() > 0; }));
+    ASSERT_TRUE(nextFrame());
+    EXPECT_FALSE(widget->lastFrameFullResolution());
+    const QImage during = screenshot(*widget, "resizing");
+    EXPECT_EQ(during.pixel(during.width() / 2, during.height() / 2), qRgb(255, 255, 255));
+
+    ASSERT_TRUE(settled());
+    const QImage after = screenshot(*widget, "resized");
+    EXPECT_EQ(after.size(), QSize(800, 500));
+    EXPECT_EQ(widget->viewSize(), (IntSize{800, 500}));
+    EXPECT_EQ(differingPixels(*widget, after), 0);
+}
+
+// A headless GL step between two paints, inside the release scope, spoils neither the
+// window's frames nor the face's own rendering.
+TEST_F(ViewWindow, FacesGLRunsBetweenPaintsInsideTheReleaseScope) {
+    for (int i = 0; i < 3; ++i) {
+        {
+            QtGLContextRelease release;
+            GLDIBImage& front = *panorama->face(CubeFace::Front);
+            ASSERT_TRUE(front.makeCurrent());
+            front.finish();
+        }
+        widget->setView(float(i) * 0.3f, 0.0f);
+        widget->requestRedraw();
+        ASSERT_TRUE(nextFrame());
+        EXPECT_EQ(differingPixels(*widget, screenshot(*widget, "context-switch")), 0);
+    }
+}

@@ -1,0 +1,373 @@
+#include "view/qt/view_widget.h"
+
+#include "base/angles.h"
+#include "geometry/painted_six_image.h"
+#include "platform/message_sink.h"
+#include "platform/runtime_debugging.h"
+#include "view/qt/window_pixel_formats.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyleHints>
+#include <QTimerEvent>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// The longest text of the "OpenGL version" box that still takes another error line.
+constexpr std::size_t diagnosticTextLimit = 1020;
+
+std::string glString(GLenum name) {
+    const auto* text = reinterpret_cast<const char*>(glGetString(name));
+    return text != nullptr ? text : "";
+}
+
+std::string glErrorText(GLenum error) {
+    const auto* text = reinterpret_cast<const char*>(gluErrorString(error));
+    return text != nullptr ? text : "unknown GL error";
+}
+
+} // namespace
+
+// Set-up.
+
+ViewWidget::ViewWidget(QWidget* parent) : QOpenGLWidget(parent) {
+    if (const std::optional<QSurfaceFormat> format = chooseWindowSurfaceFormat()) {
+        setFormat(*format);
+        formatChosen_ = true;
+    } else {
+        Message message;
+        message.text = "Internal error: initializing OpenGL graphics library (ChoosePixelFormat)";
+        message.caption = moduleCaption();
+        message.owner = QApplication::activeWindow();
+        showMessage(message);
+    }
+    // Partial repaints draw on top of the previous frame.
+    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    clock_.start();
+}
+
+ViewWidget::~ViewWidget() {
+    makeCurrent();
+    frame_.setDocument(nullptr);
+    doneCurrent();
+}
+
+void ViewWidget::initializeGL() {
+    glDisable(GL_DITHER);
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    glDescription_ = "Window: " + glString(GL_VENDOR) + " " + glString(GL_VERSION) + "\n (" +
+                     glString(GL_RENDERER) + ")\n";
+}
+
+// The document and the view.
+
+void ViewWidget::setDocument(const PaintedSixImage* document) {
+    frame_.setDocument(document);
+    fullRepaint_ = true;
+    update();
+}
+
+void ViewWidget::setView(float heading, float pitch) {
+    heading_ = heading;
+    pitch_ = std::clamp(pitch, -halfPi, halfPi);
+}
+
+void ViewWidget::turnView(float heading, float pitch) {
+    setView(heading, pitch);
+    emit viewTurned(heading_, pitch_);
+}
+
+void ViewWidget::requestRedraw() {
+    frame_.markViewChanged();
+    postPartialRepaint();
+}
+
+void ViewWidget::postPartialRepaint() {
+    fullRepaint_ = false;
+    update();
+}
+
+// Geometry.
+
+IntSize ViewWidget::clientSize() const {
+    const qreal ratio = devicePixelRatioF();
+    return {int(width() * ratio), int(height() * ratio)};
+}
+
+IntSize ViewWidget::viewSize() const {
+    return clientSize();
+}
+
+IntPoint ViewWidget::viewPosition() const {
+    return {0, 0};
+}
+
+IntPoint ViewWidget::widgetPoint(QPointF position) const {
+    const qreal ratio = devicePixelRatioF();
+    const int x = int(position.x() * ratio);
+    const int y = int(position.y() * ratio);
+    return {x, clientSize().height - y - 1};
+}
+
+ControlHit ViewWidget::hitTest(IntPoint point) const {
+    const IntPoint at = viewPosition();
+    const IntSize size = viewSize();
+    if (point.x >= at.x && point.y >= at.y && point.x < at.x + size.width &&
+        point.y < at.y + size.height) {
+        return {ControlRole::View, at, size};
+    }
+    return {};
+}
+
+std::uint32_t ViewWidget::nowMs() const {
+    return std::uint32_t(clock_.elapsed());
+}
+
+// The paint cycle.
+
+void ViewWidget::resizeGL(int /*width*/, int /*height*/) {
+    const IntSize client = clientSize();
+    glViewport(0, 0, client.width, client.height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, client.width, 0.0, client.height, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0.375f, 0.375f, 0.375f);
+    // Only the background until the size has settled.
+    frame_.setResizePending(true);
+    resizeTimer_.start(resizeSettleMs, this);
+    framebufferNew_ = true;
+}
+
+void ViewWidget::paintGL() {
+    const bool full = fullRepaint_ || framebufferNew_;
+    if (full) {
+        clearWindow();
+    }
+    drawFrame(full);
+    framebufferNew_ = false;
+    fullRepaint_ = true;
+    ++frameCount_;
+    if (full) {
+        ++fullFrameCount_;
+    }
+    if (pendingPopup_ || !pendingBoxes_.empty()) {
+        // After the frame is on the screen, outside the paint.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                showDiagnostics();
+                showPendingPopup();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void ViewWidget::clearWindow() {
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (runtimeDebugging()) {
+        for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
+            pendingBoxes_.push_back({"GL Error (clearWindow)", glErrorText(error), true});
+        }
+    }
+}
+
+void ViewWidget::drawFrame(bool full) {
+    const ViewFrame::Outcome outcome = frame_.prepare(full, heading_, pitch_, viewSize());
+    if (outcome == ViewFrame::Outcome::Suspended) {
+        frameDrawn_ = false;
+        return;
+    }
+    frameDrawn_ = true;
+    if (const RawImage* picture = frame_.viewPicture();
+        picture != nullptr && (full || outcome == ViewFrame::Outcome::Rendered)) {
+        const IntPoint at = viewPosition();
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glRasterPos2i(at.x, at.y);
+        glDrawPixels(picture->width, picture->height, GL_BGR, GL_UNSIGNED_BYTE, picture->pixels);
+    }
+    if (runtimeDebugging()) {
+        std::string text = glDescription_;
+        bool errors = false;
+        for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
+            if (text.size() < diagnosticTextLimit) {
+                text += glErrorText(error) + "\n";
+            }
+            errors = true;
+        }
+        if (errors || !diagnosticShown_) {
+            diagnosticShown_ = true;
+            pendingBoxes_.push_back({"OpenGL version", text, false});
+        }
+    }
+}
+
+void ViewWidget::showDiagnostics() {
+    std::vector<PendingBox> boxes;
+    boxes.swap(pendingBoxes_);
+    for (const PendingBox& box : boxes) {
+        Message message;
+        message.text = box.text;
+        message.caption = box.caption;
+        if (box.warning) {
+            message.icon = MessageIcon::Warning;
+            message.owner = QApplication::activeWindow();
+        }
+        showMessage(message);
+    }
+}
+
+void ViewWidget::showPendingPopup() {
+    if (!pendingPopup_) {
+        return;
+    }
+    const PendingPopup popup = *pendingPopup_;
+    pendingPopup_.reset();
+    const qreal ratio = devicePixelRatioF();
+    const QPoint local(int(popup.pressPoint.x / ratio),
+                       int((clientSize().height - 1 - popup.pressPoint.y) / ratio));
+    emit menuRequested(popup.menu, mapToGlobal(local));
+    // The menu has closed and took the button's release: end the press where the pointer is.
+    const IntPoint pointer = widgetPoint(mapFromGlobal(QCursor::pos()));
+    navigator_.release(pointer, hitTest(pointer));
+}
+
+// Input.
+
+void ViewWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) {
+        QOpenGLWidget::mousePressEvent(event);
+        return;
+    }
+    const IntPoint point = widgetPoint(event->position());
+    navigator_.press(point, hitTest(point), event->button() == Qt::RightButton, nowMs());
+}
+
+void ViewWidget::mouseMoveEvent(QMouseEvent* event) {
+    const IntPoint point = widgetPoint(event->position());
+    navigator_.move(point, hitTest(point));
+}
+
+void ViewWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) {
+        QOpenGLWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const IntPoint point = widgetPoint(event->position());
+    navigator_.release(point, hitTest(point));
+}
+
+void ViewWidget::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Home:
+        navigator_.key(NavigationKey::Home);
+        break;
+    case Qt::Key_Left:
+        navigator_.key(NavigationKey::Left);
+        break;
+    case Qt::Key_Right:
+        navigator_.key(NavigationKey::Right);
+        break;
+    case Qt::Key_Up:
+        navigator_.key(NavigationKey::Up);
+        break;
+    case Qt::Key_Down:
+        navigator_.key(NavigationKey::Down);
+        break;
+    default:
+        QOpenGLWidget::keyPressEvent(event);
+    }
+}
+
+void ViewWidget::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == animationTimer_.timerId()) {
+        navigator_.animationTick(nowMs());
+    } else if (event->timerId() == arrowHoldTimer_.timerId()) {
+        navigator_.arrowHeld();
+    } else if (event->timerId() == resizeTimer_.timerId()) {
+        resizeTimer_.stop();
+        frame_.setResizePending(false);
+        fullRepaint_ = true;
+        update();
+    } else {
+        QOpenGLWidget::timerEvent(event);
+    }
+}
+
+// What navigation asks of the window.
+
+void ViewWidget::restyleButton(ControlRole /*button*/, ButtonLook /*look*/) {
+    postPartialRepaint();
+}
+
+void ViewWidget::redrawFrame() {
+    postPartialRepaint();
+}
+
+void ViewWidget::setPreviewMode(bool on) {
+    frame_.setPreviewMode(on);
+}
+
+void ViewWidget::startNavigationTimer(NavigationTimer timer) {
+    if (timer == NavigationTimer::Animation) {
+        animationTimer_.start(animationIntervalMs, this);
+    } else {
+        arrowHoldTimer_.start(arrowHoldDelayMs, this);
+    }
+}
+
+void ViewWidget::stopNavigationTimer(NavigationTimer timer) {
+    if (timer == NavigationTimer::Animation) {
+        animationTimer_.stop();
+    } else {
+        arrowHoldTimer_.stop();
+    }
+}
+
+void ViewWidget::setPointerCursor(PointerCursor cursor) {
+    switch (cursor) {
+    case PointerCursor::Arrow:
+        QWidget::setCursor(Qt::ArrowCursor);
+        break;
+    case PointerCursor::SizeAll:
+        QWidget::setCursor(Qt::SizeAllCursor);
+        break;
+    case PointerCursor::Crosshair:
+        QWidget::setCursor(Qt::CrossCursor);
+        break;
+    }
+}
+
+void ViewWidget::capturePointer(bool capture) {
+    if (capture) {
+        grabMouse();
+    } else {
+        releaseMouse();
+    }
+}
+
+void ViewWidget::schedulePopup(ControlRole menuButton, IntPoint pressPoint, bool /*rightButton*/) {
+    const Menu menu = menuButton == ControlRole::FileButton    ? Menu::File
+                      : menuButton == ControlRole::PaintButton ? Menu::Paint
+                                                               : Menu::Help;
+    pendingPopup_ = PendingPopup{menu, pressPoint};
+}
+
+void ViewWidget::openLogoPage() {
+    emit logoClicked();
+}
+
+IntSize ViewWidget::dragDistance() {
+    const int distance = QGuiApplication::styleHints()->startDragDistance();
+    return {distance, distance};
+}

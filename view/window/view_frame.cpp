@@ -1,0 +1,37 @@
+#include "view/window/view_frame.h"
+
+#include "geometry/nominal_resolution.h"
+
+FieldOfView ViewFrame::fieldOfViewFor(IntSize viewSize) const {
+    if (document_ == nullptr) {
+        return {};
+    }
+    const FieldOfView fov = document_->fieldOfView();
+    if (fov.horizontal != 0.0f && fov.vertical != 0.0f) {
+        return fov;
+    }
+    return calculateNominalFOV(*document_, viewSize);
+}
+
+ViewFrame::Outcome ViewFrame::prepare(bool full, float heading, float pitch, IntSize viewSize) {
+    if (resizePending_) {
+        return Outcome::Suspended;
+    }
+    const bool madeAnew = pictures_.ensureSize(viewSize);
+    if (!full && !madeAnew && !viewChanged_) {
+        return Outcome::Kept;
+    }
+    viewChanged_ = false;
+    const FieldOfView fov = fieldOfViewFor(viewSize);
+    if (previewMode_) {
+        if (document_ != nullptr) {
+            document_->renderWindowView(heading, pitch, fov, *pictures_.preview());
+        }
+        pictures_.expandPreview();
+    } else if (document_ != nullptr) {
+        document_->renderWindowView(heading, pitch, fov, *pictures_.view());
+    }
+    showsPreview_ = previewMode_;
+    indicator_ = positionIndicatorValues(heading, pitch);
+    return Outcome::Rendered;
+}

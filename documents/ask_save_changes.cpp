@@ -24,7 +24,8 @@ std::string questionText(const SixImage& document) {
 
 } // namespace
 
-int askSaveChanges(SixImage& document, DocumentPrompts& prompts, MessageButtons buttons) {
+SaveChangesOutcome askSaveChanges(SixImage& document, DocumentPrompts& prompts,
+                                  MessageButtons buttons) {
     while (document.modified()) {
         const MessageAnswer answer = showMessage({.text = questionText(document),
                                                   .caption = loadedString(saveChangesCaption),
@@ -33,16 +34,17 @@ int askSaveChanges(SixImage& document, DocumentPrompts& prompts, MessageButtons 
                                                   .owner = prompts.owner(),
                                                   .defaultAnswer = firstButton(buttons)});
         if (answer == MessageAnswer::No) {
-            return 0;
+            return SaveChangesOutcome::GoOn;
         }
         if (answer != MessageAnswer::Yes) {
-            return 1;
+            return SaveChangesOutcome::Cancelled;
         }
         try {
-            return saveAs(document, prompts) == 0 ? 0 : 1;
+            return saveAs(document, prompts) == SaveOutcome::Saved ? SaveChangesOutcome::GoOn
+                                                                   : SaveChangesOutcome::Cancelled;
         } catch (const ioException& error) {
             prompts.showFileError(error);
         }
     }
-    return 0;
+    return SaveChangesOutcome::GoOn;
 }

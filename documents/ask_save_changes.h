@@ -5,7 +5,11 @@
 #include "geometry/six_image.h"
 #include "platform/message_sink.h"
 
-// 0 to go on (nothing to save, saved, or the changes are not wanted), 1 to cancel the
-// pending action. Yes runs Save As; a save that fails is reported with the file-error box and
-// the question is asked again.
-int askSaveChanges(SixImage& document, DocumentPrompts& prompts, MessageButtons buttons);
+// Whether the pending action goes on (nothing to save, saved, or the changes are not wanted)
+// or is cancelled.
+enum class SaveChangesOutcome { GoOn, Cancelled };
+
+// Yes runs Save As; a save that fails is reported with the file-error box and the question is
+// asked again.
+SaveChangesOutcome askSaveChanges(SixImage& document, DocumentPrompts& prompts,
+                                  MessageButtons buttons);

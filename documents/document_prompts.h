@@ -4,6 +4,7 @@
 // dialogs and the file-error box of an operation that carries on go through here.
 #pragma once
 
+#include "base/busy_cursor.h"
 #include "base/io_exception.h"
 
 #include <optional>
@@ -59,17 +60,4 @@ public:
 
     // The window that owns boxes and dialogs; none for the command line.
     virtual const void* owner() const;
-};
-
-// Shows the wait cursor for its lifetime, also when an exception passes.
-class BusyCursor {
-public:
-    explicit BusyCursor(DocumentPrompts& prompts) : prompts_(prompts) { prompts_.setBusy(true); }
-    ~BusyCursor() { prompts_.setBusy(false); }
-
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    DocumentPrompts& prompts_;
 };

@@ -8,7 +8,7 @@
 #include "documents/standard_file_types.h"
 #include "platform/settings_store.h"
 
-int openDialog(SixImage& document, DocumentPrompts& prompts, bool templateMode) {
+OpenOutcome openDialog(SixImage& document, DocumentPrompts& prompts, bool templateMode) {
     const FileTypeTable& table = standardFileTypes();
     FileDialogRequest request;
     int preselected = -1;
@@ -23,7 +23,7 @@ int openDialog(SixImage& document, DocumentPrompts& prompts, bool templateMode) 
     request.selectedEntry = table.isOpenIndex(preselected) ? preselected : 0;
     const std::optional<FileDialogChoice> choice = prompts.chooseFileToOpen(request);
     if (!choice) {
-        return 1;
+        return OpenOutcome::Cancelled;
     }
     const std::string& name = choice->fileName;
     int index = table.isOpenIndex(choice->entry) ? choice->entry : 0;
@@ -33,14 +33,11 @@ int openDialog(SixImage& document, DocumentPrompts& prompts, bool templateMode) 
             index = found;
         }
     }
-    const int result = readFromFile(document, prompts, index, name);
-    if (result != 0) {
-        return result;
-    }
+    readFromFile(document, prompts, index, name);
     if (templateMode) {
         document.setFileName("");
         document.setTitle(std::nullopt);
-        return 0;
+        return OpenOutcome::Opened;
     }
     const std::string stem = table.openStem(name, index);
     const std::string title = fileTitle(stem);
@@ -59,5 +56,5 @@ int openDialog(SixImage& document, DocumentPrompts& prompts, bool templateMode) 
         document.setSaveType(-1);
     }
     document.setModified(false);
-    return 0;
+    return OpenOutcome::Opened;
 }

@@ -5,11 +5,12 @@
 #include "documents/document_prompts.h"
 #include "geometry/six_image.h"
 
-// 0 when a panorama was read, 1 when the user cancelled; read failures are thrown as
-// ioException. A name that does not fit the chosen type but fits another opens as that type.
-// In normal mode the dialog starts in "LastFolder" with "LastType" selected and, after a
-// successful read, stores both, names the document after the file and gives it the paired
-// save type, so that Save writes back to the same files. In template mode it starts in
-// "TemplatePath" with "VRML Background, PNG" selected, touches no setting and leaves the
-// document untitled and without a file name.
-int openDialog(SixImage& document, DocumentPrompts& prompts, bool templateMode);
+enum class OpenOutcome { Opened, Cancelled };
+
+// Whether a panorama was read or the user cancelled; read failures are thrown as ioException. A
+// name that does not fit the chosen type but fits another opens as that type. In normal mode the
+// dialog starts in "LastFolder" with "LastType" selected and, after a successful read, stores both,
+// names the document after the file and gives it the paired save type, so that Save writes back to
+// the same files. In template mode it starts in "TemplatePath" with "VRML Background, PNG"
+// selected, touches no setting and leaves the document untitled and without a file name.
+OpenOutcome openDialog(SixImage& document, DocumentPrompts& prompts, bool templateMode);

@@ -163,8 +163,8 @@ void readCylinder(SixImage& document, DocumentPrompts& prompts, const FileType& 
 
 } // namespace
 
-int readFromFile(SixImage& document, DocumentPrompts& prompts, int openIndex,
-                 const std::string& fileName) {
+void readFromFile(SixImage& document, DocumentPrompts& prompts, int openIndex,
+                  const std::string& fileName) {
     const FileTypeTable& table = standardFileTypes();
     if (openIndex == -1) {
         openIndex = table.findOpenType(fileName);
@@ -180,7 +180,7 @@ int readFromFile(SixImage& document, DocumentPrompts& prompts, int openIndex,
     }
     if (hasSixFaceFiles(type.layout)) {
         readSixFaces(document, prompts, type, table.openStem(fileName, openIndex), extension);
-        return 0;
+        return;
     }
     const std::unique_ptr<RawImage> picture = readPicture(type, fileName);
     prompts.progress(1, 2);
@@ -196,7 +196,6 @@ int readFromFile(SixImage& document, DocumentPrompts& prompts, int openIndex,
         break;
     }
     prompts.progress(2, 2);
-    return 0;
 }
 
 int proposedDegrees(double radians) {

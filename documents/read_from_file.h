@@ -9,13 +9,13 @@
 #include <string>
 
 // Reads the panorama named by fileName as the open type openIndex (−1: found from the name)
-// and gives the document its six faces; 0 on success. A cylinder asks the prompts for its
+// and gives the document its six faces. A cylinder asks the prompts for its
 // vertical field of view. The document's file name, save type and title are left to the
 // caller; modified is set only by the sphere and cylinder conversions. File errors are
 // thrown as ioException: Opening for a name of no known type, Reading with the name
 // stem + "_*" + extension when no face of a six-face set can be read, else the codec's.
-int readFromFile(SixImage& document, DocumentPrompts& prompts, int openIndex,
-                 const std::string& fileName);
+void readFromFile(SixImage& document, DocumentPrompts& prompts, int openIndex,
+                  const std::string& fileName);
 
 // Whole degrees as the field-of-view question proposes them: rounded to nearest, halves up.
 int proposedDegrees(double radians);

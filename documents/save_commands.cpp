@@ -8,16 +8,17 @@
 #include "documents/standard_file_types.h"
 #include "documents/write_to_file.h"
 
-int save(SixImage& document, DocumentPrompts& prompts) {
+SaveOutcome save(SixImage& document, DocumentPrompts& prompts) {
     applyPendingPaint(document);
     if (document.fileName().empty() || document.saveType() == -1) {
         return saveAs(document, prompts);
     }
     const BusyCursor busy(prompts);
-    return writeToFile(document, prompts);
+    writeToFile(document, prompts);
+    return SaveOutcome::Saved;
 }
 
-int saveAs(SixImage& document, DocumentPrompts& prompts) {
+SaveOutcome saveAs(SixImage& document, DocumentPrompts& prompts) {
     const FileTypeTable& table = standardFileTypes();
     FileDialogRequest request;
     request.initialFolder = lastDialogFolder();
@@ -29,7 +30,7 @@ int saveAs(SixImage& document, DocumentPrompts& prompts) {
     request.selectedEntry = table.isSaveIndex(type) ? type : 0;
     const std::optional<FileDialogChoice> choice = prompts.chooseFileToSave(request);
     if (!choice || !table.isSaveIndex(choice->entry)) {
-        return 1;
+        return SaveOutcome::Cancelled;
     }
     type = choice->entry;
     if (matchPattern(choice->fileName, table.saveType(type).savePattern) == 0) {
@@ -45,7 +46,7 @@ int saveAs(SixImage& document, DocumentPrompts& prompts) {
     document.setSaveType(type);
     rememberDialogPlace(choice->fileName, type);
     if (document.fileName().empty()) {
-        return 1;
+        return SaveOutcome::Cancelled;
     }
     return save(document, prompts);
 }

@@ -1,16 +1,18 @@
 // Save and Save As: writing the document under its name, or asking for a name and a type
-// first. Both return 0 when the panorama was written and 1 when the user cancelled a dialog;
-// write failures are thrown as ioException.
+// first. Both say whether the panorama was written or the user cancelled a dialog; write
+// failures are thrown as ioException.
 #pragma once
 
 #include "documents/document_prompts.h"
 #include "geometry/six_image.h"
 
+enum class SaveOutcome { Saved, Cancelled };
+
 // Writes the document under its name and type, or turns into saveAs when it has neither.
-int save(SixImage& document, DocumentPrompts& prompts);
+SaveOutcome save(SixImage& document, DocumentPrompts& prompts);
 
 // Asks for a file name and a save type, starting in the "LastFolder" setting with the
 // document's type (else "LastType") selected, and saves there. A name that does not fit the
 // chosen type but fits exactly one other save type best is saved as that type. Stores the
 // folder and the type in "LastFolder" and "LastType".
-int saveAs(SixImage& document, DocumentPrompts& prompts);
+SaveOutcome saveAs(SixImage& document, DocumentPrompts& prompts);

@@ -68,7 +68,7 @@ std::array<IntSize, 6> faceSizes(const SixImage& document) {
 
 } // namespace
 
-int writeToFile(SixImage& document, DocumentPrompts& prompts) {
+void writeToFile(SixImage& document, DocumentPrompts& prompts) {
     applyPendingPaint(document);
     const FileTypeTable& table = standardFileTypes();
     if (!document.hasFaces() || !table.isSaveIndex(document.saveType())) {
@@ -114,5 +114,4 @@ int writeToFile(SixImage& document, DocumentPrompts& prompts) {
     const std::string title = fileTitle(plan.stem);
     document.setTitle(title.empty() ? std::nullopt : std::optional<std::string>(title));
     document.setModified(false);
-    return 0;
 }

@@ -1,6 +1,7 @@
 #include "editor/engine/editor_engine.h"
 
 #include "base/angles.h"
+#include "base/busy_cursor.h"
 #include "base/int_point.h"
 #include "documents/ask_save_changes.h"
 #include "documents/canvas_file.h"
@@ -147,7 +148,7 @@ std::vector<int> EditorEngine::waitDescriptors() {
     return descriptors;
 }
 
-std::uint32_t EditorEngine::watchPaintProgram() {
+std::uint32_t EditorEngine::takePaintProgramBackAsPeer() {
     IPCBlock& block = channel_->block();
     if (block.pluginProcessId == 0) {
         // A plug-in run closed its side: the paint program it ran in is the peer again.
@@ -158,7 +159,7 @@ std::uint32_t EditorEngine::watchPaintProgram() {
     return block.pluginProcessId;
 }
 
-bool EditorEngine::endOfClosedPeer(std::uint32_t recordedBefore) {
+bool EditorEngine::clearEndOfClosedPeer(std::uint32_t recordedBefore) {
     if (recordedBefore != 0 || channel_->block().command != cmdPeerGone) {
         return false;
     }
@@ -170,7 +171,7 @@ bool EditorEngine::endOfClosedPeer(std::uint32_t recordedBefore) {
 
 void EditorEngine::exchangeAborted(std::uint32_t recordedBefore) {
     transferMode_ = TransferMode::Receiving;
-    if (endOfClosedPeer(recordedBefore)) {
+    if (clearEndOfClosedPeer(recordedBefore)) {
         return;
     }
     // The peer's end or its cancel; a peer that cancelled may already have written its
@@ -184,7 +185,7 @@ void EditorEngine::exchangeAborted(std::uint32_t recordedBefore) {
 }
 
 bool EditorEngine::receivePass() {
-    const std::uint32_t recorded = watchPaintProgram();
+    const std::uint32_t recorded = takePaintProgramBackAsPeer();
     switch (channel_->checkToRead()) {
     case IPCChannel::Check::NotYet:
         return false;
@@ -234,9 +235,8 @@ void EditorEngine::receiveFirstTile(const IPCBlock& header) {
         (document.heading() != viewHeading_ || document.pitch() != viewPitch_)) {
         document.setHeading(viewHeading_);
         document.setPitch(viewPitch_);
-        window_.setBusy(true);
+        const BusyCursor busy(window_);
         document.renderSentView(blockCanvasSize(header));
-        window_.setBusy(false);
     }
     if (document.canvasSize().width == 0) {
         document.setHeading(viewHeading_);
@@ -300,9 +300,10 @@ void EditorEngine::shiftView(const IPCBlock& header) {
 }
 
 void EditorEngine::startSending(IntSize canvas) {
-    window_.setBusy(true);
-    document_->renderSentView(canvas);
-    window_.setBusy(false);
+    {
+        const BusyCursor busy(window_);
+        document_->renderSentView(canvas);
+    }
     sendCanvas_ = canvas;
     firstTile(canvas, sendTile_);
     channel_->block().tile = sendTile_;
@@ -310,7 +311,7 @@ void EditorEngine::startSending(IntSize canvas) {
 }
 
 bool EditorEngine::sendPass() {
-    const std::uint32_t recorded = watchPaintProgram();
+    const std::uint32_t recorded = takePaintProgramBackAsPeer();
     switch (channel_->checkToWrite()) {
     case IPCChannel::Check::NotYet:
         return false;
@@ -416,12 +417,13 @@ PaintOutcome EditorEngine::paintThisView() {
     if (!chosen) {
         return PaintOutcome::Cancelled;
     }
-    window_.setBusy(true);
-    document_->resetCanvas(*chosen);
-    document_->setFieldOfView(calculateNominalFOV(*document_, *chosen));
-    document_->renderSentView(*chosen);
-    deleteCanvasFile();
-    window_.setBusy(false);
+    {
+        const BusyCursor busy(window_);
+        document_->resetCanvas(*chosen);
+        document_->setFieldOfView(calculateNominalFOV(*document_, *chosen));
+        document_->renderSentView(*chosen);
+        deleteCanvasFile();
+    }
     const std::optional<std::string> path = createTemporaryFile("T_HV", ".bmp");
     if (!path) {
         reportSystemError("Error creating temporary file");
@@ -480,7 +482,8 @@ bool EditorEngine::newPanorama() {
 bool EditorEngine::requestClose() {
     window_.showNormal();
     window_.bringToFront();
-    if (document_ && askSaveChanges(*document_, prompts_, MessageButtons::YesNoCancel) != 0) {
+    if (document_ && askSaveChanges(*document_, prompts_, MessageButtons::YesNoCancel) ==
+                         SaveChangesOutcome::Cancelled) {
         return false;
     }
     deleteCanvasFile();

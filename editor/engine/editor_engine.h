@@ -113,8 +113,12 @@ private:
     void updateMenus();
     void openFirstDocument(const std::string* fileName);
 
-    std::uint32_t watchPaintProgram();
-    bool endOfClosedPeer(std::uint32_t recordedBefore);
+    // When a plug-in run has closed its side, records the paint program started here as the
+    // link's peer again; returns the peer recorded now (0 for none).
+    std::uint32_t takePaintProgramBackAsPeer();
+    // When the process that ended had closed its side first (recordedBefore is 0), clears the
+    // block's cmdPeerGone and returns true: that end was a plug-in host's, not the peer's.
+    bool clearEndOfClosedPeer(std::uint32_t recordedBefore);
     void exchangeAborted(std::uint32_t recordedBefore);
     bool receivePass();
     bool sendPass();

@@ -1,6 +1,7 @@
 #include "editor/engine/replace_document.h"
 
 #include "base/angles.h"
+#include "base/busy_cursor.h"
 #include "documents/ask_save_changes.h"
 #include "documents/open_dialog.h"
 #include "documents/templates.h"
@@ -23,7 +24,7 @@ std::unique_ptr<PaintedSixImage> fromNewPanoramaDialog(EditorPrompts& prompts,
         applyPaint = false;
         auto candidate = std::make_unique<PaintedSixImage>();
         try {
-            if (openDialog(*candidate, prompts, true) == 0) {
+            if (openDialog(*candidate, prompts, true) == OpenOutcome::Opened) {
                 return candidate;
             }
         } catch (const ioException& error) {
@@ -50,7 +51,8 @@ std::unique_ptr<PaintedSixImage> emptyCube(const IPCBlock& header) {
 bool replaceDocument(std::unique_ptr<PaintedSixImage>& document, EditorWindow& window,
                      EditorPrompts& prompts, std::int32_t command, const IPCBlock& header,
                      IPCChannel& channel, IntSize& rememberedSize) {
-    if (document && askSaveChanges(*document, prompts, MessageButtons::YesNoCancel) != 0) {
+    if (document && askSaveChanges(*document, prompts, MessageButtons::YesNoCancel) ==
+                        SaveChangesOutcome::Cancelled) {
         return false; // the user keeps the current panorama
     }
     bool applyPaint = header.applyPaint != 0;
@@ -93,9 +95,8 @@ bool replaceDocument(std::unique_ptr<PaintedSixImage>& document, EditorWindow& w
         window.resizeForView(calculateNominalSize(*document, fov));
     }
     if (applyPaint) {
-        window.setBusy(true);
+        const BusyCursor busy(window);
         document->renderSentView(canvas);
-        window.setBusy(false);
     }
     return true;
 }

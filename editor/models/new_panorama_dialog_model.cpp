@@ -55,9 +55,20 @@ void NewPanoramaDialogModel::editingFinished(int id) {
     writeMemoryLabel();
 }
 
-int NewPanoramaDialogModel::buttonClicked(int id) const {
+DialogOutcome NewPanoramaDialogModel::buttonClicked(int id) {
     if (!initialised_) {
-        return 0;
+        return DialogOutcome::Open;
     }
-    return id == newEmptyButton || id == openTemplateButton || id == cancelButton ? id : 0;
+    switch (id) {
+    case newEmptyButton:
+        choice_ = Choice::NewEmpty;
+        return DialogOutcome::Accepted;
+    case openTemplateButton:
+        choice_ = Choice::OpenTemplate;
+        return DialogOutcome::Accepted;
+    case cancelButton:
+        return DialogOutcome::Cancelled;
+    default:
+        return DialogOutcome::Open;
+    }
 }

@@ -37,8 +37,13 @@ public:
     // the edit is rewritten from the remembered size either way.
     void editingFinished(int id);
 
-    // The buttons end the dialog with their id; 0 while it stays open.
-    int buttonClicked(int id) const;
+    // New Empty and Open Template end the dialog accepted (choice() says which), Cancel
+    // cancelled; anything else, or any button before initialise, leaves it open.
+    DialogOutcome buttonClicked(int id);
+
+    enum class Choice { NewEmpty, OpenTemplate };
+    // The button that accepted the dialog.
+    Choice choice() const { return choice_; }
 
     // The size a text gives: the width is the integer at its start; the height the digits
     // found by walking left from the last character, a walk that never reaches the first
@@ -53,4 +58,5 @@ private:
     DialogControls& controls_;
     IntSize& remembered_;
     bool initialised_ = false;
+    Choice choice_ = Choice::NewEmpty;
 };

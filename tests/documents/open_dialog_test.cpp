@@ -44,7 +44,7 @@ TEST_F(OpenDialog, OpeningASetNamesTheDocumentForSavingBackInPlace) {
     writeSettingNumber("LastType", 5);
     prompts.openAnswers.push_back(FileDialogChoice{path("sky_RT.png"), 3});
     PaintedSixImage document;
-    ASSERT_EQ(openDialog(document, prompts, false), 0);
+    ASSERT_EQ(openDialog(document, prompts, false), OpenOutcome::Opened);
     ASSERT_EQ(prompts.openRequests.size(), 1u);
     EXPECT_EQ(prompts.openRequests[0].initialFolder, "/elsewhere/");
     EXPECT_EQ(prompts.openRequests[0].selectedEntry, 5);
@@ -59,7 +59,7 @@ TEST_F(OpenDialog, OpeningASetNamesTheDocumentForSavingBackInPlace) {
     // Save writes back to the same faces without asking and keeps the scene file.
     paintTagged(*document.face(CubeFace::Up), 200);
     fs::remove(folder / "sky_UP.png");
-    EXPECT_EQ(save(document, prompts), 0);
+    EXPECT_EQ(save(document, prompts), SaveOutcome::Saved);
     EXPECT_TRUE(prompts.saveRequests.empty());
     EXPECT_EQ(readPictureFile(readPngFile, path("sky_UP.png"))->pixel(1, 1)[0], 200);
     EXPECT_EQ(readWholeFile(folder / "sky.wrl"), "existing scene");
@@ -77,7 +77,7 @@ TEST_F(OpenDialog, ANameOfAnotherTypeOpensAsThatTypeAndANameOfNoneAsTheChosenOne
     for (const auto& c : cases) {
         prompts.openAnswers.push_back(FileDialogChoice{path(c.name), c.entry});
         PaintedSixImage document;
-        ASSERT_EQ(openDialog(document, prompts, false), 0) << c.name;
+        ASSERT_EQ(openDialog(document, prompts, false), OpenOutcome::Opened) << c.name;
         EXPECT_EQ(document.saveType(), c.saveType) << c.name;
         EXPECT_EQ(document.fileName(), path(c.fileName));
     }
@@ -87,12 +87,12 @@ TEST_F(OpenDialog, ACylinderHasNoSaveTypeSoSaveAsksForAName) {
     writeBmp(path("bryce.bmp"), {32, 8});
     prompts.openAnswers.push_back(FileDialogChoice{path("bryce.bmp"), 11});
     PaintedSixImage document;
-    ASSERT_EQ(openDialog(document, prompts, false), 0);
+    ASSERT_EQ(openDialog(document, prompts, false), OpenOutcome::Opened);
     EXPECT_EQ(document.fileName(), "");
     EXPECT_EQ(document.saveType(), -1);
     EXPECT_EQ(document.title(), "bryce");
     prompts.saveAnswers.push_back(std::nullopt);
-    EXPECT_EQ(save(document, prompts), 1);
+    EXPECT_EQ(save(document, prompts), SaveOutcome::Cancelled);
     EXPECT_EQ(prompts.saveRequests.size(), 1u);
 }
 
@@ -102,7 +102,7 @@ TEST_F(OpenDialog, TemplateModeStartsInTheTemplateFolderAndLeavesTheDocumentUnna
     writePngSet(path("templates/grid"));
     prompts.openAnswers.push_back(FileDialogChoice{path("templates/grid_FR.png"), 3});
     PaintedSixImage document;
-    ASSERT_EQ(openDialog(document, prompts, true), 0);
+    ASSERT_EQ(openDialog(document, prompts, true), OpenOutcome::Opened);
     EXPECT_EQ(prompts.openRequests[0].initialFolder, path("templates"));
     EXPECT_EQ(prompts.openRequests[0].selectedEntry, 3); // VRML Background, PNG
     EXPECT_EQ(document.fileName(), "");
@@ -117,7 +117,7 @@ TEST_F(OpenDialog, TemplateModeStartsInTheTemplateFolderAndLeavesTheDocumentUnna
 TEST_F(OpenDialog, CancellingOpensNothingAndAFailedReadPassesItsError) {
     PaintedSixImage document;
     prompts.openAnswers.push_back(std::nullopt);
-    EXPECT_EQ(openDialog(document, prompts, false), 1);
+    EXPECT_EQ(openDialog(document, prompts, false), OpenOutcome::Cancelled);
     EXPECT_FALSE(document.hasFaces());
     prompts.openAnswers.push_back(FileDialogChoice{path("none_FR.png"), 3});
     EXPECT_THROW(openDialog(document, prompts, false), ioException);

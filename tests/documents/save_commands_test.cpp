@@ -38,7 +38,7 @@ TEST_F(SaveCommands, SaveAsResolvesTheTypeFromTheName) {
     };
     for (const auto& c : cases) {
         prompts.saveAnswers.push_back(choose(path(c.name), c.entry));
-        EXPECT_EQ(saveAs(document, prompts), 0) << c.name;
+        EXPECT_EQ(saveAs(document, prompts), SaveOutcome::Saved) << c.name;
         EXPECT_EQ(document.saveType(), c.saveType) << c.name;
         EXPECT_EQ(document.fileName(), path(c.name));
         EXPECT_TRUE(fs::exists(folder / c.firstFile)) << c.firstFile;
@@ -50,7 +50,7 @@ TEST_F(SaveCommands, SaveAsStartsFromTheLastFolderAndTypeAndStoresThem) {
     writeSettingString("LastFolder", path("earlier/"));
     writeSettingNumber("LastType", 4);
     prompts.saveAnswers.push_back(choose(path("sky.wrl"), 3));
-    ASSERT_EQ(saveAs(document, prompts), 0);
+    ASSERT_EQ(saveAs(document, prompts), SaveOutcome::Saved);
     ASSERT_EQ(prompts.saveRequests.size(), 1u);
     const FileDialogRequest& request = prompts.saveRequests[0];
     EXPECT_EQ(request.initialFolder, path("earlier/"));
@@ -77,7 +77,7 @@ TEST_F(SaveCommands, SaveAsStartsFromTheLastFolderAndTypeAndStoresThem) {
 TEST_F(SaveCommands, CancellingSaveAsChangesNothing) {
     document.setModified(true);
     prompts.saveAnswers.push_back(std::nullopt);
-    EXPECT_EQ(saveAs(document, prompts), 1);
+    EXPECT_EQ(saveAs(document, prompts), SaveOutcome::Cancelled);
     EXPECT_EQ(document.fileName(), "");
     EXPECT_EQ(document.saveType(), -1);
     EXPECT_TRUE(document.modified());
@@ -86,10 +86,10 @@ TEST_F(SaveCommands, CancellingSaveAsChangesNothing) {
 
 TEST_F(SaveCommands, SaveWithoutANameAsksForOneAndWithOneDoesNot) {
     prompts.saveAnswers.push_back(choose(path("sky.wrl"), 3));
-    EXPECT_EQ(save(document, prompts), 0);
+    EXPECT_EQ(save(document, prompts), SaveOutcome::Saved);
     EXPECT_EQ(prompts.saveRequests.size(), 1u);
     fs::remove(folder / "sky_FR.png");
-    EXPECT_EQ(save(document, prompts), 0);
+    EXPECT_EQ(save(document, prompts), SaveOutcome::Saved);
     EXPECT_EQ(prompts.saveRequests.size(), 1u);
     EXPECT_TRUE(fs::exists(folder / "sky_FR.png"));
     EXPECT_EQ(prompts.busyDepth, 0);
@@ -100,14 +100,15 @@ TEST_F(SaveCommands, AskSaveChangesAnswers) {
         bool modified;
         std::vector<MessageAnswer> answers;
         std::optional<FileDialogChoice> saveChoice;
-        int result;
+        SaveChangesOutcome result;
         std::size_t questions;
     } cases[] = {
-        {false, {}, std::nullopt, 0, 0},
-        {true, {MessageAnswer::No}, std::nullopt, 0, 1},
-        {true, {MessageAnswer::Cancel}, std::nullopt, 1, 1},
-        {true, {MessageAnswer::Yes}, std::nullopt, 1, 1}, // the save dialog was cancelled
-        {true, {MessageAnswer::Yes}, FileDialogChoice{"", 0}, 1, 1},
+        {false, {}, std::nullopt, SaveChangesOutcome::GoOn, 0},
+        {true, {MessageAnswer::No}, std::nullopt, SaveChangesOutcome::GoOn, 1},
+        {true, {MessageAnswer::Cancel}, std::nullopt, SaveChangesOutcome::Cancelled, 1},
+        // the save dialog was cancelled
+        {true, {MessageAnswer::Yes}, std::nullopt, SaveChangesOutcome::Cancelled, 1},
+        {true, {MessageAnswer::Yes}, FileDialogChoice{"", 0}, SaveChangesOutcome::Cancelled, 1},
     };
     for (const auto& c : cases) {
         messages.clear();
@@ -125,7 +126,8 @@ TEST_F(SaveCommands, AskSaveChangesAnswers) {
     messages.clear();
     answers = {MessageAnswer::Yes};
     prompts.saveAnswers = {choose(path("other.wrl"), 3)};
-    EXPECT_EQ(askSaveChanges(document, prompts, MessageButtons::YesNoCancel), 0);
+    EXPECT_EQ(askSaveChanges(document, prompts, MessageButtons::YesNoCancel),
+              SaveChangesOutcome::GoOn);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "Save changes to named?");
     EXPECT_EQ(messages[0].caption, "Halvoren");
@@ -140,7 +142,8 @@ TEST_F(SaveCommands, AFailedSaveIsReportedAndTheQuestionAskedAgain) {
     document.setModified(true);
     answers = {MessageAnswer::Yes, MessageAnswer::No};
     prompts.saveAnswers = {choose(path("sky.wrl"), 3)};
-    EXPECT_EQ(askSaveChanges(document, prompts, MessageButtons::YesNoCancel), 0);
+    EXPECT_EQ(askSaveChanges(document, prompts, MessageButtons::YesNoCancel),
+              SaveChangesOutcome::GoOn);
     ASSERT_EQ(prompts.fileErrors.size(), 1u);
     EXPECT_TRUE(prompts.fileErrors[0].starts_with("IO Error ")) << prompts.fileErrors[0];
     EXPECT_TRUE(prompts.fileErrors[0].ends_with(" " + path("sky_FR.png"))) << prompts.fileErrors[0];
@@ -161,7 +164,8 @@ TEST_F(SaveCommands, PromptsWithoutAFileErrorBoxOfTheirOwnUseTheModuleBox) {
     } plain;
     document.setModified(true);
     answers = {MessageAnswer::Yes, MessageAnswer::Ok, MessageAnswer::Cancel};
-    EXPECT_EQ(askSaveChanges(document, plain, MessageButtons::YesNoCancel), 1);
+    EXPECT_EQ(askSaveChanges(document, plain, MessageButtons::YesNoCancel),
+              SaveChangesOutcome::Cancelled);
     ASSERT_EQ(messages.size(), 3u); // question, file error, question
     EXPECT_TRUE(messages[1].text.starts_with("IO Error ")) << messages[1].text;
     EXPECT_EQ(messages[1].caption, moduleCaption());

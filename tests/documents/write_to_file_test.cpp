@@ -82,7 +82,7 @@ TEST_F(WriteToFile, FaceSetsWriteEachFaceUnderItsTag) {
         fs::remove_all(folder / "out");
         fs::create_directories(folder / "out");
         auto document = taggedDocument(path("out/") + c.name, c.saveType);
-        EXPECT_EQ(writeToFile(*document, prompts), 0);
+        writeToFile(*document, prompts);
         for (std::size_t i = 0; i < 6; ++i) {
             const auto file = readPictureFile(c.reader, path("out/") + c.files[i]);
             EXPECT_TRUE(samePixels(*file, *document->face(CubeFace(c.faceInFile[i])))) << i;

@@ -72,18 +72,20 @@ TEST(NewPanoramaDialog, ARememberedSizeOutsideTheRangeIsShownAndKept) {
     EXPECT_EQ(controls.text(Model::memoryLabel), "x 6  =  288.0 MB");
 }
 
-TEST(NewPanoramaDialog, ButtonsEndWithTheirIdOnlyOnceInitialised) {
+TEST(NewPanoramaDialog, ButtonsEndTheDialogOnlyOnceInitialised) {
     FakeDialogControls controls;
     IntSize remembered = initialNewPanoramaSize;
     Model model(controls, remembered);
     controls.texts[Model::sizeEdit] = "1024 x 768";
     model.editingFinished(Model::sizeEdit);
     EXPECT_EQ(remembered, initialNewPanoramaSize);
-    EXPECT_EQ(model.buttonClicked(Model::newEmptyButton), 0);
+    EXPECT_EQ(model.buttonClicked(Model::newEmptyButton), DialogOutcome::Open);
 
     model.initialise();
-    for (int id : {Model::newEmptyButton, Model::openTemplateButton, Model::cancelButton}) {
-        EXPECT_EQ(model.buttonClicked(id), id);
-    }
-    EXPECT_EQ(model.buttonClicked(Model::sizeEdit), 0);
+    EXPECT_EQ(model.buttonClicked(Model::openTemplateButton), DialogOutcome::Accepted);
+    EXPECT_EQ(model.choice(), Model::Choice::OpenTemplate);
+    EXPECT_EQ(model.buttonClicked(Model::newEmptyButton), DialogOutcome::Accepted);
+    EXPECT_EQ(model.choice(), Model::Choice::NewEmpty);
+    EXPECT_EQ(model.buttonClicked(Model::cancelButton), DialogOutcome::Cancelled);
+    EXPECT_EQ(model.buttonClicked(Model::sizeEdit), DialogOutcome::Open);
 }

@@ -20,8 +20,17 @@ void NewPanoramaDialog::editLostFocus(int id) {
 }
 
 void NewPanoramaDialog::buttonPressed(int id) {
-    if (const int result = model_.buttonClicked(id); result != 0) {
-        done(result);
+    switch (model_.buttonClicked(id)) {
+    case DialogOutcome::Accepted:
+        done(model_.choice() == NewPanoramaDialogModel::Choice::NewEmpty
+                 ? NewPanoramaDialogModel::newEmptyButton
+                 : NewPanoramaDialogModel::openTemplateButton);
+        break;
+    case DialogOutcome::Cancelled:
+        done(NewPanoramaDialogModel::cancelButton);
+        break;
+    case DialogOutcome::Open:
+        break;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "base/linear_light.h"
 
 #include <cmath>
+#include <cstddef>
 
 namespace {
 
@@ -21,6 +22,26 @@ std::array<std::uint8_t, 4096> buildToGamma() {
     return table;
 }
 
+// The 2 × 2 filter of the sent canvas with the pixel size fixed, so that the compiler keeps
+// the sums in registers and divides by a constant; the same sums as the general loop.
+template <int bytesPerPixel>
+void downsampleTwoByTwo(int outputCount, const std::uint8_t* source, std::uint8_t* destination) {
+    const std::uint8_t* upper = source + std::ptrdiff_t(2) * outputCount * bytesPerPixel;
+    for (int k = 0; k < outputCount; ++k) {
+        const std::uint8_t* a = source + std::ptrdiff_t(k) * 2 * bytesPerPixel;
+        const std::uint8_t* b = upper + std::ptrdiff_t(k) * 2 * bytesPerPixel;
+        std::uint8_t* out = destination + std::ptrdiff_t(k) * bytesPerPixel;
+        for (int c = 0; c < 3; ++c) {
+            const int sum = toLinear[a[c]] + toLinear[a[c + bytesPerPixel]] + toLinear[b[c]] +
+                            toLinear[b[c + bytesPerPixel]];
+            out[c] = toGamma[std::uint16_t(sum / 4)];
+        }
+        if constexpr (bytesPerPixel == 4) {
+            out[3] = std::uint8_t((a[3] + a[7] + b[3] + b[7]) / 4);
+        }
+    }
+}
+
 } // namespace
 
 const std::array<std::int16_t, 256> toLinear = buildToLinear();
@@ -28,6 +49,14 @@ const std::array<std::uint8_t, 4096> toGamma = buildToGamma();
 
 void downsampleLinear(int n, int outputCount, int bytesPerPixel, const std::uint8_t* source,
                       std::uint8_t* destination) {
+    if (n == 2 && bytesPerPixel == 3) {
+        downsampleTwoByTwo<3>(outputCount, source, destination);
+        return;
+    }
+    if (n == 2 && bytesPerPixel == 4) {
+        downsampleTwoByTwo<4>(outputCount, source, destination);
+        return;
+    }
     const std::ptrdiff_t sourceRow = std::ptrdiff_t(n) * outputCount * bytesPerPixel;
     const int area = n * n;
     for (int k = 0; k < outputCount; ++k) {

@@ -1,5 +1,6 @@
 #include "geometry/painted_six_image.h"
 
+#include "geometry/parallel_tasks.h"
 #include "geometry/sent_view_renderer.h"
 
 #include <algorithm>
@@ -64,7 +65,9 @@ void PaintedSixImage::renderSentView(IntSize size) {
     if (size != canvasSize_) {
         resetCanvas(size);
     }
-    renderViewRegion({0, 0}, canvasSize_, canvasSize_, canvasBytesPerPixel, canvasPixels_.data());
+    // The whole canvas on every core: the bytes are the one-thread bytes.
+    renderSentViewRegion(faceImages(), heading_, pitch_, fov_, {0, 0}, canvasSize_, canvasSize_,
+                         canvasBytesPerPixel, canvasPixels_.data(), allThreads);
     glSetupPending_ = true;
 }
 

@@ -103,7 +103,8 @@ private:
 // picture is the same bit for bit. Each texel comes in one 4-byte gather, which reads one
 // byte past the pixel: a group that would read past the face's last byte is left to the
 // narrower paths. For packed rows the eight pixels leave as two 12-byte halves of 16-byte
-// stores whose spare bytes fall on pixels this scanline writes afterwards.
+// stores whose spare bytes fall on pixels this scanline writes afterwards; four-byte pixels
+// leave in one store that keeps each fourth byte.
 #if defined(HALVOREN_HAS_AVX2_PATH)
 __attribute__((target("avx2"))) int FaceRun::traceEights(int count, std::ptrdiff_t destinationStep,
                                                          std::uint8_t*& destination) const {
@@ -121,6 +122,7 @@ __attribute__((target("avx2"))) int FaceRun::traceEights(int count, std::ptrdiff
     // Within each 128-bit half: the first three bytes of each of its four texels.
     const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0,
                                           1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i fourthBytes = _mm256_set1_epi32(int(0xFF000000u));
     const __m256 eight = _mm256_set1_ps(8.0f);
     __m256 j = _mm256_setr_ps(1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f);
     while (count - written >= 8) {
@@ -153,6 +155,12 @@ __attribute__((target("avx2"))) int FaceRun::traceEights(int count, std::ptrdiff
             _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + 12),
                              _mm256_extracti128_si256(packed, 1));
             destination += 24;
+        } else if (destinationStep == 4) {
+            // Four-byte pixels: the fourth byte of each keeps what the destination held.
+            auto* to = reinterpret_cast<__m256i*>(destination);
+            const __m256i kept = _mm256_loadu_si256(to);
+            _mm256_storeu_si256(to, _mm256_blendv_epi8(texels, kept, fourthBytes));
+            destination += 32;
         } else {
             alignas(32) std::uint8_t lanes[32];
             _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), texels);

@@ -14,7 +14,8 @@
 // (y counted from the top of the canvas) into destination, regionSize.width ×
 // bytesPerPixel bytes a row. Returns false, writing nothing, when bytesPerPixel is not 3 or
 // 4, the canvas size is not positive or a face is missing or empty; an empty region writes
-// nothing.
+// nothing. Bands of rows go to up to `threads` threads (allThreads: every hardware thread);
+// the bytes are the same for every thread count.
 bool renderSentViewRegion(const FaceImages& faces, float heading, float pitch, FieldOfView fov,
                           IntPoint origin, IntSize regionSize, IntSize canvasSize,
-                          int bytesPerPixel, std::uint8_t* destination);
+                          int bytesPerPixel, std::uint8_t* destination, unsigned threads = 1);

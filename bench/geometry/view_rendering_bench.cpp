@@ -5,6 +5,8 @@
 #include "base/quaternion.h"
 #include "geometry/face_pixel_lookup.h"
 #include "geometry/painted_six_image.h"
+#include "geometry/parallel_tasks.h"
+#include "geometry/sent_view_renderer.h"
 #include "geometry/view_frustum.h"
 #include "geometry/window_view_renderer.h"
 
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <random>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -118,15 +121,16 @@ void naiveWindowView(benchmark::State& state) {
     countPixels(state, c);
 }
 
+// The canvas (2 x 2 samples in linear light, 4 bytes a pixel) on one thread or on every core.
 void sentView(benchmark::State& state) {
     const Case c = caseOf(state);
-    PaintedSixImage& d = document();
-    d.setHeading(c.view.heading);
-    d.setPitch(c.view.pitch);
-    d.setFieldOfView(c.fov);
+    const auto threads = unsigned(state.range(3));
+    const FaceImages faces = document().faceImages();
+    std::vector<std::uint8_t> canvas(std::size_t(c.width) * std::size_t(c.height) * 4);
     for (auto _ : state) {
-        d.renderSentView({c.width, c.height});
-        benchmark::DoNotOptimize(d.canvasPixels());
+        renderSentViewRegion(faces, c.view.heading, c.view.pitch, c.fov, {0, 0},
+                             {c.width, c.height}, {c.width, c.height}, 4, canvas.data(), threads);
+        benchmark::DoNotOptimize(canvas.data());
         benchmark::ClobberMemory();
     }
     countPixels(state, c);
@@ -142,10 +146,14 @@ void windowCases(benchmark::internal::Benchmark* b) {
 }
 
 void canvasCases(benchmark::internal::Benchmark* b) {
-    for (int view = 0; view < int(views.size()); ++view) {
-        b->Args({1920, 1080, view});
+    for (int threads : {1, int(allThreads)}) {
+        for (int view = 0; view < int(views.size()); ++view) {
+            b->Args({1920, 1080, view, threads});
+        }
     }
-    b->ArgNames({"width", "height", "view"})->Unit(benchmark::kMillisecond);
+    b->ArgNames({"width", "height", "view", "threads"})
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 TEST(LinearLight, TableValues) {
@@ -47,4 +48,35 @@ TEST(DownsampleLinear, FourthByteIsAveragedWithoutTables) {
     EXPECT_EQ(out[3], 150); // (0 + 3 × 200) / 4
     EXPECT_EQ(out[7], 200);
     EXPECT_EQ(out[0], 200);
+}
+
+// The 2 x 2 filter of the canvas, whatever path computes it, is the average of the four
+// samples' linear values, truncated, back through the gamma table (the fourth byte plain).
+TEST(DownsampleLinear, TwoByTwoIsTheTruncatedLinearAverage) {
+    std::mt19937 random(3);
+    for (int bytesPerPixel : {3, 4}) {
+        const int outputs = 57;
+        std::vector<std::uint8_t> source(std::size_t(2 * 2 * outputs * bytesPerPixel));
+        for (auto& byte : source) {
+            byte = std::uint8_t(random());
+        }
+        std::vector<std::uint8_t> out(std::size_t(outputs * bytesPerPixel));
+        downsampleLinear(2, outputs, bytesPerPixel, source.data(), out.data());
+        const std::size_t upper = std::size_t(2 * outputs * bytesPerPixel);
+        for (int k = 0; k < outputs; ++k) {
+            for (int c = 0; c < bytesPerPixel; ++c) {
+                const std::size_t left = std::size_t((2 * k) * bytesPerPixel + c);
+                const std::size_t right = left + std::size_t(bytesPerPixel);
+                const std::uint8_t s[4] = {source[left], source[right], source[upper + left],
+                                           source[upper + right]};
+                const int expected = c == 3
+                                         ? (s[0] + s[1] + s[2] + s[3]) / 4
+                                         : toGamma[std::size_t((toLinear[s[0]] + toLinear[s[1]] +
+                                                                toLinear[s[2]] + toLinear[s[3]]) /
+                                                               4)];
+                ASSERT_EQ(out[std::size_t(k * bytesPerPixel + c)], expected)
+                    << bytesPerPixel << " bytes, pixel " << k << " channel " << c;
+            }
+        }
+    }
 }

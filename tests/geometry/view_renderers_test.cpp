@@ -29,10 +29,11 @@ std::uint8_t linearRoundTrip(std::uint8_t level) {
 }
 
 std::vector<std::uint8_t> renderCanvas(const RawCube& cube, float heading, float pitch,
-                                       FieldOfView fov, IntSize canvas, int bytesPerPixel = 4) {
+                                       FieldOfView fov, IntSize canvas, int bytesPerPixel = 4,
+                                       unsigned threads = 1) {
     std::vector<std::uint8_t> pixels(std::size_t(canvas.width) * canvas.height * bytesPerPixel);
     EXPECT_TRUE(renderSentViewRegion(cube.images(), heading, pitch, fov, {0, 0}, canvas, canvas,
-                                     bytesPerPixel, pixels.data()));
+                                     bytesPerPixel, pixels.data(), threads));
     return pixels;
 }
 
@@ -115,6 +116,31 @@ TEST(SentView, RegionsComposeTheWholeCanvas) {
                         << x0 << "," << y0 << " row " << j << " byte " << k;
                 }
             }
+        }
+    }
+}
+
+// Bands of rows on several threads give the one-thread canvas byte for byte, whatever the
+// number of bands and however the last one is cut.
+TEST(SentView, ThreadsGiveTheOneThreadCanvas) {
+    RawCube cube(96);
+    fillRandom(cube, 11);
+    const struct {
+        IntSize canvas;
+        float heading, pitch;
+        int bytesPerPixel;
+    } cases[] = {{{1, 1}, 0.0f, 0.0f, 4},
+                 {{37, 15}, 0.4f, 0.2f, 3},
+                 {{200, 123}, 2.3f, 0.9f, 4},
+                 {{160, 300}, -1.0f, -1.4f, 3}};
+    for (const auto& c : cases) {
+        const FieldOfView fov{1.4f, 1.4f * float(c.canvas.height) / float(c.canvas.width)};
+        const auto one = renderCanvas(cube, c.heading, c.pitch, fov, c.canvas, c.bytesPerPixel, 1);
+        for (unsigned threads : {2u, 7u, 0u}) {
+            EXPECT_EQ(
+                renderCanvas(cube, c.heading, c.pitch, fov, c.canvas, c.bytesPerPixel, threads),
+                one)
+                << c.canvas.width << "x" << c.canvas.height << " on " << threads << " threads";
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "image/gl_dib_image.h"
 
+#include "image/image_transfer_state.h"
 #include "image/offscreen_pixel_formats.h"
 #include "image/pixel_format_chooser.h"
 #include "platform/message_sink.h"
@@ -80,39 +81,6 @@ void showVersionOnce() {
                   text(GL_RENDERER));
     showMessage({.text = message, .caption = "OpenGL version", .owner = nullptr});
 }
-
-// Pixel transfers of whole images in the BGRImage layout: rows aligned to 4 bytes, nothing
-// skipped, client memory rather than a buffer object. The caller's settings come back after.
-class ImageTransferState {
-public:
-    ImageTransferState() {
-        glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &packBuffer_);
-        glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpackBuffer_);
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
-        glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-        for (GLenum alignment : {GL_PACK_ALIGNMENT, GL_UNPACK_ALIGNMENT}) {
-            glPixelStorei(alignment, 4);
-        }
-        for (GLenum name :
-             {GL_PACK_ROW_LENGTH, GL_PACK_SKIP_ROWS, GL_PACK_SKIP_PIXELS, GL_PACK_SWAP_BYTES,
-              GL_PACK_LSB_FIRST, GL_UNPACK_ROW_LENGTH, GL_UNPACK_SKIP_ROWS, GL_UNPACK_SKIP_PIXELS,
-              GL_UNPACK_SWAP_BYTES, GL_UNPACK_LSB_FIRST}) {
-            glPixelStorei(name, 0);
-        }
-    }
-    ~ImageTransferState() {
-        glPopClientAttrib();
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, GLuint(packBuffer_));
-        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, GLuint(unpackBuffer_));
-    }
-    ImageTransferState(const ImageTransferState&) = delete;
-    ImageTransferState& operator=(const ImageTransferState&) = delete;
-
-private:
-    GLint packBuffer_ = 0;
-    GLint unpackBuffer_ = 0;
-};
 
 // Binds a texture to the active unit's 2-D target for a while, then puts the previous back.
 class TextureBinding {

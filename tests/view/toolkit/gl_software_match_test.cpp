@@ -1,0 +1,119 @@
+// Each widget drawn with GL in an offscreen context and on the software frame buffer gives
+// the same pixels, down to the edges of triangles and rectangles cut off by the window.
+#include "toolkit_test_support.h"
+#include "view/toolkit/bevel_widget.h"
+#include "view/toolkit/gl_pixel_transfer.h"
+#include "view/toolkit/image_widget.h"
+#include "view/toolkit/push_button.h"
+#include "view/toolkit/tick_widget.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr IntSize window{160, 120};
+
+// Runs the same drawing on both and compares the frames.
+void expectSamePixels(const std::function<void(PixelTransfer&)>& drawing) {
+    SoftwareFrameBuffer software(window);
+    fillPattern(software.pixels());
+    OffscreenGLFrame gl(software.pixels());
+    ASSERT_TRUE(gl.begin());
+    GLPixelTransfer transfer;
+    drawing(transfer);
+    gl.end();
+    drawing(software);
+    EXPECT_EQ(firstDifference(gl.pixels(), software.pixels()), "");
+}
+
+std::unique_ptr<BGRAImage> softEdgedPicture(IntSize size) {
+    // Every alpha from 0 to 255 across the picture, colours that differ per channel.
+    return makePicture(size, [size](int x, int y) {
+        const int alpha = (x * 255) / std::max(size.width - 1, 1);
+        return std::array<std::uint8_t, 4>{std::uint8_t(x * 9), std::uint8_t(y * 13),
+                                           std::uint8_t(250 - x - y), std::uint8_t(alpha)};
+    });
+}
+
+TEST(GLAndSoftware, ButtonsInEveryLook) {
+    for (int look : {PushButton::normal, PushButton::highlighted, PushButton::pressed}) {
+        for (bool invert : {false, true}) {
+            SCOPED_TRACE(look * 2 + int(invert));
+            expectSamePixels([&](PixelTransfer& target) {
+                PushButton button({13, 21}, softEdgedPicture({37, 19}));
+                button.setLook(look);
+                button.setInvertHighlight(invert);
+                button.draw(target, window, true);
+                // A partial repaint in another look composes from the kept background.
+                button.setLook((look + 1) % 3);
+                button.draw(target, window, false);
+            });
+        }
+    }
+}
+
+TEST(GLAndSoftware, ButtonsCutOffByTheWindowEdge) {
+    // Reading beyond the frame gives black on both.
+    expectSamePixels([](PixelTransfer& target) {
+        PushButton right({-20, -10}, softEdgedPicture({41, 25}));
+        right.draw(target, window, true);
+        PushButton left({-5, 3}, softEdgedPicture({30, 12}));
+        left.setPosition({-170, 3}); // x resolves to -11
+        left.draw(target, window, true);
+    });
+}
+
+TEST(GLAndSoftware, BevelsOfBothStyles) {
+    expectSamePixels([](PixelTransfer& target) {
+        BevelWidget outer({0, 0}, window, 6, 6, BevelWidget::raised);
+        BevelWidget inner({30, 20}, {90, 70}, 6, 6, BevelWidget::sunken);
+        outer.draw(target, window, true);
+        inner.draw(target, window, true);
+        inner.draw(target, window, false);
+    });
+}
+
+TEST(GLAndSoftware, ImagesAndIndicatorMarkers) {
+    RawImage picture({33, 17});
+    fillPattern(picture);
+    // Values that put markers on whole, half and odd fractions of a pixel, and corners on
+    // pixel centres.
+    const std::pair<float, float> values[] = {{0, 0},         {-1, 1},       {1, -1},
+                                              {0.3f, -0.77f}, {0.0f, 0.25f}, {-0.4375f, 0.5625f}};
+    for (const auto& [horizontal, vertical] : values) {
+        SCOPED_TRACE(horizontal);
+        expectSamePixels([&](PixelTransfer& target) {
+            ImageWidget image({-40, 5});
+            image.setImage(&picture);
+            image.draw(target, window, true);
+            TickWidget tick({7, 9}, {141, 97});
+            tick.setValues(horizontal, vertical);
+            tick.draw(target, window, true);
+        });
+    }
+}
+
+TEST(GLAndSoftware, TrianglesWithCornersAndEdgesOnPixelCentres) {
+    // Corners that land exactly on centres and edges through centres, once the model-view
+    // offset of 3/8 is added, in both windings: the fill rule decides those pixels.
+    const Triangle triangles[] = {
+        {{{0.125f, 0.125f}, {20.125f, 0.125f}, {0.125f, 20.125f}}},
+        {{{20.125f, 0.125f}, {20.125f, 20.125f}, {0.125f, 20.125f}}},
+        {{{40.125f, 10.125f}, {30.125f, 30.125f}, {50.125f, 30.125f}}},
+        {{{60, 60}, {80.5f, 61.25f}, {70.0625f, 90.5625f}}},
+        {{{100.125f, 50.125f}, {110.125f, 80.125f}, {120.125f, 50.125f}}},
+    };
+    const RGBColour colours[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}, {0.5f, 0.25f, 1}};
+    expectSamePixels([&](PixelTransfer& target) {
+        for (std::size_t i = 0; i < std::size(triangles); ++i) {
+            target.fillTriangle(triangles[i], colours[i]);
+        }
+        target.pushTranslation(3, 4);
+        target.fillTriangle(triangles[4], colours[0]);
+        target.popTranslation();
+    });
+}
+
+} // namespace

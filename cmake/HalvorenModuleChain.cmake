@@ -9,6 +9,7 @@
 set(HALVOREN_MODULE_ORDER
     halvoren::base
     halvoren::platform
+    halvoren::installation_settings
     halvoren::image
     halvoren::codecs
     halvoren::image_loading
@@ -17,7 +18,9 @@ set(HALVOREN_MODULE_ORDER
     halvoren::documents
     halvoren::filter_interface
     halvoren::plugins
+    halvoren::filter_host
     halvoren::filterhost
+    halvoren::gimp_procedures
     halvoren::view_toolkit
     halvoren::view_window
     halvoren::view_qt
@@ -32,6 +35,14 @@ function(halvoren_header_owner header result)
   set(owner "")
   if(header MATCHES "^plugins/(filter_interface|property_list|host_user_interface)\\.h$")
     set(owner halvoren::filter_interface)
+  elseif(header MATCHES "^documents/installation_settings\\.h$")
+    set(owner halvoren::installation_settings)
+  elseif(header MATCHES
+         "^filterhost/(elf_section|filter_result_text|filter_run|plugin_library|plugin_menu|property_list_reader)\\.h$"
+  )
+    set(owner halvoren::filter_host)
+  elseif(header MATCHES "^gimp/filter_procedures\\.h$")
+    set(owner halvoren::gimp_procedures)
   elseif(header MATCHES "^image/loading/")
     set(owner halvoren::image_loading)
   elseif(header MATCHES "^editor/engine/")

@@ -31,7 +31,7 @@ std::string defaultConfigFolder() {
 
 } // namespace
 
-void useInstallationSettings() {
+void useInstallationSettings(InstalledProgram where) {
     if (std::getenv("HALVOREN_CONFIG_DIRS") != nullptr) {
         return;
     }
@@ -45,8 +45,9 @@ void useInstallationSettings() {
     }
     // An installation under a prefix whose configuration folder is not where the settings
     // store looks by default (/usr/local, /opt/...) still finds its own settings.
-    if (program.parent_path() == std::filesystem::path(HALVOREN_INSTALL_BIN_DIR) &&
-        defaultConfigFolder() != HALVOREN_INSTALL_CONFIG_DIR) {
+    const bool installed = where == InstalledProgram::Anywhere ||
+                           program.parent_path() == std::filesystem::path(HALVOREN_INSTALL_BIN_DIR);
+    if (installed && defaultConfigFolder() != HALVOREN_INSTALL_CONFIG_DIR) {
         setenv("HALVOREN_CONFIG_DIRS", HALVOREN_INSTALL_CONFIG_DIR, 1);
     }
 }

@@ -4,7 +4,11 @@
 // same values pointing into the build and source trees, so it works without installing.
 #pragma once
 
+// Where a program of the installation lives: in its program folder, or anywhere else (a paint
+// program's plug-in, which is installed into the paint program's own folders).
+enum class InstalledProgram { InProgramFolder, Anywhere };
+
 // Points the settings store at the machine settings of this program's own installation or
 // build tree, unless HALVOREN_CONFIG_DIRS says otherwise. Call once at program start,
 // before any setting is read.
-void useInstallationSettings();
+void useInstallationSettings(InstalledProgram where = InstalledProgram::InProgramFolder);

@@ -1,6 +1,7 @@
 // halvoren-filterhost: runs a filter plug-in on a picture file as a paint program would, or
 // lists the plug-ins of a folder as a filter menu.
 #include "base/io_exception.h"
+#include "filterhost/filter_result_text.h"
 #include "filterhost/filter_run.h"
 #include "filterhost/host_input.h"
 #include "filterhost/host_options.h"
@@ -41,21 +42,9 @@ int listFolder(const std::string& folder) {
 
 // What a host says about a result the plug-in has not reported itself.
 void reportResult(std::int16_t result) {
-    switch (result) {
-    case filterNoError:
-    case filterUserCanceled:
-        return;
-    case filterMemFull:
-        std::fprintf(stderr, "halvoren-filterhost: not enough memory to run the filter\n");
-        return;
-    case filterBadMode:
-        std::fprintf(stderr, "halvoren-filterhost: the filter does not work on this image\n");
-        return;
-    default:
-        if (result < 0) {
-            std::fprintf(stderr, "halvoren-filterhost: the filter failed (error %d)\n", result);
-        }
-        return;
+    const std::string text = filterResultText(result);
+    if (!text.empty()) {
+        std::fprintf(stderr, "halvoren-filterhost: %s\n", text.c_str());
     }
 }
 

@@ -3,12 +3,7 @@
 // the real plug-in libraries on them.
 #include "base/angles.h"
 #include "documents/read_from_file.h"
-#include "documents/write_to_file.h"
-#include "geometry/nominal_resolution.h"
-#include "link/canvas_mark.h"
-#include "link/tile_iterator.h"
-#include "tests/editor/engine_test_support.h"
-#include "tests/editor/serve_process.h"
+#include "tests/editor/end_to_end_fixture.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -26,101 +21,8 @@ namespace {
 const std::string host = HALVOREN_FILTERHOST;
 const std::string templateFolder = std::string(HALVOREN_SOURCE_DIR) + "/tools/panoramas/templates";
 
-std::string plugin(const std::string& name) {
-    return std::string(HALVOREN_PLUGIN_DIR) + "/" + name + ".8bf";
-}
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// The value of a "name=value" field of a status answer.
-std::string field(const std::string& answer, const std::string& name) {
-    std::istringstream words(answer);
-    std::string word;
-    while (words >> word) {
-        if (word.rfind(name + "=", 0) == 0) {
-            return word.substr(name.size() + 1);
-        }
-    }
-    return {};
-}
-
-std::uint32_t pixelOf(const RawImage& picture, int x, int y) {
-    const std::uint8_t* pixel = picture.pixel(x, picture.height - 1 - y);
-    return std::uint32_t(pixel[2]) << 16 | std::uint32_t(pixel[1]) << 8 | pixel[0];
-}
-
-// The mark as a pixel colour red-green-blue: red carries its low byte.
-std::uint32_t markColour(std::uint32_t mark) {
-    return (mark & 0xFF) << 16 | (mark & 0xFF00) | (mark >> 16);
-}
-
-class EndToEndTest : public EngineTest {
+class EndToEndTest : public ServeTest {
 protected:
-    // A cube whose faces differ from one another and across each face, saved as a VRML
-    // Background set of PNG faces; the name to open it by.
-    std::string makePanorama(int side) {
-        PaintedSixImage document({side, side}, {side, side});
-        for (const CubeFace face : allCubeFaces) {
-            GLDIBImage& image = *document.face(face);
-            for (int y = 0; y < side; ++y) {
-                for (int x = 0; x < side; ++x) {
-                    std::uint8_t* pixel = image.pixel(x, y);
-                    pixel[0] = std::uint8_t(40 * int(face) + 20);
-                    pixel[1] = std::uint8_t(x * 200 / side);
-                    pixel[2] = std::uint8_t(y * 200 / side);
-                }
-            }
-        }
-        save(document, (folder / "pano.wrl").string());
-        return (folder / "pano_FR.png").string();
-    }
-
-    void save(SixImage& document, const std::string& name) {
-        ASSERT_TRUE(document.setFileName(name));
-        document.setSaveType(3); // VRML Background, PNG
-        writeToFile(document, prompts);
-    }
-
-    // A fresh render of the view of the panorama at nominal resolution, made tile by tile
-    // as the editor sends a view, as a picture.
-    std::unique_ptr<RawImage> render(const std::string& panorama, float heading, float pitch,
-                                     IntSize size) {
-        PaintedSixImage document;
-        readFromFile(document, prompts, -1, panorama);
-        document.setHeading(heading);
-        document.setPitch(pitch);
-        document.setFieldOfView(calculateNominalFOV(document, size));
-        auto picture = std::make_unique<RawImage>(size);
-        std::vector<std::uint8_t> tilePixels(tilePixelBytes);
-        TileRect tile;
-        firstTile(size, tile);
-        do {
-            const IntSize tileSize{tileWidth(tile), tileHeight(tile)};
-            EXPECT_TRUE(document.renderViewRegion({tile.left, tile.top}, tileSize, size, 3,
-                                                  tilePixels.data()));
-            const std::uint8_t* from = tilePixels.data();
-            for (int y = tile.top; y < tile.bottom; ++y) {
-                for (int x = tile.left; x < tile.right; ++x, from += 3) {
-                    std::uint8_t* to = picture->pixel(x, size.height - 1 - y);
-                    to[0] = from[2];
-                    to[1] = from[1];
-                    to[2] = from[0];
-                }
-            }
-        } while (nextTile(size, tile));
-        return picture;
-    }
-
-    // The side of the faces of a panorama file.
-    int faceSide(const std::string& panorama) {
-        PaintedSixImage document;
-        readFromFile(document, prompts, -1, panorama);
-        return document.faceSize(CubeFace::Front).width;
-    }
-
     // The paint program: the test's painter with these options after the canvas file.
     void usePainter(const std::string& options) {
         setSetting("PaintApp", writeScript("paint", std::string("exec \"") + EDITOR_TEST_PAINTER +
@@ -128,56 +30,7 @@ protected:
     }
 
     std::string run(const std::string& name) {
-        return "--run \"" + host + "\" \"" + plugin(name) + "\"";
-    }
-
-    // Starts serve and reads up to its first title.
-    std::unique_ptr<ServeProcess> serve(const std::vector<std::string>& arguments) {
-        std::vector<std::string> command{"serve"};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        auto process = std::make_unique<ServeProcess>(command);
-        process->waitFor("event show");
-        return process;
-    }
-
-    // Sends paint and gives the canvas file of the answer "ok launched FILE".
-    std::string paintLaunched(ServeProcess& process, const std::string& command) {
-        const std::string answer = process.command(command);
-        EXPECT_EQ(answer.rfind("ok launched ", 0), 0u) << answer;
-        return answer.size() > 12 ? answer.substr(12) : std::string();
-    }
-
-    // Whether the picture equals the fresh render but for its corners, which carry the mark
-    // of the view.
-    void expectViewWithMark(const RawImage& picture, const RawImage& rendered, float heading,
-                            float pitch) {
-        ASSERT_EQ(picture.size(), rendered.size());
-        const std::uint32_t mark = markColour(canvasMark(heading, pitch));
-        const int w = picture.width, h = picture.height;
-        int differing = 0;
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                const bool corner = (x == 0 || x == w - 1) && (y == 0 || y == h - 1);
-                const std::uint32_t expected = corner ? mark : pixelOf(rendered, x, y);
-                if (pixelOf(picture, x, y) != expected && ++differing < 5) {
-                    ADD_FAILURE() << "pixel " << x << ", " << y << ": " << std::hex
-                                  << pixelOf(picture, x, y) << " instead of " << expected;
-                }
-            }
-        }
-        EXPECT_EQ(differing, 0);
-    }
-
-    // Every pixel of the rectangle but a margin of two has the colour.
-    static void expectStroke(const RawImage& picture, int x, int y, int w, int h,
-                             std::uint32_t rgb) {
-        int differing = 0;
-        for (int row = y + 2; row < y + h - 2; ++row) {
-            for (int column = x + 2; column < x + w - 2; ++column) {
-                differing += pixelOf(picture, column, row) != rgb ? 1 : 0;
-            }
-        }
-        EXPECT_EQ(differing, 0);
+        return "--run \"" + host + "\" \"" + builtPlugin(name) + "\"";
     }
 };
 

@@ -1,0 +1,18 @@
+#include "filterhost/filter_result_text.h"
+
+#include "plugins/filter_interface.h"
+
+std::string filterResultText(std::int16_t result) {
+    switch (result) {
+    case filterNoError:
+    case filterUserCanceled:
+        return {};
+    case filterMemFull:
+        return "not enough memory to run the filter";
+    case filterBadMode:
+        return "the filter does not work on this image";
+    default:
+        return result < 0 ? "the filter failed (error " + std::to_string(result) + ")"
+                          : std::string();
+    }
+}

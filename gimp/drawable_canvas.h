@@ -1,0 +1,22 @@
+// A GIMP drawable as the canvas a filter runs on: its colour read into the host's image
+// through its GEGL buffer, and the filtered image written back through the shadow buffer,
+// merged as one undo step. An alpha channel is kept out of the filter; the written canvas
+// is opaque, as the views it receives are.
+#pragma once
+
+#include "filterhost/filter_run.h"
+
+#include <libgimp/gimp.h>
+
+#include <string>
+
+// The largest side the filter interface can describe (16-bit coordinates).
+inline constexpr gint largestFilterSide = 32767;
+
+// Why the drawable cannot be filtered: empty when it can.
+std::string refuseDrawable(gint32 drawable);
+
+HostImage readDrawable(gint32 drawable);
+
+// The image must have the drawable's size.
+void writeDrawable(gint32 drawable, const HostImage& image);

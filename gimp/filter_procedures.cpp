@@ -1,0 +1,91 @@
+#include "gimp/filter_procedures.h"
+
+#include "filterhost/plugin_menu.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+constexpr std::string_view procedurePrefix = "plug-in-";
+constexpr std::string_view aboutSuffix = "-about";
+
+// A menu label or path part as GIMP reads it: an underscore would be a mnemonic and a slash
+// a further submenu.
+std::string menuText(std::string_view text) {
+    std::string label;
+    for (const char c : text) {
+        if (c == '_') {
+            label += "__";
+        } else {
+            label += c == '/' ? '-' : c;
+        }
+    }
+    return label;
+}
+
+} // namespace
+
+std::string canonicalProcedureWord(std::string_view text) {
+    std::string word;
+    for (const char c : text) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (letter) {
+            word += c;
+        } else if (c >= 'A' && c <= 'Z') {
+            word += char(c - 'A' + 'a');
+        } else if (!word.empty() && word.back() != '-') {
+            word += '-';
+        }
+    }
+    while (!word.empty() && word.back() == '-') {
+        word.pop_back();
+    }
+    return word;
+}
+
+FilterProcedures scanFilterProcedures(const std::string& folder) {
+    const PluginMenu menu = scanPluginFolder(folder);
+    FilterProcedures result;
+    result.refused = menu.refused;
+    std::set<std::string> taken;
+    for (const PluginMenuEntry& entry : menu.entries) {
+        const std::string category = canonicalProcedureWord(entry.category);
+        const std::string menuWord = canonicalProcedureWord(entry.menuName);
+        if (menuWord.empty()) {
+            result.refused.push_back(entry.fileName + ": the menu name \"" + entry.menuName +
+                                     "\" gives no procedure name");
+            continue;
+        }
+        FilterProcedure procedure;
+        procedure.name =
+            std::string(procedurePrefix) + (category.empty() ? "" : category + "-") + menuWord;
+        procedure.aboutName = procedure.name + std::string(aboutSuffix);
+        if (taken.count(procedure.name) != 0 || taken.count(procedure.aboutName) != 0) {
+            result.refused.push_back(entry.fileName + ": another filter already gives " +
+                                     procedure.name);
+            continue;
+        }
+        taken.insert(procedure.name);
+        taken.insert(procedure.aboutName);
+        const std::string submenu = entry.category.empty() ? "" : "/" + menuText(entry.category);
+        procedure.menuPath = "<Image>/Filters" + submenu;
+        procedure.aboutMenuPath = "<Image>/Help/Filters by category" + submenu;
+        procedure.menuLabel = menuText(entry.menuName);
+        procedure.menuName = entry.menuName;
+        procedure.fileName = folder + "/" + entry.fileName;
+        result.procedures.push_back(std::move(procedure));
+    }
+    std::sort(result.refused.begin(), result.refused.end());
+    return result;
+}
+
+const FilterProcedure* findFilterProcedure(const FilterProcedures& procedures,
+                                           std::string_view name) {
+    for (const FilterProcedure& procedure : procedures.procedures) {
+        if (procedure.name == name || procedure.aboutName == name) {
+            return &procedure;
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,14 @@
+#include "gimp/plugin_folder.h"
+
+#include "documents/installation_settings.h"
+#include "platform/settings_store.h"
+
+std::optional<std::string> filterFolder() {
+    // The plug-in lives in GIMP's folders, not in the installation's program folder.
+    useInstallationSettings(InstalledProgram::Anywhere);
+    std::string folder;
+    if (!readSettingString("PluginPath", folder, false, true) || folder.empty()) {
+        return std::nullopt;
+    }
+    return folder;
+}

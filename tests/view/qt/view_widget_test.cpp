@@ -4,6 +4,8 @@
 #include "base/angles.h"
 #include "geometry/nominal_resolution.h"
 #include "geometry/painted_six_image.h"
+#include "platform/message_sink.h"
+#include "platform/runtime_debugging.h"
 #include "view/qt/qt_gl_context_release.h"
 #include "view/qt/view_widget.h"
 
@@ -17,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -228,4 +231,27 @@ TEST_F(ViewWindow, FacesGLRunsBetweenPaintsInsideTheReleaseScope) {
         ASSERT_TRUE(nextFrame());
         EXPECT_EQ(differingPixels(*widget, screenshot(*widget, "context-switch")), 0);
     }
+}
+
+// With run-time debugging on, the first frame tells the GL vendor, version and renderer in
+// a box without owner, once; later frames without GL errors show nothing.
+TEST_F(ViewWindow, RuntimeDebuggingShowsTheOpenGLVersionOnce) {
+    std::vector<Message> shown;
+    const MessageSink previous = setMessageSink([&](const Message& message) {
+        shown.push_back(message);
+        return MessageAnswer::Ok;
+    });
+    setRuntimeDebugging(true);
+    for (int i = 0; i < 3; ++i) {
+        widget->requestRedraw();
+        ASSERT_TRUE(nextFrame());
+    }
+    QTest::qWait(50);
+    setRuntimeDebugging(false);
+    setMessageSink(previous);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, "OpenGL version");
+    EXPECT_EQ(shown[0].text.rfind("Window: ", 0), 0u) << shown[0].text;
+    EXPECT_NE(shown[0].text.find("\n ("), std::string::npos) << shown[0].text;
+    EXPECT_EQ(shown[0].owner, nullptr);
 }

@@ -18,6 +18,18 @@ SaveOutcome save(SixImage& document, DocumentPrompts& prompts) {
     return SaveOutcome::Saved;
 }
 
+namespace {
+
+void nameForSaving(SixImage& document, const std::string& fileName, int saveIndex) {
+    if (!document.setFileName(fileName)) {
+        // A name the document cannot hold would be saved under some other name.
+        throw ioException(fileName, ioException::Writing);
+    }
+    document.setSaveType(saveIndex);
+}
+
+} // namespace
+
 SaveOutcome saveAs(SixImage& document, DocumentPrompts& prompts) {
     const FileTypeTable& table = standardFileTypes();
     FileDialogRequest request;
@@ -39,14 +51,17 @@ SaveOutcome saveAs(SixImage& document, DocumentPrompts& prompts) {
             type = best.front();
         }
     }
-    if (!document.setFileName(choice->fileName)) {
-        // A name the document cannot hold would be saved under some other name.
-        throw ioException(choice->fileName, ioException::Writing);
-    }
-    document.setSaveType(type);
+    nameForSaving(document, choice->fileName, type);
     rememberDialogPlace(choice->fileName, type);
     if (document.fileName().empty()) {
         return SaveOutcome::Cancelled;
     }
     return save(document, prompts);
+}
+
+void saveAsType(SixImage& document, DocumentPrompts& prompts, const std::string& fileName,
+                int saveIndex) {
+    nameForSaving(document, fileName, saveIndex);
+    const BusyCursor busy(prompts);
+    writeToFile(document, prompts);
 }

@@ -16,3 +16,9 @@ SaveOutcome save(SixImage& document, DocumentPrompts& prompts);
 // chosen type but fits exactly one other save type best is saved as that type. Stores the
 // folder and the type in "LastFolder" and "LastType".
 SaveOutcome saveAs(SixImage& document, DocumentPrompts& prompts);
+
+// Saves the document as fileName in the save type saveIndex, asking nothing and remembering
+// no dialog place (the command line's conversions and scripts); a name the document cannot
+// hold fails as a writing error of that name.
+void saveAsType(SixImage& document, DocumentPrompts& prompts, const std::string& fileName,
+                int saveIndex);

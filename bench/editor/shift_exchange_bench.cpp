@@ -41,7 +41,7 @@ public:
     void minimise() override {}
     void bringToFront() override {}
     void requestRedraw() override {}
-    void updateMenus(bool) override {}
+    void commandsChanged() override {}
     void resizeForView(IntSize) override {}
     IntSize proposedCanvasSize() const override { return canvasSize; }
     void setBusy(bool) override {}

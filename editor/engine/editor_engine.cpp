@@ -5,6 +5,7 @@
 #include "base/int_point.h"
 #include "documents/ask_save_changes.h"
 #include "documents/canvas_file.h"
+#include "documents/open_dialog.h"
 #include "documents/read_from_file.h"
 #include "documents/templates.h"
 #include "editor/engine/command_line.h"
@@ -27,9 +28,6 @@
 #include <vector>
 
 namespace {
-
-// The view of a panorama just opened: 90° across, 75° up and down.
-constexpr FieldOfView startFieldOfView{90.0f * degreesToRadians, 75.0f * degreesToRadians};
 
 float clampPitch(float pitch) {
     return std::clamp(pitch, -halfPi, halfPi);
@@ -68,8 +66,8 @@ int EditorEngine::start(std::span<const std::string> commandLine) {
 
     viewHeading_ = 0.0f;
     viewPitch_ = 0.0f;
-    window_.resizeForView(calculateNominalSize(*document_, startFieldOfView));
-    updateMenus();
+    window_.resizeForView(calculateNominalSize(*document_, defaultFieldOfView));
+    window_.commandsChanged();
     updateTitle();
     window_.showNormal();
     return 0;
@@ -247,10 +245,8 @@ void EditorEngine::receiveFirstTile(const IPCBlock& header) {
     if (isReplacingCommand(header.command) &&
         replaceDocument(document_, window_, prompts_, header.command, header, *channel_,
                         rememberedNewPanoramaSize_)) {
-        viewHeading_ = 0.0f;
-        viewPitch_ = 0.0f;
-        updateTitle();
-        updateMenus();
+        setViewAngles(0.0f, 0.0f);
+        window_.commandsChanged();
     }
     if (header.canvasKind == commandCanvas) {
         document_->excludeTopRow();
@@ -387,10 +383,109 @@ void EditorEngine::loadSavedCanvasFile() {
 
 // Commands.
 
-void EditorEngine::setView(float heading, float pitch) {
+bool EditorEngine::isAvailable(EditorCommand command) const {
+    switch (command) {
+    case EditorCommand::Save:
+    case EditorCommand::SaveAs:
+    case EditorCommand::ResizePanorama:
+    case EditorCommand::PaintThisView:
+    case EditorCommand::Forward:
+    case EditorCommand::Left:
+    case EditorCommand::Right:
+    case EditorCommand::Back:
+    case EditorCommand::Up:
+    case EditorCommand::Down:
+        return document_ != nullptr;
+    case EditorCommand::New:
+    case EditorCommand::Open:
+    case EditorCommand::Exit:
+    case EditorCommand::About:
+    case EditorCommand::Help:
+    case EditorCommand::Preferences:
+    case EditorCommand::ToggleRuntimeDebugging:
+        return true;
+    }
+    return false;
+}
+
+void EditorEngine::setViewAngles(float heading, float pitch) {
     viewHeading_ = heading;
     viewPitch_ = clampPitch(pitch);
     updateTitle();
+}
+
+void EditorEngine::setView(float heading, float pitch) {
+    setViewAngles(heading, pitch);
+    window_.requestRedraw();
+}
+
+bool EditorEngine::showStandardView(EditorCommand view) {
+    const std::optional<StandardView> angles = standardView(view);
+    if (!angles) {
+        return false;
+    }
+    setView(angles->heading, angles->pitch);
+    return true;
+}
+
+SaveOutcome EditorEngine::saveUntilDone(bool askForName) {
+    if (!document_) {
+        return SaveOutcome::Cancelled;
+    }
+    SaveOutcome outcome = SaveOutcome::Cancelled;
+    for (;;) {
+        try {
+            outcome = askForName ? ::saveAs(*document_, prompts_) : ::save(*document_, prompts_);
+            break;
+        } catch (const ioException& error) {
+            prompts_.showFileError(error);
+            askForName = true;
+        }
+    }
+    updateTitle();
+    return outcome;
+}
+
+SaveOutcome EditorEngine::save() {
+    return saveUntilDone(false);
+}
+
+SaveOutcome EditorEngine::saveAs() {
+    return saveUntilDone(true);
+}
+
+void EditorEngine::saveAsType(const std::string& fileName, int saveIndex) {
+    if (!document_) {
+        throw ioException(fileName, ioException::Writing);
+    }
+    ::saveAsType(*document_, prompts_, fileName, saveIndex);
+    updateTitle();
+}
+
+bool EditorEngine::open() {
+    if (!channel_ ||
+        (document_ && askSaveChanges(*document_, prompts_, MessageButtons::YesNoCancel) ==
+                          SaveChangesOutcome::Cancelled)) {
+        return false;
+    }
+    auto candidate = std::make_unique<PaintedSixImage>();
+    bool replaced = false;
+    try {
+        if (openDialog(*candidate, prompts_, false) == OpenOutcome::Opened) {
+            const IPCBlock& header = snapshot_.take(channel_->block());
+            // Opening renders no view: the canvas waits for the next Paint this view.
+            installDocument(document_, std::move(candidate), window_, header, *channel_, false);
+            replaced = true;
+        }
+    } catch (const ioException& error) {
+        prompts_.showFileError(error);
+    }
+    if (replaced) {
+        setViewAngles(0.0f, 0.0f);
+        window_.commandsChanged();
+    }
+    window_.requestRedraw();
+    return replaced;
 }
 
 PaintOutcome EditorEngine::paintThisView() {
@@ -472,8 +567,8 @@ bool EditorEngine::newPanorama() {
         replaceDocument(document_, window_, prompts_, cmdNewPanorama,
                         snapshot_.take(channel_->block()), *channel_, rememberedNewPanoramaSize_);
     if (replaced) {
-        setView(0.0f, 0.0f);
-        updateMenus();
+        setViewAngles(0.0f, 0.0f);
+        window_.commandsChanged();
     }
     window_.requestRedraw();
     return replaced;
@@ -525,8 +620,4 @@ std::string EditorEngine::titleText() const {
 
 void EditorEngine::updateTitle() {
     window_.setTitle(titleText());
-}
-
-void EditorEngine::updateMenus() {
-    window_.updateMenus(document_ != nullptr);
 }

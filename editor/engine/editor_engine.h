@@ -11,8 +11,10 @@
 #pragma once
 
 #include "base/int_size.h"
+#include "documents/save_commands.h"
 #include "editor/engine/block_snapshot.h"
 #include "editor/engine/canvas_file_stamp.h"
+#include "editor/engine/editor_command.h"
 #include "editor/engine/editor_prompts.h"
 #include "editor/engine/editor_window.h"
 #include "editor/engine/paint_programs.h"
@@ -68,8 +70,29 @@ public:
 
     // Commands.
 
-    // The view shown: heading as it is, pitch clamped to ±90°; the title follows.
+    // Whether the command can be chosen now: Save, Save As, Resize Panorama, Paint this view
+    // and the views need a panorama; the others always can.
+    bool isAvailable(EditorCommand command) const;
+
+    // The view shown: heading as it is, pitch clamped to ±90°; the title follows and the
+    // view is redrawn.
     void setView(float heading, float pitch);
+    // One of the six views of the View menu, as setView; false for any other command.
+    bool showStandardView(EditorCommand view);
+
+    // File > Save: the panorama's save; while a save fails it is reported and Save As
+    // follows, until one call ends without failing. The title follows.
+    SaveOutcome save();
+    // File > Save As, repeated as Save repeats it.
+    SaveOutcome saveAs();
+    // Saves the panorama as fileName in the save type saveIndex without asking (a script's
+    // save); failures are thrown as ioException. The title follows.
+    void saveAsType(const std::string& fileName, int saveIndex);
+
+    // File > Open: after the save question, the Open dialog; a panorama read replaces the
+    // current one and is shown from the front. A read that fails is reported. True when the
+    // panorama was replaced.
+    bool open();
 
     // Paint this view: sends the view into a plug-in run that waits for one, else writes a
     // new canvas file of the size the user chooses and starts the paint program on it.
@@ -110,7 +133,8 @@ public:
 
 private:
     void updateTitle();
-    void updateMenus();
+    void setViewAngles(float heading, float pitch);
+    SaveOutcome saveUntilDone(bool askForName);
     void openFirstDocument(const std::string* fileName);
 
     // When a plug-in run has closed its side, records the paint program started here as the

@@ -21,9 +21,9 @@ public:
     // Asks for the view to be drawn again from the current document and view.
     virtual void requestRedraw() = 0;
 
-    // Enables the document commands (Save, Save As, Paint this view and the views) when there
-    // is a document, greys them otherwise.
-    virtual void updateMenus(bool haveDocument) = 0;
+    // Which commands are available may have changed: the window asks the engine
+    // (EditorEngine::isAvailable) for each of its actions and enables or greys it.
+    virtual void commandsChanged() = 0;
 
     // Resizes the window, without moving it, so that its view shows viewSize pixels.
     virtual void resizeForView(IntSize viewSize) = 0;

@@ -1,6 +1,5 @@
 #include "editor/engine/replace_document.h"
 
-#include "base/angles.h"
 #include "base/busy_cursor.h"
 #include "documents/ask_save_changes.h"
 #include "documents/open_dialog.h"
@@ -75,14 +74,20 @@ bool replaceDocument(std::unique_ptr<PaintedSixImage>& document, EditorWindow& w
     if (!candidate) {
         return false;
     }
+    installDocument(document, std::move(candidate), window, header, channel, applyPaint);
+    return true;
+}
 
+void installDocument(std::unique_ptr<PaintedSixImage>& document,
+                     std::unique_ptr<PaintedSixImage> candidate, EditorWindow& window,
+                     const IPCBlock& header, IPCChannel& channel, bool applyPaint) {
     FieldOfView fov = document ? document->fieldOfView() : FieldOfView{};
     document.reset();
     if (fov.horizontal == 0.0f) {
-        fov.horizontal = 90.0f * degreesToRadians;
+        fov.horizontal = defaultFieldOfView.horizontal;
     }
     if (fov.vertical == 0.0f) {
-        fov.vertical = 75.0f * degreesToRadians;
+        fov.vertical = defaultFieldOfView.vertical;
     }
     document = std::move(candidate);
     const IntSize canvas =
@@ -98,5 +103,4 @@ bool replaceDocument(std::unique_ptr<PaintedSixImage>& document, EditorWindow& w
         const BusyCursor busy(window);
         document->renderSentView(canvas);
     }
-    return true;
 }

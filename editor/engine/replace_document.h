@@ -21,3 +21,11 @@
 bool replaceDocument(std::unique_ptr<PaintedSixImage>& document, EditorWindow& window,
                      EditorPrompts& prompts, std::int32_t command, const IPCBlock& header,
                      IPCChannel& channel, IntSize& rememberedSize);
+
+// Makes candidate, which is complete, the current panorama and frees the old one: with a live
+// peer the new panorama gets a canvas of header's canvas size, without one the window is sized
+// for the old panorama's field of view; with applyPaint the sent view is rendered (File > Open
+// renders none).
+void installDocument(std::unique_ptr<PaintedSixImage>& document,
+                     std::unique_ptr<PaintedSixImage> candidate, EditorWindow& window,
+                     const IPCBlock& header, IPCChannel& channel, bool applyPaint);

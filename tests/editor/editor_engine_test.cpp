@@ -144,7 +144,7 @@ TEST_F(EditorEngineTest, StartOpensTheNamedFileElseTheDefaultElseAnEmptyCube) {
         EXPECT_EQ(window.take(),
                   (std::vector<std::string>{
                       "resize " + std::to_string(c.faceSide) + "x" + std::to_string(height),
-                      "menus 1", "title Untitled [h=0\u00B0 v=0\u00B0] - Halvoren", "show"}));
+                      "commands", "title Untitled [h=0\u00B0 v=0\u00B0] - Halvoren", "show"}));
     }
     EXPECT_STREQ(std::getenv("HALVOREN_ENGINE_TEST"), "on");
 }

@@ -38,10 +38,6 @@ void FakeWindow::setTitle(const std::string& text) {
     events.push_back("title " + text);
 }
 
-void FakeWindow::updateMenus(bool haveDocument) {
-    events.push_back(haveDocument ? "menus 1" : "menus 0");
-}
-
 void FakeWindow::resizeForView(IntSize size) {
     viewSize = size;
     events.push_back("resize " + std::to_string(size.width) + "x" + std::to_string(size.height));

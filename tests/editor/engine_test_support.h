@@ -21,7 +21,7 @@
 #include <vector>
 
 // Records every call as a line: "title TEXT", "show", "hide", "minimise", "raise", "redraw",
-// "menus 0|1", "resize WxH".
+// "commands", "resize WxH".
 class FakeWindow : public EditorWindow {
 public:
     void setTitle(const std::string& title) override;
@@ -30,7 +30,7 @@ public:
     void minimise() override { events.push_back("minimise"); }
     void bringToFront() override { events.push_back("raise"); }
     void requestRedraw() override { events.push_back("redraw"); }
-    void updateMenus(bool haveDocument) override;
+    void commandsChanged() override { events.push_back("commands"); }
     void resizeForView(IntSize viewSize) override;
     IntSize proposedCanvasSize() const override { return viewSize; }
     void setBusy(bool) override {}

@@ -2,7 +2,7 @@
 #include "cli_prompts.h"
 #include "command_line.h"
 #include "commands.h"
-#include "documents/write_to_file.h"
+#include "documents/save_commands.h"
 #include "geometry/face_resizing.h"
 #include "output_choice.h"
 #include "panorama_input.h"
@@ -59,12 +59,8 @@ int runConvert(std::span<const std::string> arguments) {
         resizeFaces(document, {*faceSize, *faceSize});
     }
     try {
-        if (!document.setFileName(output)) {
-            throw ioException(output, ioException::Writing);
-        }
-        document.setSaveType(target.saveIndex);
         prompts.setActivity("writing " + output);
-        writeToFile(document, prompts);
+        saveAsType(document, prompts, output, target.saveIndex);
     } catch (const ioException& error) {
         prompts.showFileError(error);
         return exitFailure;

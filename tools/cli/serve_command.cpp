@@ -4,7 +4,6 @@
 #include "base/angles.h"
 #include "command_line.h"
 #include "commands.h"
-#include "documents/write_to_file.h"
 #include "editor/engine/editor_engine.h"
 #include "editor/engine/window_title.h"
 #include "output_choice.h"
@@ -219,7 +218,6 @@ void ServeSession::view(const std::vector<std::string>& words) {
     }
     // The title shows the heading clockwise; the view's heading turns to the left.
     engine_.setView(-float(*heading) * degreesToRadians, float(*pitch) * degreesToRadians);
-    window_.requestRedraw();
     output_.answer("ok view h=" + std::to_string(shownHeadingDegrees(engine_.viewHeading())) +
                    " v=" + std::to_string(shownPitchDegrees(engine_.viewPitch())));
 }
@@ -271,18 +269,12 @@ void ServeSession::save(const std::vector<std::string>& words) {
         output_.answer("error " + target.problem);
         return;
     }
-    PaintedSixImage& document = *engine_.document();
     try {
-        if (!document.setFileName(output)) {
-            throw ioException(output, ioException::Writing);
-        }
-        document.setSaveType(target.saveIndex);
-        writeToFile(document, prompts_);
+        engine_.saveAsType(output, target.saveIndex);
     } catch (const ioException& error) {
         output_.answer(std::string("error ") + error.what());
         return;
     }
-    window_.setTitle(engine_.titleText());
     output_.answer("ok saved " + output);
 }
 

@@ -16,7 +16,7 @@ public:
     void minimise() override { output_.event("minimise"); }
     void bringToFront() override { output_.event("raise"); }
     void requestRedraw() override { output_.event("redraw"); }
-    void updateMenus(bool) override {}
+    void commandsChanged() override {}
     // The view keeps the size it was given, which is then the canvas size proposed.
     void resizeForView(IntSize viewSize) override { viewSize_ = viewSize; }
     IntSize proposedCanvasSize() const override { return viewSize_; }

@@ -1,0 +1,131 @@
+#include "editor/engine/editor_engine.h"
+#include "tests/editor/engine_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string defaultPanorama =
+    std::string(HALVOREN_SOURCE_DIR) + "/tools/panoramas/default/halvoren_sky_FR.png";
+
+// The save type "VRML Background, PNG" (sky.wrl with sky_FR.png and its siblings).
+constexpr int vrmlPng = 3;
+
+using DocumentCommands = EngineTest;
+
+} // namespace
+
+TEST_F(DocumentCommands, CommandsOnThePanoramaWaitForOne) {
+    // Before start there is no panorama: only these can be chosen.
+    const std::vector<EditorCommand> withoutPanorama{EditorCommand::New,
+                                                     EditorCommand::Open,
+                                                     EditorCommand::Exit,
+                                                     EditorCommand::About,
+                                                     EditorCommand::Help,
+                                                     EditorCommand::Preferences,
+                                                     EditorCommand::ToggleRuntimeDebugging};
+    std::vector<EditorCommand> available;
+    for (const EditorCommand command : allEditorCommands) {
+        if (engine->isAvailable(command)) {
+            available.push_back(command);
+        }
+    }
+    EXPECT_EQ(available, withoutPanorama);
+    ASSERT_EQ(start(), 0);
+    for (const EditorCommand command : allEditorCommands) {
+        EXPECT_TRUE(engine->isAvailable(command)) << int(command);
+    }
+}
+
+TEST_F(DocumentCommands, StandardViewsSetTheTitleAndRedraw) {
+    ASSERT_EQ(start(), 0);
+    const struct {
+        EditorCommand command;
+        const char* title;
+    } cases[] = {
+        {EditorCommand::Back, "Untitled [h=180\u00B0 v=0\u00B0] - Halvoren"},
+        {EditorCommand::Left, "Untitled [h=270\u00B0 v=0\u00B0] - Halvoren"},
+        {EditorCommand::Right, "Untitled [h=90\u00B0 v=0\u00B0] - Halvoren"},
+        {EditorCommand::Up, "Untitled [h=0\u00B0 v=90\u00B0] - Halvoren"},
+        {EditorCommand::Down, "Untitled [h=0\u00B0 v=-90\u00B0] - Halvoren"},
+        {EditorCommand::Forward, "Untitled [h=0\u00B0 v=0\u00B0] - Halvoren"},
+    };
+    window.take();
+    for (const auto& c : cases) {
+        EXPECT_TRUE(engine->showStandardView(c.command));
+        EXPECT_EQ(window.take(),
+                  (std::vector<std::string>{std::string("title ") + c.title, "redraw"}))
+            << int(c.command);
+    }
+    EXPECT_FALSE(engine->showStandardView(EditorCommand::Save));
+    EXPECT_TRUE(window.take().empty());
+}
+
+TEST_F(DocumentCommands, AFailedSaveIsReportedAndSaveAsFollowsUntilOneEnds) {
+    ASSERT_EQ(start(), 0);
+    PaintedSixImage& document = *engine->document();
+    document.setModified(true);
+    ASSERT_TRUE(document.setFileName((folder / "missing" / "sky.wrl").string()));
+    document.setSaveType(vrmlPng);
+    prompts.fileToSave = FileDialogChoice{(folder / "sky.wrl").string(), vrmlPng};
+    window.take();
+    messages.clear(); // the start's note that there is no default panorama
+
+    EXPECT_EQ(engine->save(), SaveOutcome::Saved);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].starts_with("IO Error ")) << messages[0];
+    EXPECT_TRUE(fs::exists(folder / "sky_FR.png"));
+    EXPECT_FALSE(document.modified());
+    EXPECT_EQ(window.take(),
+              std::vector<std::string>{"title sky [h=0\u00B0 v=0\u00B0] - Halvoren"});
+
+    // Save As that the user cancels ends without a word.
+    messages.clear();
+    prompts.fileToSave.reset();
+    EXPECT_EQ(engine->saveAs(), SaveOutcome::Cancelled);
+    EXPECT_TRUE(messages.empty());
+
+    // A script's save names the type; a name the panorama cannot take is a writing error.
+    engine->saveAsType((folder / "other.wrl").string(), vrmlPng);
+    EXPECT_TRUE(fs::exists(folder / "other_FR.png"));
+    EXPECT_EQ(window.take().back(), "title other [h=0\u00B0 v=0\u00B0] - Halvoren");
+    EXPECT_THROW(engine->saveAsType((folder / "missing" / "third.wrl").string(), vrmlPng),
+                 ioException);
+}
+
+TEST_F(DocumentCommands, OpenAsksFirstThenReplacesThePanoramaSeenFromTheFront) {
+    ASSERT_EQ(start(), 0);
+    engine->setView(1.0f, 0.5f);
+    engine->document()->setModified(true);
+    prompts.fileToOpen = FileDialogChoice{defaultPanorama, 0};
+
+    // The save question cancelled: nothing happens.
+    questionAnswer = MessageAnswer::Cancel;
+    window.take();
+    EXPECT_FALSE(engine->open());
+    EXPECT_EQ(engine->document()->faceSize(CubeFace::Front), (IntSize{256, 256}));
+    EXPECT_TRUE(window.take().empty());
+
+    // Changes not wanted: the file replaces the panorama.
+    questionAnswer = MessageAnswer::No;
+    EXPECT_TRUE(engine->open());
+    EXPECT_EQ(engine->document()->faceSize(CubeFace::Front), (IntSize{512, 512}));
+    EXPECT_EQ(engine->viewHeading(), 0.0f);
+    EXPECT_EQ(engine->viewPitch(), 0.0f);
+    const std::vector<std::string> events = window.take();
+    EXPECT_EQ(events.back(), "redraw");
+    EXPECT_NE(std::find(events.begin(), events.end(), "commands"), events.end());
+
+    // A file that cannot be read is reported and the panorama stays.
+    messages.clear();
+    prompts.fileToOpen = FileDialogChoice{(folder / "none_FR.png").string(), 0};
+    EXPECT_FALSE(engine->open());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].starts_with("IO Error ")) << messages[0];
+    EXPECT_EQ(engine->document()->faceSize(CubeFace::Front), (IntSize{512, 512}));
+}

@@ -57,7 +57,7 @@ ViewWidget::ViewWidget(QWidget* parent) : QOpenGLWidget(parent) {
 
 ViewWidget::~ViewWidget() {
     makeCurrent();
-    frame_.setDocument(nullptr);
+    scene_.frame().setDocument(nullptr);
     doneCurrent();
 }
 
@@ -71,7 +71,7 @@ void ViewWidget::initializeGL() {
 // The document and the view.
 
 void ViewWidget::setDocument(const PaintedSixImage* document) {
-    frame_.setDocument(document);
+    scene_.frame().setDocument(document);
     fullRepaint_ = true;
     update();
 }
@@ -87,7 +87,7 @@ void ViewWidget::turnView(float heading, float pitch) {
 }
 
 void ViewWidget::requestRedraw() {
-    frame_.markViewChanged();
+    scene_.markViewChanged();
     postPartialRepaint();
 }
 
@@ -104,11 +104,11 @@ IntSize ViewWidget::clientSize() const {
 }
 
 IntSize ViewWidget::viewSize() const {
-    return clientSize();
+    return scene_.viewSize();
 }
 
 IntPoint ViewWidget::viewPosition() const {
-    return {0, 0};
+    return scene_.viewPosition();
 }
 
 IntPoint ViewWidget::widgetPoint(QPointF position) const {
@@ -116,16 +116,6 @@ IntPoint ViewWidget::widgetPoint(QPointF position) const {
     const int x = int(position.x() * ratio);
     const int y = int(position.y() * ratio);
     return {x, clientSize().height - y - 1};
-}
-
-ControlHit ViewWidget::hitTest(IntPoint point) const {
-    const IntPoint at = viewPosition();
-    const IntSize size = viewSize();
-    if (point.x >= at.x && point.y >= at.y && point.x < at.x + size.width &&
-        point.y < at.y + size.height) {
-        return {ControlRole::View, at, size};
-    }
-    return {};
 }
 
 std::uint32_t ViewWidget::nowMs() const {
@@ -136,25 +126,28 @@ std::uint32_t ViewWidget::nowMs() const {
 
 void ViewWidget::resizeGL(int /*width*/, int /*height*/) {
     const IntSize client = clientSize();
-    glViewport(0, 0, client.width, client.height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0.0, client.width, 0.0, client.height, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(0.375f, 0.375f, 0.375f);
+    GLPixelTransfer::setUpWindowCoordinates(client);
+    scene_.layout(client);
     // Only the background until the size has settled.
-    frame_.setResizePending(true);
+    scene_.frame().setResizePending(true);
     resizeTimer_.start(resizeSettleMs, this);
     framebufferNew_ = true;
 }
 
 void ViewWidget::paintGL() {
     const bool full = fullRepaint_ || framebufferNew_;
+    // Qt binds the widget's framebuffer and viewport before each paint; the matrices are set
+    // again in case anything else drew with this context.
+    GLPixelTransfer::setUpWindowCoordinates(clientSize());
     if (full) {
-        clearWindow();
+        glClear(GL_COLOR_BUFFER_BIT);
+        scene_.clearWindow(transfer_);
+        collectClearWindowErrors();
     }
-    drawFrame(full);
+    frameDrawn_ = scene_.drawFrame(transfer_, full, heading_, pitch_);
+    if (frameDrawn_) {
+        collectFrameDiagnostics();
+    }
     framebufferNew_ = false;
     fullRepaint_ = true;
     ++frameCount_;
@@ -173,42 +166,30 @@ void ViewWidget::paintGL() {
     }
 }
 
-void ViewWidget::clearWindow() {
-    glClear(GL_COLOR_BUFFER_BIT);
-    if (runtimeDebugging()) {
-        for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
-            pendingBoxes_.push_back({"GL Error (clearWindow)", glErrorText(error), true});
-        }
+void ViewWidget::collectClearWindowErrors() {
+    if (!runtimeDebugging()) {
+        return;
+    }
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
+        pendingBoxes_.push_back({"GL Error (clearWindow)", glErrorText(error), true});
     }
 }
 
-void ViewWidget::drawFrame(bool full) {
-    const ViewFrame::Outcome outcome = frame_.prepare(full, heading_, pitch_, viewSize());
-    if (outcome == ViewFrame::Outcome::Suspended) {
-        frameDrawn_ = false;
+void ViewWidget::collectFrameDiagnostics() {
+    if (!runtimeDebugging()) {
         return;
     }
-    frameDrawn_ = true;
-    if (const RawImage* picture = frame_.viewPicture();
-        picture != nullptr && (full || outcome == ViewFrame::Outcome::Rendered)) {
-        const IntPoint at = viewPosition();
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glRasterPos2i(at.x, at.y);
-        glDrawPixels(picture->width, picture->height, GL_BGR, GL_UNSIGNED_BYTE, picture->pixels);
+    std::string text = glDescription_;
+    bool errors = false;
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
+        if (text.size() < diagnosticTextLimit) {
+            text += glErrorText(error) + "\n";
+        }
+        errors = true;
     }
-    if (runtimeDebugging()) {
-        std::string text = glDescription_;
-        bool errors = false;
-        for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
-            if (text.size() < diagnosticTextLimit) {
-                text += glErrorText(error) + "\n";
-            }
-            errors = true;
-        }
-        if (errors || !diagnosticShown_) {
-            diagnosticShown_ = true;
-            pendingBoxes_.push_back({"OpenGL version", text, false});
-        }
+    if (errors || !diagnosticShown_) {
+        diagnosticShown_ = true;
+        pendingBoxes_.push_back({"OpenGL version", text, false});
     }
 }
 
@@ -239,7 +220,7 @@ void ViewWidget::showPendingPopup() {
     emit menuRequested(popup.menu, mapToGlobal(local));
     // The menu has closed and took the button's release: end the press where the pointer is.
     const IntPoint pointer = widgetPoint(mapFromGlobal(QCursor::pos()));
-    navigator_.release(pointer, hitTest(pointer));
+    navigator_.release(pointer, scene_.hitTest(pointer));
 }
 
 // Input.
@@ -250,12 +231,12 @@ void ViewWidget::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const IntPoint point = widgetPoint(event->position());
-    navigator_.press(point, hitTest(point), event->button() == Qt::RightButton, nowMs());
+    navigator_.press(point, scene_.hitTest(point), event->button() == Qt::RightButton, nowMs());
 }
 
 void ViewWidget::mouseMoveEvent(QMouseEvent* event) {
     const IntPoint point = widgetPoint(event->position());
-    navigator_.move(point, hitTest(point));
+    navigator_.move(point, scene_.hitTest(point));
 }
 
 void ViewWidget::mouseReleaseEvent(QMouseEvent* event) {
@@ -264,7 +245,7 @@ void ViewWidget::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     const IntPoint point = widgetPoint(event->position());
-    navigator_.release(point, hitTest(point));
+    navigator_.release(point, scene_.hitTest(point));
 }
 
 void ViewWidget::keyPressEvent(QKeyEvent* event) {
@@ -296,7 +277,7 @@ void ViewWidget::timerEvent(QTimerEvent* event) {
         navigator_.arrowHeld();
     } else if (event->timerId() == resizeTimer_.timerId()) {
         resizeTimer_.stop();
-        frame_.setResizePending(false);
+        scene_.frame().setResizePending(false);
         fullRepaint_ = true;
         update();
     } else {
@@ -306,16 +287,18 @@ void ViewWidget::timerEvent(QTimerEvent* event) {
 
 // What navigation asks of the window.
 
-void ViewWidget::restyleButton(ControlRole /*button*/, ButtonLook /*look*/) {
+void ViewWidget::restyleButton(ControlRole button, ButtonLook look) {
+    scene_.setButtonLook(button, look);
     postPartialRepaint();
 }
 
 void ViewWidget::redrawFrame() {
+    scene_.markFrameChanged();
     postPartialRepaint();
 }
 
 void ViewWidget::setPreviewMode(bool on) {
-    frame_.setPreviewMode(on);
+    scene_.frame().setPreviewMode(on);
 }
 
 void ViewWidget::startNavigationTimer(NavigationTimer timer) {

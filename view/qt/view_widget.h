@@ -11,9 +11,10 @@
 
 #include "base/int_point.h"
 #include "base/int_size.h"
+#include "view/toolkit/gl_pixel_transfer.h"
 #include "view/window/navigation_host.h"
 #include "view/window/navigator.h"
-#include "view/window/view_frame.h"
+#include "view/window/view_scene.h"
 
 #include <QBasicTimer>
 #include <QElapsedTimer>
@@ -46,7 +47,7 @@ public:
 
     // The document shown (not owned; none shows an empty view). Redraws fully.
     void setDocument(const PaintedSixImage* document);
-    const PaintedSixImage* document() const { return frame_.document(); }
+    const PaintedSixImage* document() const { return scene_.frame().document(); }
 
     // The view shown, in radians: the heading as given, the pitch clamped to ±90°. Does not
     // redraw and does not signal viewTurned.
@@ -64,14 +65,14 @@ public:
     IntPoint viewPosition() const;
 
     // Whether the next frame renders the view at half resolution (the view is moving).
-    bool previewMode() const { return frame_.previewMode(); }
+    bool previewMode() const { return scene_.frame().previewMode(); }
     // Whether a resize is still settling (frames show only the background).
-    bool resizePending() const { return frame_.resizePending(); }
+    bool resizePending() const { return scene_.frame().resizePending(); }
     // How many frames have been drawn, and how many of them were full repaints.
     int frameCount() const { return frameCount_; }
     int fullFrameCount() const { return fullFrameCount_; }
     // Whether the last frame showed the view at full resolution.
-    bool lastFrameFullResolution() const { return frameDrawn_ && !frame_.showsPreview(); }
+    bool lastFrameFullResolution() const { return frameDrawn_ && !scene_.frame().showsPreview(); }
 
 signals:
     // Navigation turned the view (radians); the editor makes it the engine's view.
@@ -109,19 +110,19 @@ private:
     IntSize clientSize() const;
     // Widget coordinates (origin lower left, y up) of a position in the widget.
     IntPoint widgetPoint(QPointF position) const;
-    ControlHit hitTest(IntPoint point) const;
     std::uint32_t nowMs() const;
     // Asks for a partial repaint: only what is marked changed is drawn.
     void postPartialRepaint();
 
-    void clearWindow();
-    void drawFrame(bool full);
+    void collectClearWindowErrors();
+    void collectFrameDiagnostics();
     void showPendingPopup();
     void collectGLErrors(std::string& text) const;
     void showDiagnostics();
 
     bool formatChosen_ = false;
-    ViewFrame frame_;
+    ViewScene scene_;
+    GLPixelTransfer transfer_;
     Navigator navigator_{*this};
     float heading_ = 0.0f;
     float pitch_ = 0.0f;

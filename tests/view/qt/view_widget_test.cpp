@@ -8,6 +8,9 @@
 #include "platform/runtime_debugging.h"
 #include "view/qt/qt_gl_context_release.h"
 #include "view/qt/view_widget.h"
+#include "view/toolkit/software_frame_buffer.h"
+#include "view/toolkit/tick_widget.h"
+#include "view/window/position_indicator_values.h"
 
 #include <gtest/gtest.h>
 
@@ -66,20 +69,28 @@ QImage screenshot(ViewWidget& widget, const std::string& name) {
     return image;
 }
 
-// How many pixels of the view area differ from what renderWindowView gives for the view.
+// How many pixels of the view area differ from what renderWindowView gives for the view,
+// with the position indicator's markers drawn over it.
 int differingPixels(ViewWidget& widget, const QImage& shot) {
     const IntSize size = widget.viewSize();
     const IntPoint at = widget.viewPosition();
-    RawImage expected(size);
+    RawImage view(size);
     const PaintedSixImage& document = *widget.document();
     EXPECT_TRUE(document.renderWindowView(widget.viewHeading(), widget.viewPitch(),
-                                          calculateNominalFOV(document, size), expected));
-    const int clientHeight = shot.height();
+                                          calculateNominalFOV(document, size), view));
+    const IntSize client{shot.width(), shot.height()};
+    SoftwareFrameBuffer expected(client);
+    expected.drawBGR(at, view);
+    TickWidget indicator(at, size);
+    const PositionIndicatorValues values =
+        positionIndicatorValues(widget.viewHeading(), widget.viewPitch());
+    indicator.setValues(values.horizontal, values.vertical);
+    indicator.draw(expected, client, true);
     int wrong = 0;
-    for (int y = 0; y < size.height; ++y) {
-        for (int x = 0; x < size.width; ++x) {
-            const std::uint8_t* e = expected.pixel(x, y);
-            const QRgb s = shot.pixel(at.x + x, clientHeight - 1 - (at.y + y));
+    for (int y = at.y; y < at.y + size.height; ++y) {
+        for (int x = at.x; x < at.x + size.width; ++x) {
+            const std::uint8_t* e = expected.pixels().pixel(x, y);
+            const QRgb s = shot.pixel(x, client.height - 1 - y);
             if (qBlue(s) != e[0] || qGreen(s) != e[1] || qRed(s) != e[2]) {
                 ++wrong;
             }

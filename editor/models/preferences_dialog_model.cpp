@@ -1,0 +1,89 @@
+#include "editor/models/preferences_dialog_model.h"
+
+#include "editor/models/dialog_text.h"
+#include "editor/models/plugin_installation.h"
+#include "platform/settings_store.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdint>
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+std::optional<int> PreferencesDialogModel::acceptedShift(std::string_view text) {
+    const auto start = text.find_first_not_of(" \t\n\v\f\r");
+    if (start == std::string_view::npos) {
+        return std::nullopt;
+    }
+    text.remove_prefix(start);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+    }
+    // The number at the start, in the C locale whatever the desktop's.
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value,
+                                              std::chars_format::general);
+    if (error != std::errc() || end == text.data() || !(value > 5.0 && value < 180.0)) {
+        return std::nullopt;
+    }
+    return int(value);
+}
+
+void PreferencesDialogModel::initialise() {
+    readSettingString("PaintApp", shownPaintProgram_, true, true);
+    readSettingString("PluginPath", shownPluginFolder_, true, true);
+    std::int32_t shift = defaultShiftDegrees;
+    readSettingNumber("shiftAmount", shift, false, true);
+    controls_.setText(paintProgramEdit, shownPaintProgram_);
+    controls_.setText(pluginFolderEdit, shownPluginFolder_);
+    controls_.setText(shiftEdit, formatText("%.0f", double(shift)));
+}
+
+void PreferencesDialogModel::storePluginFolder(const std::string& folder) {
+    // The plug-ins come from the folder the installation named.
+    std::string installed;
+    if (!readSettingString("PluginPath", installed, true, false) || installed.empty() ||
+        folder.empty()) {
+        return;
+    }
+    const std::string from = withTrailingSlash(installed);
+    const std::string to = withTrailingSlash(folder);
+    if (equalIgnoringCase(from, to)) {
+        writeSettingString("PluginPath", folder);
+        return;
+    }
+    std::string installFolder;
+    if (!readSettingString("HalvorenPath", installFolder, true, true)) {
+        return;
+    }
+    if (installPlugins(from, to, installFolder)) {
+        writeSettingString("PluginPath", folder);
+    }
+}
+
+DialogOutcome PreferencesDialogModel::buttonClicked(int id) {
+    if (id == cancelButton) {
+        return DialogOutcome::Cancelled;
+    }
+    if (id != okButton) {
+        return DialogOutcome::Open;
+    }
+    const std::string paintProgram = controls_.text(paintProgramEdit);
+    if (!equalIgnoringCase(paintProgram, shownPaintProgram_)) {
+        writeSettingString("PaintApp", paintProgram);
+    }
+    const std::string pluginFolder = controls_.text(pluginFolderEdit);
+    if (!equalIgnoringCase(pluginFolder, shownPluginFolder_)) {
+        storePluginFolder(pluginFolder);
+    }
+    if (const std::optional<int> shift = acceptedShift(controls_.text(shiftEdit))) {
+        writeSettingNumber("shiftAmount", *shift);
+    }
+    return DialogOutcome::Accepted;
+}

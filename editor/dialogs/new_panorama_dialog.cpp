@@ -22,18 +22,12 @@ void NewPanoramaDialog::editLostFocus(int id) {
 void NewPanoramaDialog::buttonPressed(int id) {
     switch (model_.buttonClicked(id)) {
     case DialogOutcome::Accepted:
-        done(model_.choice() == NewPanoramaDialogModel::Choice::NewEmpty
-                 ? NewPanoramaDialogModel::newEmptyButton
-                 : NewPanoramaDialogModel::openTemplateButton);
+        accept();
         break;
     case DialogOutcome::Cancelled:
-        done(NewPanoramaDialogModel::cancelButton);
+        reject();
         break;
     case DialogOutcome::Open:
         break;
     }
-}
-
-void NewPanoramaDialog::reject() {
-    done(NewPanoramaDialogModel::cancelButton);
 }

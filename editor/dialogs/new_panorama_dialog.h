@@ -1,5 +1,5 @@
 // "New Panorama" ("NEWDIALOG"): an empty panorama of the size typed, a template, or
-// nothing. The dialog ends with the id of the button pressed; closing it counts as Cancel.
+// nothing. Closing the dialog counts as Cancel.
 #pragma once
 
 #include "editor/dialogs/resource_dialog.h"
@@ -11,7 +11,8 @@ public:
     // rememberedSize is proposed and takes every accepted entry.
     NewPanoramaDialog(QWidget* parent, IntSize& rememberedSize);
 
-    void reject() override;
+    // After the dialog was accepted: which button accepted it.
+    NewPanoramaDialogModel::Choice choice() const { return model_.choice(); }
 
 protected:
     void editLostFocus(int id) override;

@@ -1,10 +1,13 @@
 #include "editor/dialogs/qt_prompts.h"
 
+#include "editor/dialogs/about_dialog.h"
 #include "editor/dialogs/choose_size_dialog.h"
 #include "editor/dialogs/field_of_view_dialog.h"
 #include "editor/dialogs/new_panorama_dialog.h"
 #include "editor/dialogs/panorama_file_dialog.h"
 #include "editor/dialogs/pcx_options_dialog.h"
+#include "editor/dialogs/preferences_dialog.h"
+#include "editor/dialogs/resize_panorama_dialog.h"
 
 #include <QApplication>
 
@@ -71,14 +74,33 @@ std::optional<IntSize> QtPrompts::chooseCanvasSize(IntSize faceSize, IntSize pro
 EditorPrompts::NewPanoramaChoice QtPrompts::chooseNewPanorama(IntSize& rememberedNewPanoramaSize) {
     const NormalCursor cursor;
     NewPanoramaDialog dialog(dialogOwner(), rememberedNewPanoramaSize);
-    switch (dialog.exec()) {
-    case NewPanoramaDialogModel::newEmptyButton:
-        return NewPanoramaChoice::NewEmpty;
-    case NewPanoramaDialogModel::openTemplateButton:
-        return NewPanoramaChoice::OpenTemplate;
-    default:
+    if (dialog.exec() != QDialog::Accepted) {
         return NewPanoramaChoice::Cancel;
     }
+    return dialog.choice() == NewPanoramaDialogModel::Choice::NewEmpty
+               ? NewPanoramaChoice::NewEmpty
+               : NewPanoramaChoice::OpenTemplate;
+}
+
+std::optional<IntSize> QtPrompts::askResizePanorama(IntSize currentSize) {
+    const NormalCursor cursor;
+    ResizePanoramaDialog dialog(dialogOwner(), currentSize);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.newSize();
+}
+
+int QtPrompts::showPreferences() {
+    const NormalCursor cursor;
+    PreferencesDialog dialog(dialogOwner());
+    return dialog.exec();
+}
+
+int QtPrompts::showAbout() {
+    const NormalCursor cursor;
+    AboutDialog dialog(dialogOwner());
+    return dialog.exec();
 }
 
 void QtPrompts::setBusy(bool busy) {

@@ -25,6 +25,15 @@ public:
     void setBusy(bool busy) override;
     const void* owner() const override;
 
+    // The dialogs of the editor's own commands, owned the same way.
+
+    // "Resize Panorama" for faces of currentSize: the new size after OK, none after Cancel.
+    std::optional<IntSize> askResizePanorama(IntSize currentSize);
+    // "Halvoren Preferences", which stores what the user changed: 1045 after OK, else 1046.
+    int showPreferences();
+    // "About Halvoren": the id it ended with (1065: mail the support address).
+    int showAbout();
+
     // The owner of a dialog or box now: the main window when it is visible, else none.
     QWidget* dialogOwner() const;
 

@@ -50,11 +50,3 @@ void ResizePanoramaDialog::buttonPressed(int id) {
         break;
     }
 }
-
-std::optional<IntSize> askResizePanorama(QWidget* parent, IntSize currentSize) {
-    ResizePanoramaDialog dialog(parent, currentSize);
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    return dialog.newSize();
-}

@@ -7,7 +7,6 @@
 #include "editor/dialogs/widget_controls.h"
 #include "editor/models/resize_panorama_dialog_model.h"
 
-#include <optional>
 
 class ResizePanoramaDialog : public ResourceDialog {
 public:
@@ -24,6 +23,3 @@ private:
     WidgetControls controls_;
     ResizePanoramaDialogModel model_;
 };
-
-// Runs the dialog for faces of currentSize; the new size after OK, none after Cancel.
-std::optional<IntSize> askResizePanorama(QWidget* parent, IntSize currentSize);

@@ -1,0 +1,64 @@
+#include "editor/dialogs/about_dialog.h"
+
+#include "editor/dialogs/halvoren_logo.h"
+#include "editor/models/dialog_text.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+constexpr const char* productName = "Halvoren";
+constexpr double productVersion = 1.10;
+
+} // namespace
+
+QString AboutDialog::versionLine() {
+    return QString::fromStdString(formatText("%s %.2f", productName, productVersion));
+}
+
+QString AboutDialog::supportAddress() {
+    return QStringLiteral(HALVOREN_SUPPORT_ADDRESS);
+}
+
+QString AboutDialog::credits() {
+    return QStringLiteral(
+        "JFIF image format support based in part on the work of the Independent JPEG Group. "
+        "PNG image format support based in part on the work of the developers of libpng and "
+        "zlib.\n"
+        "Windows and dialogs by the Qt toolkit, used under the GNU LGPL version 3. "
+        "Settings files read with JSON for Modern C++, under the MIT licence.");
+}
+
+AboutDialog::AboutDialog(QWidget* parent)
+    : ResourceDialog(parent, QStringLiteral("ABOUT"), QStringLiteral("About Halvoren"), 10) {
+    QFont small = font();
+    small.setPointSizeF(font().pointSizeF() * 0.75);
+    small.setWeight(QFont::Light);
+
+    auto* logo = new QLabel;
+    place(logo, 161, 7, 7, 80, 38);
+    logo->setPixmap(halvorenLogo(logo->size()));
+    addLabel(versionText, versionLine(), 93, 9, 110, 10);
+    QLabel* publication = addLabel(
+        publicationText,
+        QStringLiteral("Published by Ortlan.\nCopyright \u00a9 2026 Ortlan."), 93, 19,
+        110, 25);
+    publication->setFont(small);
+    addLabel(0, QStringLiteral("Problems or comments? Contact:"), 7, 48, 150, 10);
+    addButton(supportButton, supportAddress(), 43, 60, 86, 14);
+    QLabel* creditLines = addLabel(creditsText, credits(), 7, 80, 205, 44);
+    creditLines->setFont(small);
+    creditLines->setWordWrap(true);
+    creditLines->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    addButton(okButton, QStringLiteral("OK"), 7, 130, 50, 12, true);
+    finishLayout(219, 148);
+}
+
+void AboutDialog::buttonPressed(int id) {
+    done(id);
+}
+
+void AboutDialog::reject() {
+    done(closed);
+}

@@ -41,9 +41,8 @@ AboutDialog::AboutDialog(QWidget* parent)
     logo->setPixmap(halvorenLogo(logo->size()));
     addLabel(versionText, versionLine(), 93, 9, 110, 10);
     QLabel* publication = addLabel(
-        publicationText,
-        QStringLiteral("Published by Ortlan.\nCopyright \u00a9 2026 Ortlan."), 93, 19,
-        110, 25);
+        publicationText, QStringLiteral("Published by Ortlan.\nCopyright \u00a9 2026 Ortlan."), 93,
+        19, 110, 25);
     publication->setFont(small);
     addLabel(0, QStringLiteral("Problems or comments? Contact:"), 7, 48, 150, 10);
     addButton(supportButton, supportAddress(), 43, 60, 86, 14);

@@ -5,8 +5,8 @@
 #include <QLineEdit>
 
 PreferencesDialog::PreferencesDialog(QWidget* parent)
-    : ResourceDialog(parent, QStringLiteral("PREFSDIALOG"),
-                     QStringLiteral("Halvoren Preferences"), 10),
+    : ResourceDialog(parent, QStringLiteral("PREFSDIALOG"), QStringLiteral("Halvoren Preferences"),
+                     10),
       controls_(*this), model_(controls_) {
     using Id = PreferencesDialogModel::ControlId;
     addGroup(QStringLiteral("Paint Program"), 7, 9, 173, 27);
@@ -28,11 +28,11 @@ void PreferencesDialog::buttonPressed(int id) {
     using Id = PreferencesDialogModel::ControlId;
     if (id == Id::paintProgramBrowse) {
         auto* edit = qobject_cast<QLineEdit*>(control(Id::paintProgramEdit));
-        if (const std::optional<QString> chosen = chooseExistingFile(
-                this, QStringLiteral("Select Paint Program"),
-                {{QStringLiteral("Programs"), {QStringLiteral("*")}, true},
-                 {QStringLiteral("All Files"), {QStringLiteral("*")}}},
-                edit->text())) {
+        if (const std::optional<QString> chosen =
+                chooseExistingFile(this, QStringLiteral("Select Paint Program"),
+                                   {{QStringLiteral("Programs"), {QStringLiteral("*")}, true},
+                                    {QStringLiteral("All Files"), {QStringLiteral("*")}}},
+                                   edit->text())) {
             edit->setText(*chosen);
         }
         return;

@@ -7,7 +7,6 @@
 #include "editor/dialogs/widget_controls.h"
 #include "editor/models/resize_panorama_dialog_model.h"
 
-
 class ResizePanoramaDialog : public ResourceDialog {
 public:
     ResizePanoramaDialog(QWidget* parent, IntSize currentSize,

@@ -155,6 +155,11 @@ void ResourceDialog::widenForTexts() {
         return a->geometry().left() < b->geometry().left();
     });
     for (QWidget* control : controls) {
+        // A one-line label lower than its font: the line grows downwards.
+        if (auto* label = qobject_cast<QLabel*>(control);
+            label != nullptr && !label->wordWrap() && label->pixmap().isNull()) {
+            label->resize(label->width(), std::max(label->height(), label->sizeHint().height()));
+        }
         const QRect before = control->geometry();
         const int extra = neededWidth(control) - before.width();
         if (extra <= 0) {

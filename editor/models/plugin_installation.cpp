@@ -48,12 +48,11 @@ bool installPlugins(const std::string& fromFolder, const std::string& toFolder,
         const std::string source = fromFolder + name;
         const std::string destination = toFolder + name;
         if (!std::filesystem::copy_file(source, destination,
-                                        std::filesystem::copy_options::overwrite_existing,
-                                        error)) {
-            reportSystemError(
-                formatText("Error copying file:\n%s\n  To:\n%s", source.c_str(), destination.c_str())
-                    .c_str(),
-                error.value());
+                                        std::filesystem::copy_options::overwrite_existing, error)) {
+            reportSystemError(formatText("Error copying file:\n%s\n  To:\n%s", source.c_str(),
+                                         destination.c_str())
+                                  .c_str(),
+                              error.value());
             return false;
         }
         logLine(log, "File Copy: ", destination);

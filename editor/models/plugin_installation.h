@@ -8,9 +8,9 @@
 #include <string>
 
 // The plug-in files, in the order they are installed.
-inline constexpr std::array<const char*, 5> pluginFileNames{
-    "HalvorenActivate.8bf", "HalvorenLeft.8bf", "HalvorenRight.8bf", "HalvorenUp.8bf",
-    "HalvorenDown.8bf"};
+inline constexpr std::array<const char*, 5> pluginFileNames{"HalvorenActivate.8bf",
+                                                            "HalvorenLeft.8bf", "HalvorenRight.8bf",
+                                                            "HalvorenUp.8bf", "HalvorenDown.8bf"};
 
 inline constexpr const char* installLogName = "Install.log";
 

@@ -27,8 +27,8 @@ std::optional<int> PreferencesDialogModel::acceptedShift(std::string_view text) 
     }
     // The number at the start, in the C locale whatever the desktop's.
     double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                              std::chars_format::general);
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     if (error != std::errc() || end == text.data() || !(value > 5.0 && value < 180.0)) {
         return std::nullopt;
     }

@@ -124,8 +124,9 @@ QStringList cutTexts(QWidget* window) {
             if (label->wordWrap()) {
                 check(label, label->text(), label->heightForWidth(room.width()), room.height());
             } else {
-                check(label, label->text(), metrics.horizontalAdvance(label->text()), room.width());
-                check(label, label->text(), metrics.height(), room.height());
+                const QSize needed = metrics.size(0, label->text());
+                check(label, label->text(), needed.width(), room.width());
+                check(label, label->text(), needed.height(), room.height());
             }
         } else if (auto* check_box = qobject_cast<QCheckBox*>(widget)) {
             check(check_box, check_box->text(), check_box->sizeHint().width(), check_box->width());

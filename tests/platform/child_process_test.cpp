@@ -87,7 +87,8 @@ TEST_F(ChildProcessTest, StartsWithDefaultSignalsUnblocked) {
     sigset_t previous;
     ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &blocked, &previous), 0);
     const auto oldHandler = ::signal(SIGINT, SIG_IGN);
-    ChildProcess child = startScript("sleep 30");
+    // exec: a shell waiting for its sleep would hold the SIGINT until the sleep ends.
+    ChildProcess child = startScript("exec sleep 30");
     ::signal(SIGINT, oldHandler);
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 

@@ -20,9 +20,24 @@ TEST(Quaternion, IdentityHasAngleZeroAboutZ) {
 }
 
 TEST(Quaternion, AxisAngleRoundTrip) {
-    const AxisAngle a = toAxisAngle(fromAxisAngle({1, 0, 0}, 0.75f));
-    EXPECT_NEAR(a.angle, 0.75f, 1e-6f);
-    EXPECT_NEAR(a.axis.x, 1.0f, 1e-5f);
+    // Each axis (normalised on the way in) with angles across (0, 2π): the same axis, every
+    // component, and the same angle come back.
+    const Vec3 axes[] = {{1, 0, 0}, {0, 1, 0},     {0, 0, 1},           {0, 0, -1},
+                         {1, 1, 1}, {2, -1, 0.5f}, {-0.3f, 0.8f, -0.1f}};
+    const float angles[] = {0.05f, 0.75f, halfPi, 2.0f, pi, 4.0f, 5.5f};
+    for (const Vec3& given : axes) {
+        const float length = std::sqrt(given.x * given.x + given.y * given.y + given.z * given.z);
+        const Vec3 axis{given.x / length, given.y / length, given.z / length};
+        for (const float angle : angles) {
+            SCOPED_TRACE(testing::Message() << "axis (" << given.x << ", " << given.y << ", "
+                                            << given.z << ") angle " << angle);
+            const AxisAngle back = toAxisAngle(fromAxisAngle(given, angle));
+            EXPECT_NEAR(back.angle, angle, 1e-5f);
+            EXPECT_NEAR(back.axis.x, axis.x, 1e-4f);
+            EXPECT_NEAR(back.axis.y, axis.y, 1e-4f);
+            EXPECT_NEAR(back.axis.z, axis.z, 1e-4f);
+        }
+    }
 }
 
 TEST(Quaternion, HeadingTurnsTowardLeftAndPitchLooksUp) {

@@ -39,16 +39,25 @@ TEST(CanvasMark, AngleBytes) {
         float angle;
         int byte;
     } cases[] = {
-        {0.0f, 128},          {2.0f, 209},   {2.0f + pi, 209}, // reduced in steps of pi
-        {2.0f - 2 * pi, 81},  {pi / 2, 192}, {-pi / 2, 64},    {-2.0f, 46}, {pi, 0}, {-pi, 0},
-        {3 * pi + 0.5f, 148}, {1e30f, -1},   {-1e30f, -1}, // finite and quick, whatever the value
+        {0.0f, 128},
+        {2.0f, 209},
+        {2.0f + pi, 209}, // reduced in steps of pi
+        {2.0f - 2 * pi, 81},
+        {pi / 2, 192},
+        {-pi / 2, 64},
+        {-2.0f, 46},
+        {pi, 0},
+        {-pi, 0},
+        {3 * pi + 0.5f, 148},
+        // Beyond a thousand turns the angle is reduced by one division, not step by step:
+        // 1e30 leaves 0.3145, 1e7 leaves 2.4293.
+        {1e30f, 140},
+        {-1e30f, 115},
+        {1e7f, 226},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.angle);
-        const std::uint8_t byte = angleByte(c.angle);
-        if (c.byte >= 0) {
-            EXPECT_EQ(byte, c.byte);
-        }
+        EXPECT_EQ(angleByte(c.angle), c.byte);
     }
     EXPECT_EQ(angleByte(std::numeric_limits<float>::infinity()), 128);
     EXPECT_EQ(angleByte(std::numeric_limits<float>::quiet_NaN()), 128);

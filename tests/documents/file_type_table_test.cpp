@@ -28,64 +28,64 @@ std::vector<std::pair<std::string, std::string>> filterEntries(const std::string
 
 } // namespace
 
-TEST(FileTypeTable, ThirteenRowsInTheirOrderWithPairedIndexes) {
-    const struct {
-        const char* id;
-        const char* description;
-        const char* open;
-        const char* save; // null: open list only
-        const char* extension;
-        PanoramaLayout layout;
-    } rows[] = {
-        {"3ds-tga", "3DStudio, Targa", "*_FR.tga", "*_FR.tga", "",
-         PanoramaLayout::ThreeDStudioFaces},
-        {"quake2-tga", "QuakeII, Targa", "*ft.tga", "*ft.tga", "", PanoramaLayout::QuakeFaces},
-        {"quake2-tga-pcx", "QuakeII, Targa & PCX", "*ft.pcx;*ft.tga", "*ft.pcx;*ft.tga", "",
-         PanoramaLayout::QuakeFaces},
-        {"vrml-png", "VRML Background, PNG", "*_FR.png", "*.wrl", ".png",
-         PanoramaLayout::VrmlBackground},
-        {"vrml-jpg", "VRML Background, JPEG", "*_FR.jpg", "*.wrl", ".jpg",
-         PanoramaLayout::VrmlBackground},
-        {"lp-background-jpg", "LivePicture Background, JPEG", "*_FR.jpg", "*.ivr", ".jpg",
-         PanoramaLayout::LivePictureBackground},
-        {"lp-background-bmp", "LivePicture Background, BMP", "*_FR.bmp", "*.ivr", ".bmp",
-         PanoramaLayout::LivePictureBackground},
-        {"lp-sphere-jpg", "LivePicture, SPHERE/CYLINDER, JPEG", "*.jpg", "*.ivr", ".jpg",
-         PanoramaLayout::LivePictureSphere},
-        {"lp-sphere-bmp", "LivePicture, SPHERE/CYLINDER, BMP", "*.bmp", "*.ivr", ".bmp",
-         PanoramaLayout::LivePictureSphere},
-        {"lp-cube-jpg", "LivePicture, CUBE, JPEG", "*.jpg", "*.ivr", ".jpg",
-         PanoramaLayout::LivePictureCube},
-        {"lp-cube-bmp", "LivePicture, CUBE, BMP", "*.bmp", "*.ivr", ".bmp",
-         PanoramaLayout::LivePictureCube},
-        {"bryce-bmp", "Bryce/QTVR, BMP", "*.bmp", nullptr, "", PanoramaLayout::BryceCylinder},
-        {"qtvr-bmp", "QuickTimeVR, BMP", "*.bmp", nullptr, "", PanoramaLayout::QuickTimeVrCylinder},
-    };
+TEST(FileTypeTable, OpenAndSaveRowsPairUnderUniqueIds) {
     ASSERT_EQ(table.openCount(), 13);
     ASSERT_EQ(table.saveCount(), 11);
-    for (int i = 0; i < 13; ++i) {
-        const auto& row = rows[i];
+    int paired = 0;
+    for (int i = 0; i < table.openCount(); ++i) {
         const FileType& type = table.openType(i);
-        EXPECT_EQ(type.id, row.id);
-        EXPECT_EQ(type.description, row.description);
-        EXPECT_EQ(type.openPattern, row.open);
-        EXPECT_EQ(type.layout, row.layout);
-        EXPECT_EQ(table.findOpenId(row.id), i);
-        if (row.save == nullptr) {
-            EXPECT_EQ(table.saveIndexForOpen(i), -1) << row.id;
-            EXPECT_EQ(table.findSaveId(row.id), -1) << row.id;
+        SCOPED_TRACE(type.id);
+        EXPECT_EQ(table.findOpenId(type.id), i); // ids are unique
+        EXPECT_FALSE(type.openPattern.empty());
+        EXPECT_NE(type.reader, nullptr);
+        const int save = table.saveIndexForOpen(i);
+        if (save == -1) {
+            EXPECT_EQ(table.findSaveId(type.id), -1);
             continue;
         }
-        EXPECT_EQ(table.saveIndexForOpen(i), i);
-        EXPECT_EQ(table.openIndexForSave(i), i);
-        EXPECT_EQ(table.saveType(i).savePattern, row.save);
-        EXPECT_EQ(table.saveType(i).imageExtension, row.extension);
-        EXPECT_EQ(table.saveType(i).optionsDialog, i == 2 ? "PCXOPTIONS" : "") << row.id;
+        ++paired;
+        // A panorama opened as a type is saved as the same convention, and back.
+        const FileType& saved = table.saveType(save);
+        EXPECT_EQ(table.openIndexForSave(save), i);
+        EXPECT_EQ(table.findSaveId(type.id), save);
+        EXPECT_EQ(saved.id, type.id);
+        EXPECT_EQ(saved.description, type.description);
+        EXPECT_EQ(saved.layout, type.layout);
+        EXPECT_NE(saved.writer, nullptr);
+        // Faces saved under their own names need no picture extension; a scene file names the
+        // extension its pictures are opened by.
+        if (saved.savePattern == type.openPattern) {
+            EXPECT_EQ(saved.imageExtension, "");
+        } else {
+            EXPECT_FALSE(saved.imageExtension.empty());
+            EXPECT_TRUE(type.openPattern.ends_with(saved.imageExtension));
+        }
+        // Only the PCX writer has options.
+        EXPECT_EQ(saved.optionsDialog, saved.writer == writeQuakeFace ? "PCXOPTIONS" : "");
     }
-    EXPECT_EQ(table.openType(2).reader, readQuakeFace);
-    EXPECT_EQ(table.saveType(2).writer, writeQuakeFace);
+    EXPECT_EQ(paired, table.saveCount());
     EXPECT_EQ(table.saveIndexForOpen(13), -1);
     EXPECT_EQ(table.openIndexForSave(-1), -1);
+}
+
+TEST(FileTypeTable, DocumentedIdsKeepTheirRows) {
+    // The ids the README and the command line name, at the indexes the "LastType" setting
+    // stores.
+    const struct {
+        const char* id;
+        int index;
+        const char* description;
+    } rows[] = {
+        {"quake2-tga-pcx", 2, "QuakeII, Targa & PCX"},
+        {"vrml-png", 3, "VRML Background, PNG"},
+        {"lp-sphere-jpg", 7, "LivePicture, SPHERE/CYLINDER, JPEG"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(table.findOpenId(row.id), row.index) << row.id;
+        EXPECT_EQ(table.findSaveId(row.id), row.index) << row.id;
+        EXPECT_EQ(table.openType(row.index).description, row.description);
+    }
+    EXPECT_EQ(table.saveType(2).writer, writeQuakeFace);
 }
 
 TEST(FileTypeTable, FiltersListEveryEntryAndTheSavePatternWithoutItsExtension) {

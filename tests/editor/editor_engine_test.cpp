@@ -26,6 +26,11 @@ const std::string templateFolder = std::string(HALVOREN_SOURCE_DIR) + "/tools/pa
 constexpr std::uint32_t red = 0xFF0000;
 constexpr std::uint32_t white = 0xFFFFFF;
 
+// The test plug-in's argument that names the command it sends.
+std::string commandArgument(std::int32_t command) {
+    return "command=" + std::to_string(command);
+}
+
 bool contains(const std::vector<std::string>& events, const std::string& event) {
     return std::find(events.begin(), events.end(), event) != events.end();
 }
@@ -257,7 +262,8 @@ TEST_F(EditorEngineTest, ShiftExchangePaintsBackTurnsAndSendsTheNewView) {
     const std::string out = (folder / "out.bmp").string();
     writePicture(in, *picture);
 
-    ChildProcess plugin = startPlugin({"in=" + in, "out=" + out, "command=21", "h=1", "p=0"});
+    ChildProcess plugin =
+        startPlugin({"in=" + in, "out=" + out, commandArgument(cmdShift), "h=1", "p=0"});
     EXPECT_EQ(finishPlugin(plugin), 0);
 
     // The strokes landed where the view showed them: the middle of the front face.
@@ -298,9 +304,9 @@ TEST_F(EditorEngineTest, ShiftTurnsByTheShiftAmountAndStopsAtTheVertical) {
         }
         engine->setView(0.0f, c.startPitch * degreesToRadians);
         const std::string canvas = paintIntoFile({64, 48});
-        ChildProcess plugin = startPlugin({"in=" + canvas, "out=" + (folder / "out.bmp").string(),
-                                           "command=21", "h=" + std::to_string(c.headingMultiplier),
-                                           "p=" + std::to_string(c.pitchMultiplier)});
+        ChildProcess plugin = startPlugin(
+            {"in=" + canvas, "out=" + (folder / "out.bmp").string(), commandArgument(cmdShift),
+             "h=" + std::to_string(c.headingMultiplier), "p=" + std::to_string(c.pitchMultiplier)});
         EXPECT_EQ(finishPlugin(plugin), 0);
         EXPECT_NEAR(engine->viewHeading() * radiansToDegrees, c.heading, 1e-4);
         EXPECT_NEAR(engine->viewPitch() * radiansToDegrees, c.pitch, 1e-4);
@@ -315,8 +321,9 @@ TEST_F(EditorEngineTest, ReceivedPitchBeyondTheVerticalIsClamped) {
     ASSERT_EQ(start(), 0);
     const std::string canvas = paintIntoFile({64, 64});
     for (const float pitch : {2.0f, -2.5f}) {
-        ChildProcess plugin = startPlugin({"in=" + canvas, "out=" + (folder / "out.bmp").string(),
-                                           "command=20", "pitch=" + std::to_string(pitch)});
+        ChildProcess plugin =
+            startPlugin({"in=" + canvas, "out=" + (folder / "out.bmp").string(),
+                         commandArgument(cmdActivate), "pitch=" + std::to_string(pitch)});
         runUntil([this] { return contains(window.take(), "raise"); });
         EXPECT_EQ(engine->viewPitch(), std::copysign(halfPi, pitch));
         EXPECT_EQ(engine->paintThisView(), PaintOutcome::Sent);
@@ -331,7 +338,7 @@ TEST_F(EditorEngineTest, ActivateShowsTheEditorAndPaintThisViewAnswersTheWaiting
     const std::string canvas = paintIntoFile({300, 200});
     window.take();
     const std::string out = (folder / "out.bmp").string();
-    ChildProcess plugin = startPlugin({"in=" + canvas, "out=" + out, "command=20"});
+    ChildProcess plugin = startPlugin({"in=" + canvas, "out=" + out, commandArgument(cmdActivate)});
     runUntil([this] { return contains(window.events, "raise"); });
     EXPECT_EQ(window.take(),
               (std::vector<std::string>{"title Untitled [h=0\u00B0 v=0\u00B0] - Halvoren", "show",
@@ -364,8 +371,8 @@ TEST_F(EditorEngineTest, AbortDuringAnActivateWaitHidesTheEditorAgain) {
     ASSERT_EQ(start(), 0);
     const std::string canvas = paintIntoFile({100, 100});
     const std::string abort = makeFifo("abort");
-    ChildProcess plugin = startPlugin(
-        {"in=" + canvas, "out=" + (folder / "out.bmp").string(), "command=20", "abort=" + abort});
+    ChildProcess plugin = startPlugin({"in=" + canvas, "out=" + (folder / "out.bmp").string(),
+                                       commandArgument(cmdActivate), "abort=" + abort});
     runUntil([this] { return contains(window.events, "raise"); });
     window.take();
     writeLine(abort, "abort\n");
@@ -386,16 +393,16 @@ TEST_F(EditorEngineTest, CommandCanvasesReplaceThePanorama) {
         int faceSide; // 0: the panorama stays
         const char* message;
     } cases[] = {
-        {{"command=17", "face=512"}, 512, nullptr},
-        {{"command=17", "face=32"}, 32, nullptr},
-        {{"command=16", "template=graded_sky_FR.png"}, 512, nullptr},
-        {{"command=16", "template=../default/halvoren_sky_FR.png"},
+        {{commandArgument(cmdNewEmpty), "face=512"}, 512, nullptr},
+        {{commandArgument(cmdNewEmpty), "face=32"}, 32, nullptr},
+        {{commandArgument(cmdOpenTemplate), "template=graded_sky_FR.png"}, 512, nullptr},
+        {{commandArgument(cmdOpenTemplate), "template=../default/halvoren_sky_FR.png"},
          0,
          "Could not open template \"../default/halvoren_sky_FR.png\""},
-        {{"command=16", "template=sub/sky_FR.png"},
+        {{commandArgument(cmdOpenTemplate), "template=sub/sky_FR.png"},
          0,
          "Could not open template \"sub/sky_FR.png\""},
-        {{"command=16", "template=missing_FR.png"},
+        {{commandArgument(cmdOpenTemplate), "template=missing_FR.png"},
          0,
          "Could not open template \"missing_FR.png\""},
     };
@@ -446,8 +453,8 @@ TEST_F(EditorEngineTest, BadValuesFromThePlugInEndTheExchange) {
         {{"canvas-width=40000"}, badSize},
         {{"first-right=400"}, badTile},
         {{"first-right=0"}, badTile},
-        {{"command=17", "face=0", "kind=1", "apply=0"}, badFace},
-        {{"command=17", "face=40000", "kind=1", "apply=0"}, badFace},
+        {{commandArgument(cmdNewEmpty), "face=0", "kind=1", "apply=0"}, badFace},
+        {{commandArgument(cmdNewEmpty), "face=40000", "kind=1", "apply=0"}, badFace},
         {{"pitch=nan"}, "Halvoren received a bad view angle; command cancelled."},
         {{"h=inf"}, "Halvoren received a bad view angle; command cancelled."},
     };
@@ -456,7 +463,7 @@ TEST_F(EditorEngineTest, BadValuesFromThePlugInEndTheExchange) {
         messages.clear();
         const PaintedSixImage* before = engine->document();
         std::vector<std::string> arguments{"in=" + canvas, "out=" + (folder / "out.bmp").string(),
-                                           "command=21", "h=1"};
+                                           commandArgument(cmdShift), "h=1"};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         ChildProcess plugin = startPlugin(arguments);
         EXPECT_EQ(finishPlugin(plugin), 3);
@@ -468,8 +475,8 @@ TEST_F(EditorEngineTest, BadValuesFromThePlugInEndTheExchange) {
         EXPECT_EQ(engine->channel()->block().command, cmdIdle);
     }
     // The link is usable again afterwards.
-    ChildProcess plugin =
-        startPlugin({"in=" + canvas, "out=" + (folder / "out.bmp").string(), "command=21", "h=1"});
+    ChildProcess plugin = startPlugin(
+        {"in=" + canvas, "out=" + (folder / "out.bmp").string(), commandArgument(cmdShift), "h=1"});
     EXPECT_EQ(finishPlugin(plugin), 0);
     EXPECT_FLOAT_EQ(engine->viewHeading(), 45.0f * degreesToRadians);
 }
@@ -482,8 +489,8 @@ TEST_F(EditorEngineTest, ClosingAsksToSaveDeletesTheCanvasAndCancelsAWaitingRun)
     paintRectangle(*picture, 20, 20, 10, 10, red);
     const std::string in = (folder / "in.bmp").string();
     writePicture(in, *picture);
-    ChildProcess plugin =
-        startPlugin({"in=" + in, "out=" + (folder / "out.bmp").string(), "command=20"});
+    ChildProcess plugin = startPlugin(
+        {"in=" + in, "out=" + (folder / "out.bmp").string(), commandArgument(cmdActivate)});
     runUntil([this] { return contains(window.events, "raise"); });
     ASSERT_TRUE(engine->document()->modified());
 
@@ -513,8 +520,8 @@ TEST_F(EditorEngineTest, PlugInThatThePaintProgramRunsAtOnceKeepsItsPlaceAsThePe
     const std::string out = (folder / "out.bmp").string();
     gate = makeFifo("gate");
     const std::string script =
-        writeScript("paint", std::string(EDITOR_TEST_PLUGIN) + " \"in=$1\" \"out=" + out +
-                                 "\" command=21 h=-1\nread line < \"" + gate + "\"");
+        writeScript("paint", std::string(EDITOR_TEST_PLUGIN) + " \"in=$1\" \"out=" + out + "\" " +
+                                 commandArgument(cmdShift) + " h=-1\nread line < \"" + gate + "\"");
     setSetting("PaintApp", script);
     ASSERT_EQ(start(), 0);
     paintIntoFile({300, 300});

@@ -3,6 +3,7 @@
 // the real plug-in libraries on them.
 #include "base/angles.h"
 #include "documents/read_from_file.h"
+#include "link/ipc_block.h"
 #include "tests/editor/end_to_end_fixture.h"
 
 #include <gtest/gtest.h>
@@ -136,7 +137,7 @@ TEST_F(EndToEndTest, AbortInTheHostDuringAnActivateWaitHidesTheEditorAgain) {
     ASSERT_TRUE(editor->waitFor("event raise"));
     const std::string waiting = editor->command("status");
     const pid_t hostProcess = std::stoi(field(waiting, "peer"));
-    EXPECT_EQ(field(waiting, "command"), "20");
+    EXPECT_EQ(field(waiting, "command"), std::to_string(cmdActivate));
     // The user's cancel key in the host.
     ASSERT_EQ(::kill(hostProcess, SIGINT), 0);
     ASSERT_TRUE(editor->waitFor("event hide"));

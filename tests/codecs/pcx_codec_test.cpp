@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <set>
 
 namespace {
@@ -303,56 +304,76 @@ TEST(PcxCodec, DitheringMixesNeighbouringColoursOnlyWhenOn) {
 }
 
 TEST(PcxCodec, PlanesAndBitDepthsDecode) {
-    PcxFixture oneBit;
-    oneBit.bits = 1;
-    oneBit.xMax = 7;
-    oneBit.palette16[3] = 200; // entry 1: red 200, green 150, blue 100
-    oneBit.palette16[4] = 150;
-    oneBit.palette16[5] = 100;
-    oneBit.data = {0x80};
-    const RecordingDestination d1 = decodeBytes(oneBit.bytes());
-    EXPECT_EQ(d1.pixel(0, 0), (Bytes{100, 150, 200}));
-    for (int x = 1; x < 8; ++x) {
-        EXPECT_EQ(d1.pixel(x, 0), (Bytes{0, 0, 0})) << x;
+    struct Pixel {
+        int x;
+        int y; // from the bottom, as the destination holds the rows
+        Bytes bytes;
+    };
+    const struct {
+        const char* name;
+        std::function<void(PcxFixture&)> make;
+        int bytesPerPixel;
+        std::vector<Pixel> expected;
+    } cases[] = {
+        {"1 bit, one plane: entry 1 of the header palette, then black",
+         [](PcxFixture& f) {
+             f.bits = 1;
+             f.xMax = 7;
+             f.palette16[3] = 200; // entry 1: red 200, green 150, blue 100
+             f.palette16[4] = 150;
+             f.palette16[5] = 100;
+             f.data = {0x80};
+         },
+         3,
+         {{0, 0, {100, 150, 200}}, {1, 0, {0, 0, 0}}, {7, 0, {0, 0, 0}}}},
+        {"2 bits in four planes: red, green, blue, ignored",
+         [](PcxFixture& f) {
+             f.bits = 2;
+             f.planes = 4;
+             f.xMax = 1;
+             // Pixel 0 gets 3, 2, 1; pixel 1 gets 0, 1, 2.
+             f.data = {0xC1, 0xC0, 0x90, 0x60, 0xC1, 0xFF};
+         },
+         3,
+         {{0, 0, {85, 170, 255}}, {1, 0, {170, 85, 0}}}},
+        {"true colour, top line first, into four bytes",
+         [](PcxFixture& f) {
+             f.planes = 3;
+             f.yMax = 1;
+             // Red 10, green 20, blue 30 on top; 40, 50, 60 below.
+             f.data = {10, 20, 30, 40, 50, 60};
+         },
+         4,
+         {{0, 1, {30, 20, 10, 255}}, {0, 0, {60, 50, 40, 255}}}},
+        {"4 bits, one plane, two pixels a byte",
+         [](PcxFixture& f) {
+             f.bits = 4;
+             f.xMax = 2;
+             f.bytesPerLine = 2;
+             f.palette16[15 * 3] = 33;
+             f.data = {0x0F, 0xC1, 0xF0};
+         },
+         3,
+         {{1, 0, {0, 0, 33}}, {2, 0, {0, 0, 33}}}},
+        {"8 bits with the palette at the end",
+         [](PcxFixture& f) {
+             f.xMax = 1;
+             f.bytesPerLine = 2;
+             f.data = {0xC1, 200, 3};
+             f.trailer = paletteTrailer();
+         },
+         3,
+         {{0, 0, {7, 55, 200}}, {1, 0, {7, 252, 3}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PcxFixture fixture;
+        c.make(fixture);
+        const RecordingDestination decoded = decodeBytes(fixture.bytes(), c.bytesPerPixel);
+        for (const Pixel& p : c.expected) {
+            EXPECT_EQ(decoded.pixel(p.x, p.y), p.bytes) << "at " << p.x << ", " << p.y;
+        }
     }
-
-    PcxFixture twoBitPlanes;
-    twoBitPlanes.bits = 2;
-    twoBitPlanes.planes = 4;
-    twoBitPlanes.xMax = 1;
-    // Planes red, green, blue, ignored: pixel 0 gets 3, 2, 1; pixel 1 gets 0, 1, 2.
-    twoBitPlanes.data = {0xC1, 0xC0, 0x90, 0x60, 0xC1, 0xFF};
-    const RecordingDestination d2 = decodeBytes(twoBitPlanes.bytes());
-    EXPECT_EQ(d2.pixel(0, 0), (Bytes{85, 170, 255}));
-    EXPECT_EQ(d2.pixel(1, 0), (Bytes{170, 85, 0}));
-
-    PcxFixture trueColour;
-    trueColour.planes = 3;
-    trueColour.yMax = 1;
-    // Top line first: red 10, green 20, blue 30 on top; 40, 50, 60 below.
-    trueColour.data = {10, 20, 30, 40, 50, 60};
-    const RecordingDestination d3 = decodeBytes(trueColour.bytes(), 4);
-    EXPECT_EQ(d3.pixel(0, 1), (Bytes{30, 20, 10, 255}));
-    EXPECT_EQ(d3.pixel(0, 0), (Bytes{60, 50, 40, 255}));
-
-    PcxFixture fourBit;
-    fourBit.bits = 4;
-    fourBit.xMax = 2;
-    fourBit.bytesPerLine = 2;
-    fourBit.palette16[15 * 3] = 33;
-    fourBit.data = {0x0F, 0xC1, 0xF0};
-    const RecordingDestination d4 = decodeBytes(fourBit.bytes());
-    EXPECT_EQ(d4.pixel(1, 0), (Bytes{0, 0, 33}));
-    EXPECT_EQ(d4.pixel(2, 0), (Bytes{0, 0, 33}));
-
-    PcxFixture indexed;
-    indexed.xMax = 1;
-    indexed.bytesPerLine = 2;
-    indexed.data = {0xC1, 200, 3};
-    indexed.trailer = paletteTrailer();
-    const RecordingDestination d5 = decodeBytes(indexed.bytes());
-    EXPECT_EQ(d5.pixel(0, 0), (Bytes{7, 55, 200}));
-    EXPECT_EQ(d5.pixel(1, 0), (Bytes{7, 252, 3}));
 }
 
 TEST(PcxCodec, BadFilesAreReadingErrors) {

@@ -20,6 +20,9 @@ namespace {
 bool brightnessCorrectionOn = false;
 
 constexpr int texelBytes = 4;
+// The paint-back walks the canvas in the link's tiles.
+static_assert(FaceProjection::tileSide == tileSide);
+
 constexpr int textureRowBytes = FaceProjection::textureSide * texelBytes;
 
 // The state every face context needs before it projects: back faces culled, textures

@@ -24,10 +24,11 @@ struct CanvasRecord {
 
 class FaceProjection {
 public:
-    // Side of the texture one canvas tile is uploaded in: the tile and a one-texel margin
-    // of its neighbours, so that linear filtering is continuous across tile borders.
-    static constexpr int textureSide = 258;
+    // The side of the canvas tiles, those of the link (checked where both are known), and of
+    // the texture one tile is uploaded in: the tile and a one-texel margin of its neighbours,
+    // so that linear filtering is continuous across tile borders.
     static constexpr int tileSide = 256;
+    static constexpr int textureSide = tileSide + 2;
 
     FaceProjection();
 

@@ -11,6 +11,7 @@
 #include "editor/engine/command_line.h"
 #include "editor/engine/replace_document.h"
 #include "editor/engine/window_title.h"
+#include "editor/models/choose_size_dialog_model.h"
 #include "editor/models/new_panorama_dialog_model.h"
 #include "geometry/nominal_resolution.h"
 #include "link/block_validation.h"
@@ -26,6 +27,12 @@
 #include <array>
 #include <cerrno>
 #include <vector>
+
+// A canvas the user chooses goes into the block, whose checks it must pass; a new empty
+// panorama a plug-in asks for has the sizes the New Panorama dialog offers.
+static_assert(ChooseSizeDialogModel::largestSide <= largestCanvasSide);
+static_assert(NewPanoramaDialogModel::smallestSide == smallestNewFaceSize &&
+              NewPanoramaDialogModel::largestSide == largestNewFaceSize);
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "cli_prompts.h"
 #include "command_line.h"
 #include "commands.h"
+#include "editor/models/choose_size_dialog_model.h"
 #include "geometry/nominal_resolution.h"
 #include "image/raw_image.h"
 #include "panorama_input.h"
@@ -15,7 +16,11 @@
 
 namespace {
 
-const char* const usage =
+// A picture is at most as large as a canvas the editor sends.
+constexpr int largestPictureSide = ChooseSizeDialogModel::largestSide;
+const std::string sideRange = "1 to " + std::to_string(largestPictureSide);
+
+const std::string usage =
     "usage: halvoren-cli render INPUT OUTPUT --heading DEGREES --pitch DEGREES --size WxH\n"
     "                           [--fov HxV] [--quality canvas|window] [--from ID]\n"
     "                           [--vfov DEGREES]\n"
@@ -23,7 +28,9 @@ const char* const usage =
     "  (.bmp, .tga, .png, .jpg or .pcx)\n"
     "  --heading DEGREES  compass direction of the view: 0 front, 90 right, 180 back\n"
     "  --pitch DEGREES    -90 (straight down) to 90 (straight up)\n"
-    "  --size WxH         the picture's size in pixels, each side 1 to 19999\n"
+    "  --size WxH         the picture's size in pixels, each side " +
+    sideRange +
+    "\n"
     "  --fov HxV          horizontal and vertical field of view in degrees, each above 0\n"
     "                     and below 180; else one face pixel to a picture pixel at the centre\n"
     "  --quality canvas   the supersampled render sent to the paint program (default)\n"
@@ -50,12 +57,13 @@ View chooseView(const CommandLine& line) {
     }
     const auto compass = parseNumber(*heading, -1e6, 1e6);
     const auto elevation = parseNumber(*pitch, -90, 90);
-    const auto pixels = parsePair<int>(
-        *size, [](const std::string& text) { return parseWholeNumber(text, 1, 19999); });
+    const auto pixels = parsePair<int>(*size, [](const std::string& text) {
+        return parseWholeNumber(text, 1, largestPictureSide);
+    });
     if (!compass || !elevation || !pixels) {
         view.problem = !compass     ? "--heading takes a number of degrees"
                        : !elevation ? "--pitch takes degrees from -90 to 90"
-                                    : "--size takes WxH, each side 1 to 19999";
+                                    : "--size takes WxH, each side " + sideRange;
         return view;
     }
     // The compass turns clockwise, the view's heading counter-clockwise.
@@ -99,7 +107,7 @@ void copyCanvas(const PaintedSixImage& document, RawImage& picture) {
 } // namespace
 
 int runRender(std::span<const std::string> arguments) {
-    const std::string usageMessage = withInputOptions(usage);
+    const std::string usageMessage = withInputOptions(usage.c_str());
     CommandLine line;
     const CommandSyntax syntax = {
         {"--heading", "--pitch", "--size", "--fov", "--quality", "--from", "--vfov"}, 2};

@@ -6,6 +6,7 @@
 #include "commands.h"
 #include "editor/engine/editor_engine.h"
 #include "editor/engine/window_title.h"
+#include "editor/models/choose_size_dialog_model.h"
 #include "output_choice.h"
 #include "platform/message_sink.h"
 #include "serve_output.h"
@@ -24,13 +25,21 @@
 
 namespace {
 
-const char* const usage =
+// The canvas sides the Choose size dialog takes, whose answer the paint command gives.
+constexpr int smallestChosenSide = ChooseSizeDialogModel::smallestSide;
+constexpr int largestChosenSide = ChooseSizeDialogModel::largestSide;
+const std::string canvasSideRange =
+    std::to_string(smallestChosenSide) + " to " + std::to_string(largestChosenSide);
+
+const std::string usage =
     "usage: halvoren-cli serve [PANORAMA] [NAME=VALUE ...]\n"
     "  runs the editor without a window: opens PANORAMA (else the DefaultFile setting, else\n"
     "  an empty cube), serves the plug-ins, and reads one command a line on standard input:\n"
     "    view HEADING PITCH      look that way (compass degrees, as the title shows them)\n"
     "    paint [WxH]             Paint this view; without a plug-in waiting for a view, the\n"
-    "                            canvas size WxH (9 to 19999) is needed\n"
+    "                            canvas size WxH (" +
+    canvasSideRange +
+    ") is needed\n"
     "    save OUTPUT [--to ID]   save the panorama as OUTPUT (types: halvoren-cli types)\n"
     "    status                  heading, pitch, modified, transfer mode, peer and the\n"
     "                            command of the exchange under way\n"
@@ -39,10 +48,6 @@ const char* const usage =
     "  would do is told as lines \"event show|hide|minimise|raise|redraw\", \"event title\n"
     "  TEXT\" and \"event message TEXT\" (a question is answered No, or Cancel). SIGINT and\n"
     "  SIGTERM end it as quit does.\n";
-
-// The smallest and largest canvas side the Choose size dialog takes.
-constexpr int smallestCanvasSide = 9;
-constexpr int largestCanvasSide = 19999;
 
 // The words of a command line; a word in double quotes may hold blanks.
 std::vector<std::string> splitWords(const std::string& line) {
@@ -230,10 +235,11 @@ void ServeSession::paint(const std::vector<std::string>& words) {
     }
     if (words.size() == 2) {
         const auto size = parsePair<int>(words[1], [](const std::string& text) {
-            return parseWholeNumber(text, smallestCanvasSide, largestCanvasSide);
+            return parseWholeNumber(text, smallestChosenSide, largestChosenSide);
         });
         if (!size) {
-            output_.answer("error the canvas size is WxH, each side 9 to 19999 pixels");
+            output_.answer("error the canvas size is WxH, each side " + canvasSideRange +
+                           " pixels");
             return;
         }
         prompts_.canvasSize = IntSize{size->first, size->second};
@@ -301,7 +307,7 @@ void ServeSession::quit() {
 int runServe(std::span<const std::string> arguments) {
     for (const std::string& argument : arguments) {
         if (argument == "--help" || argument == "-h") {
-            std::fputs(usage, stdout);
+            std::fputs(usage.c_str(), stdout);
             return exitSuccess;
         }
     }

@@ -124,7 +124,7 @@ void EditorEngine::endProgram() {
 // The main loop's pass.
 
 bool EditorEngine::runPass() {
-    if (quitRequested_ || !channel_ || !channel_->isOpen()) {
+    if (quitRequested_ || !channel_ || !channel_->isOpen() || launchCheckPending()) {
         return false;
     }
     bool progressed = transferMode_ == TransferMode::Receiving ? receivePass() : sendPass();
@@ -496,7 +496,16 @@ bool EditorEngine::open() {
 }
 
 PaintOutcome EditorEngine::paintThisView() {
-    if (!document_ || !channel_) {
+    const PaintOutcome outcome = beginPaintThisView();
+    if (outcome != PaintOutcome::Launching) {
+        return outcome;
+    }
+    paintPrograms_.waitForStartCheck();
+    return finishPaintLaunch();
+}
+
+PaintOutcome EditorEngine::beginPaintThisView() {
+    if (!document_ || !channel_ || launchCheckPending()) {
         return PaintOutcome::Failed;
     }
     document_->setHeading(viewHeading_);
@@ -547,10 +556,17 @@ PaintOutcome EditorEngine::paintThisView() {
     block.canvasWidth = chosen->width;
     block.canvasHeight = chosen->height;
 
-    const PaintProgramLaunch launch = paintPrograms_.launchPaintProgram(canvasFilePath_);
-    if (!launch.started) {
+    if (!paintPrograms_.startPaintProgram(canvasFilePath_)) {
         return PaintOutcome::Failed;
     }
+    return PaintOutcome::Launching;
+}
+
+PaintOutcome EditorEngine::finishPaintLaunch() {
+    if (!launchCheckPending()) {
+        return PaintOutcome::Failed;
+    }
+    const PaintProgramLaunch launch = paintPrograms_.finishStartCheck();
     // A plug-in the new program already runs keeps its place as the peer; it gives the
     // place back to the program when its run ends.
     const pid_t recorded = recordedPeer();

@@ -31,9 +31,9 @@
 enum class TransferMode { Receiving = 0, Sending = 1 };
 
 // What Paint this view did: sent the view into a waiting plug-in run, started the paint
-// program on a new canvas file, was cancelled in the size question, or failed (the user was
-// told why).
-enum class PaintOutcome { Sent, Launched, Cancelled, Failed };
+// program on a new canvas file (Launching: started, its start-up check still under way),
+// was cancelled in the size question, or failed (the user was told why).
+enum class PaintOutcome { Sent, Launched, Launching, Cancelled, Failed };
 
 class EditorEngine {
 public:
@@ -95,8 +95,21 @@ public:
     bool open();
 
     // Paint this view: sends the view into a plug-in run that waits for one, else writes a
-    // new canvas file of the size the user chooses and starts the paint program on it.
+    // new canvas file of the size the user chooses and starts the paint program on it,
+    // waiting for its start-up check.
     PaintOutcome paintThisView();
+
+    // Paint this view for a caller with an event loop: as paintThisView, but Launching once
+    // the paint program has started. Its start-up check then ends with finishPaintLaunch,
+    // when launchCheckDescriptor() becomes readable or after
+    // PaintPrograms::startCheckMilliseconds, whichever comes first. Until then runPass does
+    // nothing.
+    PaintOutcome beginPaintThisView();
+    bool launchCheckPending() const { return paintPrograms_.startCheckPending(); }
+    int launchCheckDescriptor() const { return paintPrograms_.startCheckDescriptor(); }
+    // Decides whether the program started is the link's peer, and hides the window when it
+    // is, else minimises it. Launched, or Failed when no check was under way.
+    PaintOutcome finishPaintLaunch();
 
     // File > New: the New Panorama dialog after the save question; true when the panorama
     // was replaced.

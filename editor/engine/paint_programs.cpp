@@ -6,9 +6,19 @@
 #include <algorithm>
 
 PaintProgramLaunch PaintPrograms::launchPaintProgram(const std::string& canvasFile) {
+    if (!startPaintProgram(canvasFile)) {
+        return {};
+    }
+    waitForStartCheck();
+    return finishStartCheck();
+}
+
+bool PaintPrograms::startPaintProgram(const std::string& canvasFile) {
+    // A check still under way ends now, so that no program started is lost.
+    finishStartCheck();
     std::string program;
     if (!readSettingString("PaintApp", program, true, true)) {
-        return {};
+        return false;
     }
     int error = 0;
     ChildProcess child = ChildProcess::spawn({program, canvasFile}, error);
@@ -16,10 +26,19 @@ PaintProgramLaunch PaintPrograms::launchPaintProgram(const std::string& canvasFi
         // The command line as the user would type it: the program quoted, the file as is.
         const std::string text = "Error starting paint program: \"" + program + "\" " + canvasFile;
         reportSystemError(text.c_str(), error);
+        return false;
+    }
+    pending_ = std::move(child);
+    return true;
+}
+
+PaintProgramLaunch PaintPrograms::finishStartCheck() {
+    if (!pending_.valid()) {
         return {};
     }
+    ChildProcess child = std::move(pending_);
     PaintProgramLaunch launch{.started = true};
-    if (child.waitForEnd(startCheckMilliseconds)) {
+    if (child.hasEnded()) {
         child.collect();
     } else {
         launch.runningProcessId = child.processId();

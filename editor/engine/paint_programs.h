@@ -23,10 +23,25 @@ public:
     // passes the file to a copy of itself already running.
     static constexpr int startCheckMilliseconds = 500;
 
-    // Starts "PaintApp" on the canvas file. A missing setting shows the settings error box;
-    // a program that cannot be started shows "Error starting paint program: " with the
-    // command line and the system's text. Either way nothing is started.
+    // Starts "PaintApp" on the canvas file and waits for its start-up check: see
+    // startPaintProgram and finishStartCheck.
     PaintProgramLaunch launchPaintProgram(const std::string& canvasFile);
+
+    // Starts "PaintApp" on the canvas file; true when it started. A missing setting shows the
+    // settings error box; a program that cannot be started shows "Error starting paint
+    // program: " with the command line and the system's text. Either way nothing is started.
+    // The program started is under its start-up check until finishStartCheck: a window
+    // waits for startCheckDescriptor() or startCheckMilliseconds, whichever comes first,
+    // without blocking.
+    bool startPaintProgram(const std::string& canvasFile);
+    bool startCheckPending() const { return pending_.valid(); }
+    // Readable once the program under its check has ended; -1 when none is.
+    int startCheckDescriptor() const { return pending_.descriptor(); }
+    // Blocks until the program under its check ends, at most startCheckMilliseconds.
+    void waitForStartCheck() const { pending_.waitForEnd(startCheckMilliseconds); }
+    // Ends the check: a program that has ended by now handed its file on and is collected; a
+    // program still running is kept, and its id is the launch's runningProcessId.
+    PaintProgramLaunch finishStartCheck();
 
     // Collects the programs that have ended, except the one the link records as its peer
     // (its end is the link's to see first, and its id must not be freed for another process
@@ -55,6 +70,7 @@ private:
     // Whether collectEnded may take the child now.
     bool collectable(const ChildProcess& child, pid_t recordedPeer) const;
 
+    ChildProcess pending_;
     std::vector<ChildProcess> running_;
     // The program started last, until its end has been told.
     pid_t latest_ = 0;

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -202,6 +203,42 @@ TEST_F(EditorEngineTest, PaintThisViewWritesTheCanvasFileAndStartsThePaintProgra
     EXPECT_FALSE(fs::exists(second));
     EXPECT_TRUE(engine->canvasFilePath().empty());
     EXPECT_FALSE(engine->runPass());
+}
+
+// A window's loop waits for the start-up check itself: the engine neither blocks nor serves
+// the link until the check ends, and then decides peer or no peer.
+TEST_F(EditorEngineTest, StartUpCheckEndsWhenTheCallerSaysSo) {
+    for (const bool programWaits : {true, false}) {
+        SCOPED_TRACE(programWaits ? "program keeps running" : "program hands the file on");
+        engine = std::make_unique<EditorEngine>(window, prompts);
+        fs::remove(folder / "gate");
+        if (programWaits) {
+            usePaintProgramThatWaits();
+        } else {
+            usePaintProgramThatEnds();
+        }
+        ASSERT_EQ(start(), 0);
+        window.take();
+        prompts.canvasSize = IntSize{64, 64};
+        ASSERT_EQ(engine->beginPaintThisView(), PaintOutcome::Launching);
+        EXPECT_TRUE(engine->launchCheckPending());
+        ASSERT_GE(engine->launchCheckDescriptor(), 0);
+        EXPECT_TRUE(fs::exists(engine->canvasFilePath()));
+        EXPECT_TRUE(window.take().empty());
+        EXPECT_FALSE(engine->runPass());
+        // A second Paint this view waits for the first to be decided.
+        EXPECT_EQ(engine->beginPaintThisView(), PaintOutcome::Failed);
+        if (!programWaits) {
+            pollfd entry{.fd = engine->launchCheckDescriptor(), .events = POLLIN, .revents = 0};
+            ASSERT_EQ(::poll(&entry, 1, 60'000), 1);
+        }
+        EXPECT_EQ(engine->finishPaintLaunch(), PaintOutcome::Launched);
+        EXPECT_FALSE(engine->launchCheckPending());
+        EXPECT_EQ(window.take(), std::vector<std::string>{programWaits ? "hide" : "minimise"});
+        EXPECT_EQ(engine->recordedPeer() > 0, programWaits);
+        EXPECT_EQ(engine->finishPaintLaunch(), PaintOutcome::Failed);
+        engine->endProgram();
+    }
 }
 
 TEST_F(EditorEngineTest, PaintProgramThatCannotStartLeavesTheEditorShown) {

@@ -251,6 +251,7 @@ void ServeSession::paint(const std::vector<std::string>& words) {
         output_.answer("ok sent");
         return;
     case PaintOutcome::Launched:
+    case PaintOutcome::Launching:
         output_.answer("ok launched " + engine_.canvasFilePath());
         return;
     case PaintOutcome::Cancelled:

@@ -238,6 +238,9 @@ TEST_F(EditorEngineTest, StartUpCheckEndsWhenTheCallerSaysSo) {
         EXPECT_EQ(engine->recordedPeer() > 0, programWaits);
         EXPECT_EQ(engine->finishPaintLaunch(), PaintOutcome::Failed);
         engine->endProgram();
+        if (programWaits) {
+            openGate();
+        }
     }
 }
 

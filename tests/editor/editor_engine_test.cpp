@@ -208,10 +208,9 @@ TEST_F(EditorEngineTest, PaintThisViewWritesTheCanvasFileAndStartsThePaintProgra
 // A window's loop waits for the start-up check itself: the engine neither blocks nor serves
 // the link until the check ends, and then decides peer or no peer.
 TEST_F(EditorEngineTest, StartUpCheckEndsWhenTheCallerSaysSo) {
-    for (const bool programWaits : {true, false}) {
+    for (const bool programWaits : {false, true}) {
         SCOPED_TRACE(programWaits ? "program keeps running" : "program hands the file on");
         engine = std::make_unique<EditorEngine>(window, prompts);
-        fs::remove(folder / "gate");
         if (programWaits) {
             usePaintProgramThatWaits();
         } else {
@@ -239,7 +238,11 @@ TEST_F(EditorEngineTest, StartUpCheckEndsWhenTheCallerSaysSo) {
         EXPECT_EQ(engine->finishPaintLaunch(), PaintOutcome::Failed);
         engine->endProgram();
         if (programWaits) {
-            openGate();
+            // Let the program go once it waits at its gate (opening blocks until it does).
+            const int descriptor = ::open(gate.c_str(), O_WRONLY);
+            ASSERT_GE(descriptor, 0);
+            EXPECT_EQ(::write(descriptor, "go\n", 3), 3);
+            ::close(descriptor);
         }
     }
 }

@@ -13,6 +13,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStyleHints>
 #include <QTimerEvent>
 #include <algorithm>
@@ -101,6 +102,15 @@ void ViewWidget::postPartialRepaint() {
 IntSize ViewWidget::clientSize() const {
     const qreal ratio = devicePixelRatioF();
     return {int(width() * ratio), int(height() * ratio)};
+}
+
+IntSize ViewWidget::fullScreenClientSize() const {
+    const QScreen* shown = screen();
+    if (shown == nullptr) {
+        return {};
+    }
+    const QSize available = shown->availableSize() * shown->devicePixelRatio();
+    return {available.width(), available.height()};
 }
 
 IntSize ViewWidget::viewSize() const {

@@ -59,6 +59,12 @@ public:
     // again in a partial repaint.
     void requestRedraw() override;
 
+    // The control bar, with the sizes between the view and the window (viewSizeForClient,
+    // windowSizeForView, minimumTrackingSize) that the main window sizes itself by.
+    ControlBar& controlBar() { return scene_.controlBar(); }
+    // The frame's composition: the control bar's widgets and their places.
+    ViewScene& scene() { return scene_; }
+
     // The size of the view area for the current client size.
     IntSize viewSize() const;
     // The view area in widget coordinates (lower-left corner, y up).
@@ -108,6 +114,8 @@ private:
     IntSize dragDistance() override;
 
     IntSize clientSize() const;
+    // The largest client area the screen offers a window.
+    IntSize fullScreenClientSize() const;
     // Widget coordinates (origin lower left, y up) of a position in the widget.
     IntPoint widgetPoint(QPointF position) const;
     std::uint32_t nowMs() const;
@@ -121,7 +129,7 @@ private:
     void showDiagnostics();
 
     bool formatChosen_ = false;
-    ViewScene scene_;
+    ViewScene scene_{[this] { return fullScreenClientSize(); }};
     GLPixelTransfer transfer_;
     Navigator navigator_{*this};
     float heading_ = 0.0f;

@@ -1,76 +1,134 @@
 #include "view/window/view_scene.h"
 
-#include <algorithm>
+#include <array>
+#include <utility>
 
-ViewScene::ViewScene()
-    : view_(std::make_unique<ImageWidget>(IntPoint{0, 0})),
-      indicator_(std::make_unique<TickWidget>(IntPoint{0, 0}, IntSize{})) {
-    widgets_.add(view_.get());
-    widgets_.add(indicator_.get());
-}
-
-ViewScene::~ViewScene() {
-    widgets_.removeAll();
-}
+ViewScene::ViewScene(std::function<IntSize()> fullScreenClientSize)
+    : bar_(std::move(fullScreenClientSize)) {}
 
 void ViewScene::layout(IntSize clientSize) {
     clientSize_ = clientSize;
-    view_->setSize(viewSize());
-    indicator_->setSize(viewSize());
-}
-
-IntPoint ViewScene::viewPosition() const {
-    return view_->resolvePosition(clientSize_);
-}
-
-IntSize ViewScene::viewSize() const {
-    return {std::max(clientSize_.width, 0), std::max(clientSize_.height, 0)};
+    bar_.layoutControlBar(clientSize);
+    viewPosition_ = bar_.view().resolvePosition(clientSize);
+    viewSize_ = bar_.viewSizeForClient(clientSize);
 }
 
 void ViewScene::clearWindow(PixelTransfer& target) {
-    if (!background_ || background_->width <= 0 || background_->height <= 0) {
+    const RawImage& background = bar_.background();
+    if (background.width <= 0 || background.height <= 0 || background.pixels == nullptr) {
         return;
     }
-    for (int y = 0; y < clientSize_.height; y += background_->height) {
-        for (int x = 0; x < clientSize_.width; x += background_->width) {
-            target.drawBGR({x, y}, *background_);
+    for (int y = 0; y < clientSize_.height; y += background.height) {
+        for (int x = 0; x < clientSize_.width; x += background.width) {
+            target.drawBGR({x, y}, background);
         }
     }
 }
 
 bool ViewScene::drawFrame(PixelTransfer& target, bool full, float heading, float pitch) {
-    const ViewFrame::Outcome outcome = frame_.prepare(full, heading, pitch, viewSize());
+    const ViewFrame::Outcome outcome = frame_.prepare(full, heading, pitch, viewSize_);
     if (outcome == ViewFrame::Outcome::Suspended) {
         return false;
     }
-    if (view_->image() != frame_.viewPicture()) {
-        view_->setImage(frame_.viewPicture());
-        view_->setChanged(true);
+    ImageWidget& view = bar_.view();
+    if (view.image() != frame_.viewPicture()) {
+        view.setImage(frame_.viewPicture());
+        view.setChanged(true);
     }
     if (outcome == ViewFrame::Outcome::Rendered) {
         const PositionIndicatorValues values = frame_.indicatorValues();
-        indicator_->setValues(values.horizontal, values.vertical);
-        view_->setChanged(true);
-        indicator_->setChanged(true);
+        bar_.positionIndicator().setValues(values.horizontal, values.vertical);
+        view.setChanged(true);
+        bar_.positionIndicator().setChanged(true);
     }
-    widgets_.drawAll(target, full, clientSize_);
+    bar_.widgets().drawAll(target, full, clientSize_);
     return true;
 }
 
 void ViewScene::markViewChanged() {
     frame_.markViewChanged();
-    view_->setChanged(true);
-    indicator_->setChanged(true);
+    bar_.view().setChanged(true);
+    bar_.positionIndicator().setChanged(true);
 }
 
-void ViewScene::markFrameChanged() {}
+void ViewScene::markFrameChanged() {
+    bar_.outerFrame().setChanged(true);
+}
 
-void ViewScene::setButtonLook(ControlRole /*button*/, ButtonLook /*look*/) {}
+void ViewScene::setButtonLook(ControlRole button, ButtonLook look) {
+    if (PushButton* pushButton = buttonOf(button)) {
+        pushButton->setLook(int(look));
+        pushButton->setChanged(true);
+    }
+}
 
-ControlHit ViewScene::hitTest(IntPoint point) const {
-    const Widget* hit = widgets_.hitTest(clientSize_, point);
-    if (hit == view_.get()) {
-        return {ControlRole::View, view_->resolvePosition(clientSize_), view_->size()};
+ButtonLook ViewScene::buttonLook(ControlRole button) {
+    const PushButton* pushButton = buttonOf(button);
+    return pushButton != nullptr ? ButtonLook(pushButton->look()) : ButtonLook::Normal;
+}
+
+Widget* ViewScene::widgetOf(ControlRole role) {
+    if (role == ControlRole::View) {
+        return &bar_.view();
+    }
+    return buttonOf(role);
+}
+
+PushButton* ViewScene::buttonOf(ControlRole role) {
+    switch (role) {
+    case ControlRole::FileButton:
+        return &bar_.fileButton();
+    case ControlRole::PaintButton:
+        return &bar_.paintButton();
+    case ControlRole::HelpButton:
+        return &bar_.helpButton();
+    case ControlRole::LeftArrow:
+        return &bar_.leftArrow();
+    case ControlRole::RightArrow:
+        return &bar_.rightArrow();
+    case ControlRole::Compass:
+        return &bar_.compass();
+    case ControlRole::UpArrow:
+        return &bar_.upArrow();
+    case ControlRole::Horizon:
+        return &bar_.horizon();
+    case ControlRole::DownArrow:
+        return &bar_.downArrow();
+    case ControlRole::Logo:
+        return &bar_.logo();
+    case ControlRole::View:
+    case ControlRole::None:
+        break;
+    }
+    return nullptr;
+}
+
+ControlHit ViewScene::place(ControlRole role) {
+    const Widget* widget = widgetOf(role);
+    if (widget == nullptr) {
+        return {};
+    }
+    return {role, widget->resolvePosition(clientSize_), widget->size()};
+}
+
+ControlHit ViewScene::hitTest(IntPoint point) {
+    const Widget* hit = bar_.widgets().hitTest(clientSize_, point);
+    if (hit == nullptr) {
+        return {};
+    }
+    // The indicator lies over the view and stands for it.
+    if (hit == &bar_.positionIndicator()) {
+        return place(ControlRole::View);
+    }
+    constexpr std::array roles{
+        ControlRole::View,       ControlRole::FileButton, ControlRole::PaintButton,
+        ControlRole::HelpButton, ControlRole::LeftArrow,  ControlRole::RightArrow,
+        ControlRole::Compass,    ControlRole::UpArrow,    ControlRole::Horizon,
+        ControlRole::DownArrow,  ControlRole::Logo};
+    for (ControlRole role : roles) {
+        if (widgetOf(role) == hit) {
+            return place(role);
+        }
     }
     return {};
 }

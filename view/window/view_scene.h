@@ -7,32 +7,33 @@
 
 #include "base/int_point.h"
 #include "base/int_size.h"
-#include "view/toolkit/image_widget.h"
+#include "view/toolkit/control_bar.h"
 #include "view/toolkit/pixel_transfer.h"
-#include "view/toolkit/tick_widget.h"
-#include "view/toolkit/widget_list.h"
 #include "view/window/navigation_host.h"
 #include "view/window/view_frame.h"
 
-#include <memory>
+#include <functional>
 
 class ViewScene {
 public:
-    ViewScene();
-    ~ViewScene();
+    // fullScreenClientSize answers the largest client area of the screen, asked once when
+    // the control bar is built.
+    explicit ViewScene(std::function<IntSize()> fullScreenClientSize);
 
     ViewScene(const ViewScene&) = delete;
     ViewScene& operator=(const ViewScene&) = delete;
 
     ViewFrame& frame() { return frame_; }
     const ViewFrame& frame() const { return frame_; }
+    // The control bar with the sizes between view and window.
+    ControlBar& controlBar() { return bar_; }
 
     // Places the widgets for a client area of that size.
     void layout(IntSize clientSize);
     IntSize clientSize() const { return clientSize_; }
     // The view area in widget coordinates.
-    IntPoint viewPosition() const;
-    IntSize viewSize() const;
+    IntPoint viewPosition() const { return viewPosition_; }
+    IntSize viewSize() const { return viewSize_; }
 
     // Draws the background over the whole client area, tiled from its lower-left corner and
     // cut off at the far edges; nothing without a background picture.
@@ -48,15 +49,20 @@ public:
     void markFrameChanged();
     // Gives a button a look; it is drawn in the next partial repaint.
     void setButtonLook(ControlRole button, ButtonLook look);
+    ButtonLook buttonLook(ControlRole button);
 
     // The widget under a point, with its rectangle.
-    ControlHit hitTest(IntPoint point) const;
+    ControlHit hitTest(IntPoint point);
+    // The rectangle of a part of the control bar in widget coordinates.
+    ControlHit place(ControlRole role);
 
 private:
+    Widget* widgetOf(ControlRole role);
+    PushButton* buttonOf(ControlRole role);
+
+    ControlBar bar_;
     IntSize clientSize_;
+    IntPoint viewPosition_;
+    IntSize viewSize_;
     ViewFrame frame_;
-    WidgetList widgets_;
-    std::unique_ptr<ImageWidget> view_;
-    std::unique_ptr<TickWidget> indicator_;
-    std::unique_ptr<RawImage> background_;
 };

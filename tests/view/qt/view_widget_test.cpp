@@ -16,8 +16,10 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -126,12 +128,29 @@ protected:
     }
 
     // Waits for another frame to be drawn.
-    bool nextFrame() {
-        const int before = widget->frameCount();
-        return waitUntil([&] { return widget->frameCount() > before; });
+    bool nextFrame() { return framesSince(widget->frameCount()); }
+    // Waits until a frame has been drawn since the count was taken.
+    bool framesSince(int count) {
+        return waitUntil([&] { return widget->frameCount() > count; });
+    }
+
+    // Whether the window comes to show the current view in its view area (the window
+    // system shows a frame shortly after it was drawn).
+    bool showsTheView(const std::string& name) {
+        return waitUntil([&] { return differingPixels(*widget, screenshot(*widget, name)) == 0; },
+                         3s);
     }
 
     QPoint centre() const { return QPoint(widget->width() / 2, widget->height() / 2); }
+
+    // A point of a control in the window's coordinates (top-left origin), offset from the
+    // control's centre by (dx, dy) pixels to the right and up.
+    QPoint pointOf(ControlRole role, int dx = 0, int dy = 0) const {
+        const ControlHit place = widget->scene().place(role);
+        const int x = place.position.x + place.size.width / 2 + dx;
+        const int y = place.position.y + place.size.height / 2 + dy;
+        return QPoint(x, widget->height() - 1 - y);
+    }
 
     std::unique_ptr<PaintedSixImage> panorama;
     std::unique_ptr<ViewWidget> widget;
@@ -143,10 +162,11 @@ protected:
 } // namespace
 
 TEST_F(ViewWindow, ViewAreaShowsExactlyTheRenderedView) {
+    const int frames = widget->frameCount();
     widget->setView(30.0f * degreesToRadians, 10.0f * degreesToRadians);
     widget->requestRedraw();
-    ASSERT_TRUE(nextFrame());
-    EXPECT_EQ(differingPixels(*widget, screenshot(*widget, "opened")), 0);
+    ASSERT_TRUE(framesSince(frames));
+    EXPECT_TRUE(showsTheView("opened"));
 }
 
 TEST_F(ViewWindow, DragTurnsTheWayThePointerGoesAndEndsAtFullResolution) {
@@ -174,7 +194,7 @@ TEST_F(ViewWindow, DragTurnsTheWayThePointerGoesAndEndsAtFullResolution) {
     const float heading = widget->viewHeading();
     QTest::qWait(150);
     EXPECT_EQ(widget->viewHeading(), heading);
-    EXPECT_EQ(differingPixels(*widget, screenshot(*widget, "dragged")), 0);
+    EXPECT_TRUE(showsTheView("dragged"));
 }
 
 TEST_F(ViewWindow, DragWithinTheDragDistanceOnlyRedraws) {
@@ -209,22 +229,40 @@ TEST_F(ViewWindow, KeysTurnByTenDegreesAndHomeLooksForward) {
         EXPECT_NEAR(widget->viewPitch(), step.pitch * degreesToRadians, 1e-5f) << step.key;
         EXPECT_EQ(turnedHeading, widget->viewHeading());
     }
-    EXPECT_EQ(differingPixels(*widget, screenshot(*widget, "home")), 0);
+    EXPECT_TRUE(showsTheView("home"));
 }
 
 TEST_F(ViewWindow, ResizeShowsOnlyTheBackgroundUntilItSettles) {
+    const int frames = widget->frameCount();
     widget->resize(800, 500);
-    ASSERT_TRUE(waitUntil([&] { return widget->resizePending() && widget->frameCount() > 0; }));
-    ASSERT_TRUE(nextFrame());
+    ASSERT_TRUE(framesSince(frames));
+    ASSERT_TRUE(widget->resizePending());
     EXPECT_FALSE(widget->lastFrameFullResolution());
-    const QImage during = screenshot(*widget, "resizing");
-    EXPECT_EQ(during.pixel(during.width() / 2, during.height() / 2), qRgb(255, 255, 255));
+    // Only the background, tiled from the lower-left corner, over the whole client area.
+    const RawImage& background = widget->controlBar().background();
+    ASSERT_GT(background.width, 0);
+    const auto onlyBackground = [&] {
+        const QImage during = screenshot(*widget, "resizing");
+        if (during.size() != QSize(800, 500) || !widget->resizePending()) {
+            return false;
+        }
+        for (int y = 0; y < during.height(); ++y) {
+            for (int x = 0; x < during.width(); ++x) {
+                const std::uint8_t* b =
+                    background.pixel(x % background.width, y % background.height);
+                const QRgb s = during.pixel(x, during.height() - 1 - y);
+                if (qBlue(s) != b[0] || qGreen(s) != b[1] || qRed(s) != b[2]) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(waitUntil(onlyBackground, 700ms));
 
     ASSERT_TRUE(settled());
-    const QImage after = screenshot(*widget, "resized");
-    EXPECT_EQ(after.size(), QSize(800, 500));
-    EXPECT_EQ(widget->viewSize(), (IntSize{800, 500}));
-    EXPECT_EQ(differingPixels(*widget, after), 0);
+    EXPECT_EQ(widget->viewSize(), (IntSize{800 - 106, 500 - 131}));
+    EXPECT_TRUE(showsTheView("resized"));
 }
 
 // A headless GL step between two paints, inside the release scope, spoils neither the
@@ -240,7 +278,7 @@ TEST_F(ViewWindow, FacesGLRunsBetweenPaintsInsideTheReleaseScope) {
         widget->setView(float(i) * 0.3f, 0.0f);
         widget->requestRedraw();
         ASSERT_TRUE(nextFrame());
-        EXPECT_EQ(differingPixels(*widget, screenshot(*widget, "context-switch")), 0);
+        EXPECT_TRUE(showsTheView("context-switch"));
     }
 }
 
@@ -265,4 +303,128 @@ TEST_F(ViewWindow, RuntimeDebuggingShowsTheOpenGLVersionOnce) {
     EXPECT_EQ(shown[0].text.rfind("Window: ", 0), 0u) << shown[0].text;
     EXPECT_NE(shown[0].text.find("\n ("), std::string::npos) << shown[0].text;
     EXPECT_EQ(shown[0].owner, nullptr);
+}
+
+TEST_F(ViewWindow, ArrowButtonsStepOnAClickAndTurnOnWhileHeld) {
+    QWindow* window = widget->windowHandle();
+    const struct {
+        ControlRole arrow;
+        float heading, pitch;
+    } clicks[] = {
+        {ControlRole::LeftArrow, 10, 0},
+        {ControlRole::RightArrow, 0, 0},
+        {ControlRole::UpArrow, 0, 10},
+        {ControlRole::DownArrow, 0, 0},
+    };
+    for (const auto& click : clicks) {
+        QTest::mouseClick(window, Qt::LeftButton, {}, pointOf(click.arrow));
+        EXPECT_NEAR(widget->viewHeading(), click.heading * degreesToRadians, 1e-5f);
+        EXPECT_NEAR(widget->viewPitch(), click.pitch * degreesToRadians, 1e-5f);
+        EXPECT_EQ(widget->scene().buttonLook(click.arrow), ButtonLook::Highlighted);
+    }
+    // Held: after the hold delay the view turns on in the preview until the release.
+    QTest::mousePress(window, Qt::LeftButton, {}, pointOf(ControlRole::LeftArrow));
+    ASSERT_TRUE(waitUntil([&] { return widget->viewHeading() > 20 * degreesToRadians; }));
+    EXPECT_TRUE(widget->previewMode());
+    screenshot(*widget, "arrow-held");
+    QTest::mouseRelease(window, Qt::LeftButton, {}, pointOf(ControlRole::LeftArrow));
+    EXPECT_FALSE(widget->previewMode());
+    ASSERT_TRUE(waitUntil([&] { return widget->lastFrameFullResolution(); }));
+    EXPECT_EQ(turnedHeading, widget->viewHeading());
+    EXPECT_TRUE(showsTheView("arrow-released"));
+}
+
+TEST_F(ViewWindow, CompassAndHorizonJumpByTheQuarterClicked) {
+    QWindow* window = widget->windowHandle();
+    const struct {
+        ControlRole button;
+        int dx, dy;
+        float heading, pitch;
+    } clicks[] = {
+        {ControlRole::Compass, 12, 0, -90, 0}, {ControlRole::Compass, 0, -12, 180, 0},
+        {ControlRole::Compass, -12, 0, 90, 0}, {ControlRole::Compass, 0, 12, 0, 0},
+        {ControlRole::Horizon, 0, 12, 0, 90},  {ControlRole::Horizon, 0, -12, 0, -90},
+        {ControlRole::Horizon, 12, 0, 0, 0},   {ControlRole::Compass, 0, 0, 90, 0},
+    };
+    int frames = 0;
+    for (const auto& click : clicks) {
+        frames = widget->frameCount();
+        QTest::mouseClick(window, Qt::LeftButton, {}, pointOf(click.button, click.dx, click.dy));
+        EXPECT_NEAR(widget->viewHeading(), click.heading * degreesToRadians, 1e-5f);
+        EXPECT_NEAR(widget->viewPitch(), click.pitch * degreesToRadians, 1e-5f);
+    }
+    ASSERT_TRUE(framesSince(frames));
+    EXPECT_TRUE(showsTheView("compass-left"));
+}
+
+TEST_F(ViewWindow, MenuButtonsOpenTheirMenuAfterTheFrameThatShowsThemPressed) {
+    QWindow* window = widget->windowHandle();
+    struct Request {
+        ViewWidget::Menu menu;
+        QPoint at;
+        ButtonLook lookWhenOpened;
+    };
+    std::vector<Request> requests;
+    QObject::connect(
+        widget.get(), &ViewWidget::menuRequested, [&](ViewWidget::Menu menu, QPoint at) {
+            const ControlRole button = menu == ViewWidget::Menu::File    ? ControlRole::FileButton
+                                       : menu == ViewWidget::Menu::Paint ? ControlRole::PaintButton
+                                                                         : ControlRole::HelpButton;
+            requests.push_back({menu, at, widget->scene().buttonLook(button)});
+            if (requests.size() == 1) {
+                screenshot(*widget, "file-pressed");
+            }
+            // A real menu, shown as the editor shows it, closed by the test.
+            QMenu menuShown;
+            menuShown.addAction("Item");
+            QTimer::singleShot(100, &menuShown, &QMenu::close);
+            menuShown.exec(at);
+        });
+    const struct {
+        ControlRole button;
+        ViewWidget::Menu menu;
+        Qt::MouseButton mouseButton;
+    } presses[] = {
+        {ControlRole::FileButton, ViewWidget::Menu::File, Qt::LeftButton},
+        {ControlRole::PaintButton, ViewWidget::Menu::Paint, Qt::RightButton},
+        {ControlRole::HelpButton, ViewWidget::Menu::Help, Qt::LeftButton},
+    };
+    for (const auto& press : presses) {
+        const std::size_t before = requests.size();
+        QTest::mousePress(window, press.mouseButton, {}, pointOf(press.button));
+        ASSERT_TRUE(waitUntil([&] { return requests.size() > before; }));
+        EXPECT_EQ(requests.back().menu, press.menu);
+        EXPECT_EQ(requests.back().at, widget->mapToGlobal(pointOf(press.button)));
+        EXPECT_EQ(requests.back().lookWhenOpened, ButtonLook::Pressed);
+        // The menu took the release; the press has ended all the same.
+        EXPECT_NE(widget->scene().buttonLook(press.button), ButtonLook::Pressed);
+        QTest::mouseRelease(window, press.mouseButton, {}, pointOf(press.button));
+    }
+    EXPECT_EQ(widget->viewHeading(), 0.0f);
+}
+
+TEST_F(ViewWindow, TheLogoActsOnReleaseOverItOnly) {
+    QWindow* window = widget->windowHandle();
+    int clicks = 0;
+    QObject::connect(widget.get(), &ViewWidget::logoClicked, [&] { ++clicks; });
+    QTest::mouseMove(window, pointOf(ControlRole::Logo));
+    EXPECT_EQ(widget->scene().buttonLook(ControlRole::Logo), ButtonLook::Highlighted);
+    int frames = widget->frameCount();
+    QTest::mousePress(window, Qt::LeftButton, {}, pointOf(ControlRole::Logo));
+    EXPECT_EQ(clicks, 0);
+    ASSERT_TRUE(framesSince(frames));
+    screenshot(*widget, "logo-pressed");
+    QTest::mouseRelease(window, Qt::LeftButton, {}, pointOf(ControlRole::Logo));
+    EXPECT_EQ(clicks, 1);
+    // Pressed on the logo, released over the compass: neither acts.
+    QTest::mousePress(window, Qt::LeftButton, {}, pointOf(ControlRole::Logo));
+    QTest::mouseMove(window, pointOf(ControlRole::Compass));
+    frames = widget->frameCount();
+    QTest::mouseRelease(window, Qt::LeftButton, {}, pointOf(ControlRole::Compass));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(widget->viewHeading(), 0.0f);
+    EXPECT_EQ(widget->scene().buttonLook(ControlRole::Logo), ButtonLook::Normal);
+    EXPECT_EQ(widget->scene().buttonLook(ControlRole::Compass), ButtonLook::Highlighted);
+    ASSERT_TRUE(framesSince(frames));
+    screenshot(*widget, "compass-hovered");
 }

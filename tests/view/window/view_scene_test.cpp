@@ -1,6 +1,8 @@
 // The frame composition in memory: the software frame buffer draws exactly as GL does.
 #include "geometry/nominal_resolution.h"
 #include "geometry/painted_six_image.h"
+#include "halvoren_editor_resources.h"
+#include "platform/module_resources.h"
 #include "view/toolkit/software_frame_buffer.h"
 #include "view/window/view_scene.h"
 
@@ -32,9 +34,17 @@ bool sameFrame(const RawImage& a, const RawImage& b) {
 }
 
 struct ViewSceneTest : ::testing::Test {
+    static void SetUpTestSuite() { setModuleResources(&editorResources()); }
+    static void TearDownTestSuite() { setModuleResources(nullptr); }
+
     void SetUp() override {
         scene.frame().setDocument(document.get());
         scene.layout(client);
+    }
+
+    IntPoint centreOf(ControlRole role) {
+        const ControlHit place = scene.place(role);
+        return {place.position.x + place.size.width / 2, place.position.y + place.size.height / 2};
     }
 
     // The view area of the frame buffer holds the rendered view (away from the markers).
@@ -55,8 +65,8 @@ struct ViewSceneTest : ::testing::Test {
     }
 
     std::unique_ptr<PaintedSixImage> document = makePanorama();
-    IntSize client{120, 90};
-    ViewScene scene;
+    IntSize client{500, 400};
+    ViewScene scene{[] { return IntSize{1920, 1040}; }};
 };
 
 } // namespace
@@ -83,12 +93,64 @@ TEST_F(ViewSceneTest, NothingIsDrawnWhileAResizeSettles) {
     EXPECT_TRUE(sameFrame(frame.pixels(), SoftwareFrameBuffer(client).pixels()));
 }
 
-TEST_F(ViewSceneTest, ThePointerFindsTheView) {
+TEST_F(ViewSceneTest, TheViewSitsInTheControlBarOverTheTiledBackground) {
+    EXPECT_EQ(scene.viewPosition(), (IntPoint{47, 69}));
+    EXPECT_EQ(scene.viewSize(), (IntSize{394, 269}));
+    SoftwareFrameBuffer frame(client);
+    scene.clearWindow(frame);
+    ASSERT_TRUE(scene.drawFrame(frame, true, -0.3f, 0.2f));
+    EXPECT_TRUE(viewShown(frame, -0.3f, 0.2f));
+    // In the left margin, between the outer frame and the view's frame, the background
+    // shows as it is, tiled from the lower-left corner.
+    const RawImage& background = scene.controlBar().background();
+    ASSERT_GT(background.width, 0);
+    for (const IntPoint p : {IntPoint{20, 100}, IntPoint{30, 300}, IntPoint{10, 250}}) {
+        EXPECT_EQ(std::memcmp(frame.pixels().pixel(p.x, p.y),
+                              background.pixel(p.x % background.width, p.y % background.height), 3),
+                  0)
+            << p.x << ", " << p.y;
+    }
+}
+
+TEST_F(ViewSceneTest, APartialRepaintRedrawsOnlyTheRestyledButton) {
+    SoftwareFrameBuffer frame(client);
+    scene.clearWindow(frame);
+    ASSERT_TRUE(scene.drawFrame(frame, true, 0.0f, 0.0f));
+    RawImage before(client);
+    std::memcpy(before.pixels, frame.pixels().pixels, before.byteCount());
+    scene.setButtonLook(ControlRole::Compass, ButtonLook::Pressed);
+    ASSERT_TRUE(scene.drawFrame(frame, false, 0.0f, 0.0f));
+    const ControlHit compass = scene.place(ControlRole::Compass);
+    int changedInside = 0, changedOutside = 0;
+    for (int y = 0; y < client.height; ++y) {
+        for (int x = 0; x < client.width; ++x) {
+            const bool inside = x >= compass.position.x && y >= compass.position.y &&
+                                x < compass.position.x + compass.size.width &&
+                                y < compass.position.y + compass.size.height;
+            if (std::memcmp(frame.pixels().pixel(x, y), before.pixel(x, y), 3) != 0) {
+                ++(inside ? changedInside : changedOutside);
+            }
+        }
+    }
+    EXPECT_GT(changedInside, 0);
+    EXPECT_EQ(changedOutside, 0);
+    EXPECT_EQ(scene.buttonLook(ControlRole::Compass), ButtonLook::Pressed);
+}
+
+TEST_F(ViewSceneTest, ThePointerFindsEachControlAndNeverABevel) {
+    for (ControlRole role : {ControlRole::View, ControlRole::FileButton, ControlRole::PaintButton,
+                             ControlRole::HelpButton, ControlRole::LeftArrow,
+                             ControlRole::RightArrow, ControlRole::Compass, ControlRole::UpArrow,
+                             ControlRole::Horizon, ControlRole::DownArrow, ControlRole::Logo}) {
+        const ControlHit hit = scene.hitTest(centreOf(role));
+        EXPECT_EQ(hit.role, role) << int(role);
+        EXPECT_EQ(hit.position, scene.place(role).position) << int(role);
+        EXPECT_EQ(hit.size, scene.place(role).size) << int(role);
+    }
+    EXPECT_EQ(scene.place(ControlRole::Compass).position, (IntPoint{222, 17}));
+    // The outer frame's strip and the view's frame take no input.
+    EXPECT_EQ(scene.hitTest({2, 200}).role, ControlRole::None);
+    EXPECT_EQ(scene.hitTest({43, 200}).role, ControlRole::None);
     const IntPoint at = scene.viewPosition();
-    const IntSize size = scene.viewSize();
-    const ControlHit hit = scene.hitTest({at.x + 1, at.y + 1});
-    EXPECT_EQ(hit.role, ControlRole::View);
-    EXPECT_EQ(hit.position, at);
-    EXPECT_EQ(hit.size, size);
-    EXPECT_EQ(scene.hitTest({at.x + size.width, at.y}).role, ControlRole::None);
+    EXPECT_EQ(scene.hitTest({at.x + scene.viewSize().width, at.y + 5}).role, ControlRole::None);
 }

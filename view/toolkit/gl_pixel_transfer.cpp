@@ -35,17 +35,27 @@ public:
     PlainDrawingState& operator=(const PlainDrawingState&) = delete;
 };
 
-void drawPixels(IntPoint origin, const BGRImage& picture, GLenum format) {
-    if (picture.width <= 0 || picture.height <= 0 || picture.pixels == nullptr) {
-        return;
-    }
-    PlainDrawingState drawing;
-    ImageTransferState transfer;
-    glWindowPos2i(origin.x, origin.y);
-    glDrawPixels(picture.width, picture.height, format, GL_UNSIGNED_BYTE, picture.pixels);
+// The part of a rectangle inside a frame of that size, as lower-left and upper-right
+// corners (empty when they do not enclose anything).
+struct Span {
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    int top = 0;
+
+    bool empty() const { return left >= right || bottom >= top; }
+};
+
+Span clipped(IntPoint origin, IntSize size, IntSize frame) {
+    return {std::max(origin.x, 0), std::max(origin.y, 0),
+            std::min(origin.x + size.width, frame.width),
+            std::min(origin.y + size.height, frame.height)};
 }
 
 } // namespace
+
+GLPixelTransfer::GLPixelTransfer() = default;
+GLPixelTransfer::~GLPixelTransfer() = default;
 
 void GLPixelTransfer::setUpWindowCoordinates(IntSize clientSize) {
     glViewport(0, 0, clientSize.width, clientSize.height);
@@ -57,42 +67,134 @@ void GLPixelTransfer::setUpWindowCoordinates(IntSize clientSize) {
     glTranslatef(windowModelViewOffset, windowModelViewOffset, windowModelViewOffset);
 }
 
+void GLPixelTransfer::forgetFrame() {
+    std::fill(known_.begin(), known_.end(), std::uint8_t(0));
+}
+
+SoftwareFrameBuffer& GLPixelTransfer::copyForViewport() {
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const IntSize size{std::max(viewport[0] + viewport[2], 0),
+                       std::max(viewport[1] + viewport[3], 0)};
+    if (!copy_ || copy_->pixels().size() != size) {
+        copy_ = std::make_unique<SoftwareFrameBuffer>(size);
+        known_.assign(std::size_t(size.width) * std::size_t(size.height), 0);
+    }
+    return *copy_;
+}
+
+bool GLPixelTransfer::known(IntPoint origin, IntSize size) const {
+    const IntSize frame = copy_->pixels().size();
+    const Span span = clipped(origin, size, frame);
+    for (int y = span.bottom; y < span.top; ++y) {
+        const std::uint8_t* row = &known_[std::size_t(y) * std::size_t(frame.width)];
+        if (std::find(row + span.left, row + span.right, 0) != row + span.right) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void GLPixelTransfer::markKnown(IntPoint origin, IntSize size) {
+    const IntSize frame = copy_->pixels().size();
+    const Span span = clipped(origin, size, frame);
+    for (int y = span.bottom; y < span.top; ++y) {
+        std::uint8_t* row = &known_[std::size_t(y) * std::size_t(frame.width)];
+        std::fill(row + span.left, row + span.right, std::uint8_t(1));
+    }
+}
+
+void GLPixelTransfer::drawPixels(IntPoint origin, const BGRImage& picture, bool redFirst) {
+    if (picture.width <= 0 || picture.height <= 0 || picture.pixels == nullptr) {
+        return;
+    }
+    SoftwareFrameBuffer& copy = copyForViewport();
+    if (redFirst) {
+        copy.drawRGB(origin, picture);
+    } else {
+        copy.drawBGR(origin, picture);
+    }
+    markKnown(origin, picture.size());
+
+    scratch_.resize(std::size_t(picture.width) * std::size_t(picture.height) * 4);
+    std::uint8_t* to = scratch_.data();
+    const int red = redFirst ? 0 : 2;
+    for (int y = 0; y < picture.height; ++y) {
+        const std::uint8_t* from = picture.row(y);
+        for (int x = 0; x < picture.width; ++x, from += 3, to += 4) {
+            to[0] = from[red];
+            to[1] = from[1];
+            to[2] = from[2 - red];
+            to[3] = 255;
+        }
+    }
+    PlainDrawingState drawing;
+    ImageTransferState transfer;
+    glWindowPos2i(origin.x, origin.y);
+    glDrawPixels(picture.width, picture.height, GL_RGBA, GL_UNSIGNED_BYTE, scratch_.data());
+}
+
 void GLPixelTransfer::readRGB(IntPoint origin, BGRImage& into) {
     if (into.width <= 0 || into.height <= 0 || into.pixels == nullptr) {
         return;
     }
-    // GL leaves pixels outside the frame buffer undefined: read only what lies inside the
-    // viewport (the client area) and give the rest as black.
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    const int left = std::max(origin.x, viewport[0]);
-    const int bottom = std::max(origin.y, viewport[1]);
-    const int right = std::min(origin.x + into.width, viewport[0] + viewport[2]);
-    const int top = std::min(origin.y + into.height, viewport[1] + viewport[3]);
-    const bool whole = left == origin.x && bottom == origin.y && right == origin.x + into.width &&
-                       top == origin.y + into.height;
-    if (!whole) {
-        std::memset(into.pixels, 0, into.byteCount());
-    }
-    if (left >= right || bottom >= top) {
+    SoftwareFrameBuffer& copy = copyForViewport();
+    if (known(origin, into.size())) {
+        copy.readRGB(origin, into);
         return;
     }
-    ImageTransferState transfer;
-    glPixelStorei(GL_PACK_ROW_LENGTH, into.width);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, left - origin.x);
-    glPixelStorei(GL_PACK_SKIP_ROWS, bottom - origin.y);
-    glReadPixels(left, bottom, right - left, top - bottom, GL_RGB, GL_UNSIGNED_BYTE, into.pixels);
+    // GL leaves pixels outside the frame buffer undefined: read only what lies inside the
+    // viewport (the client area) and give the rest as black, as the copy does.
+    const Span span = clipped(origin, into.size(), copy.pixels().size());
+    if (span.left != origin.x || span.bottom != origin.y || span.right != origin.x + into.width ||
+        span.top != origin.y + into.height) {
+        std::memset(into.pixels, 0, into.byteCount());
+    }
+    if (span.empty()) {
+        return;
+    }
+    const int width = span.right - span.left;
+    const int height = span.top - span.bottom;
+    scratch_.resize(std::size_t(width) * std::size_t(height) * 4);
+    {
+        ImageTransferState transfer;
+        glReadPixels(span.left, span.bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                     scratch_.data());
+    }
+    const std::uint8_t* from = scratch_.data();
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* to = into.pixel(span.left - origin.x, span.bottom - origin.y + y);
+        for (int x = 0; x < width; ++x, from += 4, to += 3) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+        }
+    }
+    // What was read is known from now on.
+    copy.drawRGB(origin, into);
+    markKnown(origin, into.size());
 }
 
 void GLPixelTransfer::drawRGB(IntPoint origin, const BGRImage& picture) {
-    drawPixels(origin, picture, GL_RGB);
+    drawPixels(origin, picture, true);
 }
 
 void GLPixelTransfer::drawBGR(IntPoint origin, const BGRImage& picture) {
-    drawPixels(origin, picture, GL_BGR);
+    drawPixels(origin, picture, false);
 }
 
 void GLPixelTransfer::fillTriangle(const Triangle& triangle, RGBColour colour) {
+    // The copy draws it where GL puts it: through the model-view's translation (the window
+    // coordinates have no other transformation), less the copy's own starting offset.
+    GLfloat modelView[16] = {};
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+    Triangle moved = triangle;
+    for (TriangleCorner& corner : moved) {
+        corner.x += modelView[12] - windowModelViewOffset;
+        corner.y += modelView[13] - windowModelViewOffset;
+    }
+    copyForViewport().fillTriangle(moved, colour);
+
     PlainDrawingState drawing;
     glColor3f(colour.red, colour.green, colour.blue);
     glBegin(GL_TRIANGLES);

@@ -1,5 +1,6 @@
 // Each widget drawn with GL in an offscreen context and on the software frame buffer gives
-// the same pixels, down to the edges of triangles and rectangles cut off by the window.
+// the same pixels, down to the edges of triangles and rectangles cut off by the window; the
+// GL transfer's copy of the frame answers reads only where it knows what GL holds.
 #include "toolkit_test_support.h"
 #include "view/toolkit/bevel_widget.h"
 #include "view/toolkit/gl_pixel_transfer.h"
@@ -7,9 +8,11 @@
 #include "view/toolkit/push_button.h"
 #include "view/toolkit/tick_widget.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -114,6 +117,57 @@ TEST(GLAndSoftware, TrianglesWithCornersAndEdgesOnPixelCentres) {
         target.fillTriangle(triangles[4], colours[0]);
         target.popTranslation();
     });
+}
+
+} // namespace
+
+namespace {
+
+// What the GL transfer keeps of the frame answers reads only where it knows the frame.
+class GLTransferCopyTest : public testing::Test {
+protected:
+    void SetUp() override {
+        RawImage black(window);
+        frame_ = std::make_unique<OffscreenGLFrame>(black);
+        ASSERT_TRUE(frame_->begin());
+        picture_ = std::make_unique<RawImage>(IntSize{8, 8});
+        fillColour(*picture_, {30, 20, 10}); // the bytes 10, 20, 30: red first
+        transfer_.drawRGB({4, 4}, *picture_);
+    }
+    void TearDown() override { frame_->end(); }
+
+    // The red, green and blue bytes the transfer reads at (5, 5).
+    Rgb readAt55() {
+        RawImage read({1, 1});
+        transfer_.readRGB({5, 5}, read);
+        return {read.pixels[0], read.pixels[1], read.pixels[2]};
+    }
+    static void clearRawGL() {
+        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    GLPixelTransfer transfer_;
+
+private:
+    std::unique_ptr<OffscreenGLFrame> frame_;
+    std::unique_ptr<RawImage> picture_;
+};
+
+TEST_F(GLTransferCopyTest, ReadsWhatItDrew) {
+    EXPECT_EQ(readAt55(), (Rgb{10, 20, 30}));
+}
+
+TEST_F(GLTransferCopyTest, AfterForgetFrameReadsWhatOthersDrew) {
+    clearRawGL();
+    transfer_.forgetFrame();
+    EXPECT_EQ(readAt55(), (Rgb{255, 0, 0}));
+}
+
+TEST_F(GLTransferCopyTest, AViewportOfAnotherSizeStartsAfresh) {
+    GLPixelTransfer::setUpWindowCoordinates({window.width - 10, window.height});
+    clearRawGL();
+    EXPECT_EQ(readAt55(), (Rgb{255, 0, 0}));
 }
 
 } // namespace

@@ -1,0 +1,104 @@
+#include "editor/app/main_menus.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <initializer_list>
+#include <string>
+
+namespace {
+
+// The accelerators, with their commands. Text after a tab in an item is the shortcut shown.
+struct Accelerator {
+    EditorCommand command;
+    std::initializer_list<QKeySequence> keys;
+};
+
+const Accelerator accelerators[] = {
+    {EditorCommand::New, {QKeySequence(Qt::CTRL | Qt::Key_N)}},
+    {EditorCommand::Open, {QKeySequence(Qt::CTRL | Qt::Key_O)}},
+    {EditorCommand::Save, {QKeySequence(Qt::CTRL | Qt::Key_S)}},
+    {EditorCommand::Forward, {QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence(Qt::Key_Home)}},
+    {EditorCommand::Right, {QKeySequence(Qt::CTRL | Qt::Key_R)}},
+    {EditorCommand::Back, {QKeySequence(Qt::CTRL | Qt::Key_B)}},
+    {EditorCommand::Left, {QKeySequence(Qt::CTRL | Qt::Key_L)}},
+    {EditorCommand::Up, {QKeySequence(Qt::CTRL | Qt::Key_U)}},
+    {EditorCommand::Down, {QKeySequence(Qt::CTRL | Qt::Key_D)}},
+    {EditorCommand::PaintThisView, {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}},
+    {EditorCommand::ToggleRuntimeDebugging, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)}},
+};
+
+} // namespace
+
+MainMenus::MainMenus(QMainWindow& window) : QObject(&window) {
+    QMenuBar* bar = window.menuBar();
+    fileMenu_ = bar->addMenu("&File");
+    addCommand(fileMenu_, "&New...\tCtrl+N", EditorCommand::New);
+    addCommand(fileMenu_, "&Open...\tCtrl+O", EditorCommand::Open);
+    addCommand(fileMenu_, "&Save\tCtrl+S", EditorCommand::Save);
+    addCommand(fileMenu_, "Save &As...", EditorCommand::SaveAs);
+    fileMenu_->addSeparator();
+    addCommand(fileMenu_, "Resize Panorama...", EditorCommand::ResizePanorama);
+    fileMenu_->addSeparator();
+    addCommand(fileMenu_, "&Preferences...", EditorCommand::Preferences);
+    fileMenu_->addSeparator();
+    addCommand(fileMenu_, "E&xit", EditorCommand::Exit);
+
+    viewMenu_ = bar->addMenu("&View");
+    addCommand(viewMenu_, "&Paint this view...\tEnter", EditorCommand::PaintThisView);
+    viewMenu_->addSeparator();
+    addCommand(viewMenu_, "&Forward (0\u00B0)\tCntrl+F,Home", EditorCommand::Forward);
+    addCommand(viewMenu_, "&Right  (90\u00B0)\tCntrl+R", EditorCommand::Right);
+    addCommand(viewMenu_, "&Back  (180\u00B0)\tCntrl+B", EditorCommand::Back);
+    addCommand(viewMenu_, "&Left (270\u00B0)\tCntrl+L", EditorCommand::Left);
+    addCommand(viewMenu_, "&Up\tCntrl+U", EditorCommand::Up);
+    addCommand(viewMenu_, "&Down\tCntrl+D", EditorCommand::Down);
+
+    helpMenu_ = bar->addMenu("&Help");
+    addCommand(helpMenu_, "Halvoren &Help...", EditorCommand::Help);
+    addCommand(helpMenu_, "&About Halvoren...", EditorCommand::About);
+
+    // Run-time debugging has keys but no menu item: its action lives in the window.
+    QAction* debugging =
+        addCommand(nullptr, "Run-time debugging", EditorCommand::ToggleRuntimeDebugging);
+    window.addAction(debugging);
+
+    paintMenu_ = new QMenu("Paint", &window);
+    paintMenu_->setObjectName("PAINT_POPUP");
+    paintPopupAction_ = paintMenu_->addAction("Paint this view..\tEnter");
+    paintPopupAction_->setObjectName(QString::number(int(EditorCommand::PaintThisView)));
+    connect(paintPopupAction_, &QAction::triggered, this,
+            [this] { emit commandChosen(EditorCommand::PaintThisView); });
+
+    for (const Accelerator& accelerator : accelerators) {
+        QAction* target = action(accelerator.command);
+        target->setShortcuts(QList<QKeySequence>(accelerator.keys));
+        target->setShortcutContext(Qt::WindowShortcut);
+    }
+}
+
+QAction* MainMenus::addCommand(QMenu* menu, const char* text, EditorCommand command) {
+    auto* action =
+        new QAction(QString::fromUtf8(text), menu != nullptr ? static_cast<QObject*>(menu) : this);
+    action->setObjectName(QString::number(int(command)));
+    if (menu != nullptr) {
+        menu->addAction(action);
+    }
+    connect(action, &QAction::triggered, this, [this, command] { emit commandChosen(command); });
+    actions_[command] = action;
+    return action;
+}
+
+QAction* MainMenus::action(EditorCommand command) const {
+    const auto found = actions_.find(command);
+    return found != actions_.end() ? found->second : nullptr;
+}
+
+void MainMenus::enableAvailable(const std::function<bool(EditorCommand)>& isAvailable) {
+    for (const auto& [command, action] : actions_) {
+        action->setEnabled(isAvailable(command));
+    }
+    paintPopupAction_->setEnabled(isAvailable(EditorCommand::PaintThisView));
+}

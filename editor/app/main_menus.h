@@ -1,0 +1,49 @@
+// The main window's menus: File, View and Help in the menu bar, the Paint popup of the control
+// bar's Paint button, and the window's accelerators. Every action's objectName is its command
+// id, so that tests find it; one place (enableAvailable) decides which are enabled.
+#pragma once
+
+#include "editor/engine/editor_command.h"
+
+#include <QObject>
+#include <functional>
+#include <map>
+
+class QAction;
+class QMainWindow;
+class QMenu;
+
+class MainMenus : public QObject {
+    Q_OBJECT
+
+public:
+    // Builds the menu bar of window and the window-wide accelerators.
+    explicit MainMenus(QMainWindow& window);
+
+    // The action of a command in the menu bar (or the window, for a command without a menu
+    // item); none for an unknown id.
+    QAction* action(EditorCommand command) const;
+
+    QMenu* fileMenu() const { return fileMenu_; }
+    QMenu* viewMenu() const { return viewMenu_; }
+    QMenu* helpMenu() const { return helpMenu_; }
+    // "PAINT_POPUP": the one item "Paint this view..".
+    QMenu* paintMenu() const { return paintMenu_; }
+
+    // Enables each action whose command is available and greys the others.
+    void enableAvailable(const std::function<bool(EditorCommand)>& isAvailable);
+
+signals:
+    // A command was chosen from a menu or with its keys.
+    void commandChosen(EditorCommand command);
+
+private:
+    QAction* addCommand(QMenu* menu, const char* text, EditorCommand command);
+
+    std::map<EditorCommand, QAction*> actions_;
+    QAction* paintPopupAction_ = nullptr;
+    QMenu* fileMenu_ = nullptr;
+    QMenu* viewMenu_ = nullptr;
+    QMenu* helpMenu_ = nullptr;
+    QMenu* paintMenu_ = nullptr;
+};

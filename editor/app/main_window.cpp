@@ -1,0 +1,134 @@
+#include "editor/app/main_window.h"
+
+#include "editor/engine/editor_engine.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMenuBar>
+#include <QScreen>
+#include <QShortcut>
+
+namespace {
+
+IntSize toIntSize(QSize size) {
+    return {size.width(), size.height()};
+}
+
+// The largest client area a window can have on the primary screen.
+IntSize fullScreenClientSize() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? toIntSize(screen->availableSize()) : IntSize{1024, 768};
+}
+
+} // namespace
+
+MainWindow::MainWindow() : controlBar_(fullScreenClientSize) {
+    setWindowTitle("Halvoren");
+    setObjectName("Halvoren");
+    view_ = new ViewWidget(this);
+    setCentralWidget(view_);
+    menus_ = new MainMenus(*this);
+    // The help key, as Help in the menu.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, menus_,
+            [this] { emit menus_->commandChosen(EditorCommand::Help); });
+}
+
+MainWindow::~MainWindow() = default;
+
+// EditorWindow.
+
+void MainWindow::setTitle(const std::string& title) {
+    setWindowTitle(QString::fromStdString(title));
+}
+
+void MainWindow::showNormal() {
+    QMainWindow::showNormal();
+    keepMinimumSize();
+}
+
+void MainWindow::hide() {
+    QMainWindow::hide();
+}
+
+void MainWindow::minimise() {
+    QMainWindow::showMinimized();
+}
+
+void MainWindow::bringToFront() {
+    raise();
+    activateWindow();
+}
+
+void MainWindow::requestRedraw() {
+    if (engine_ != nullptr) {
+        if (view_->document() != engine_->document()) {
+            view_->setDocument(engine_->document());
+        }
+        view_->setView(engine_->viewHeading(), engine_->viewPitch());
+    }
+    view_->requestRedraw();
+}
+
+void MainWindow::commandsChanged() {
+    if (engine_ != nullptr) {
+        menus_->enableAvailable(
+            [this](EditorCommand command) { return engine_->isAvailable(command); });
+    }
+}
+
+void MainWindow::resizeForView(IntSize viewSize) {
+    controlBar_.applyWindowSize(*this, controlBar_.windowSizeForView(*this, viewSize, true));
+    keepMinimumSize();
+}
+
+IntSize MainWindow::proposedCanvasSize() const {
+    return controlBar_.viewSizeForClient(toIntSize(view_->size()));
+}
+
+void MainWindow::setBusy(bool busy) {
+    if (busy) {
+        ++busyDepth_;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (busyDepth_ > 0) {
+        --busyDepth_;
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+// SizedWindow.
+
+IntSize MainWindow::outerSize() const {
+    return toIntSize(frameGeometry().size());
+}
+
+IntSize MainWindow::decorationSize() const {
+    // The menu bar lies inside the window, above the view; the frame around it is the
+    // window manager's.
+    const QSize frame = frameGeometry().size() - size();
+    return {frame.width(), frame.height() + menuBar()->sizeHint().height()};
+}
+
+void MainWindow::resizeOuter(IntSize outerSize) {
+    const QSize frame = frameGeometry().size() - size();
+    resize(outerSize.width - frame.width(), outerSize.height - frame.height());
+}
+
+void MainWindow::keepMinimumSize() {
+    const IntSize minimum = controlBar_.minimumTrackingSize(*this);
+    const QSize frame = frameGeometry().size() - size();
+    setMinimumSize(minimum.width - frame.width(), minimum.height - frame.height());
+}
+
+// Events.
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (closeAllowed_) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    emit closeRequested();
+}

@@ -26,6 +26,7 @@ public:
               GL_POLYGON_STIPPLE}) {
             glDisable(capability);
         }
+        glDisable(GL_FRAMEBUFFER_SRGB);
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
         glPixelZoom(1.0f, 1.0f);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -34,6 +35,41 @@ public:
     PlainDrawingState(const PlainDrawingState&) = delete;
     PlainDrawingState& operator=(const PlainDrawingState&) = delete;
 };
+
+// Four-byte pixels, red first, of a rectangle onto the draw framebuffer at origin: copied by
+// the GPU from a texture made for this one transfer (Mesa's glDrawPixels costs more than ten
+// times as much and makes the next glFinish wait), or drawn with glDrawPixels where GL cannot
+// read from such a texture. Nothing of it outlives the call, so it serves any context.
+void drawRGBA(IntPoint origin, IntSize size, const std::uint8_t* pixels) {
+    PlainDrawingState drawing;
+    ImageTransferState transfer;
+    GLint previousRead = 0;
+    GLint previousTexture = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+    GLuint texture = 0;
+    GLuint framebuffer = 0;
+    glGenTextures(1, &texture);
+    glGenFramebuffers(1, &framebuffer);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width, size.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    const bool readable = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (readable) {
+        glBlitFramebuffer(0, 0, size.width, size.height, origin.x, origin.y, origin.x + size.width,
+                          origin.y + size.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previousRead));
+    glBindTexture(GL_TEXTURE_2D, GLuint(previousTexture));
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+    if (!readable) {
+        glWindowPos2i(origin.x, origin.y);
+        glDrawPixels(size.width, size.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    }
+}
 
 // The part of a rectangle inside a frame of that size, as lower-left and upper-right
 // corners (empty when they do not enclose anything).
@@ -128,10 +164,7 @@ void GLPixelTransfer::drawPixels(IntPoint origin, const BGRImage& picture, bool 
             to[3] = 255;
         }
     }
-    PlainDrawingState drawing;
-    ImageTransferState transfer;
-    glWindowPos2i(origin.x, origin.y);
-    glDrawPixels(picture.width, picture.height, GL_RGBA, GL_UNSIGNED_BYTE, scratch_.data());
+    drawRGBA(origin, picture.size(), scratch_.data());
 }
 
 void GLPixelTransfer::readRGB(IntPoint origin, BGRImage& into) {

@@ -1,7 +1,8 @@
 // The pixel transfers of the widgets in the GL context that is current when they are called
 // (the view window's, or an offscreen one): pixel drawing and reading at window positions,
-// immediate-mode triangles through the current matrices. It holds no GL objects, so it
-// serves whatever context is current, and it puts back every setting it changes.
+// immediate-mode triangles through the current matrices. It keeps no GL objects between
+// calls, so it serves whatever context is current, and it puts back every setting it
+// changes.
 //
 // Reading back right after drawing makes GL finish all it was given first, which costs far
 // more than the transfer (half a millisecond a read on Mesa's llvmpipe, a dozen in one
@@ -11,7 +12,8 @@
 // the rectangle was drawn through it; elsewhere it reads GL and keeps what it read. A
 // viewport of another size starts a new copy; whoever draws into the frame buffer past the
 // transfer calls forgetFrame. Pixels cross as four bytes each, which GL moves without
-// converting them one by one (three-byte transfers cost ten times as much on Mesa).
+// converting them one by one (three-byte transfers cost ten times as much on Mesa), and are
+// drawn by a framebuffer blit from a texture.
 #pragma once
 
 #include "base/int_size.h"

@@ -310,13 +310,14 @@ std::unique_ptr<PictureCanvas> logoButton(int width, int height) {
     cairo_text_path(cr, name);
     setVerticalGradient(cr, textY + extents.y_bearing, textY, palette::cream, palette::amberLight);
     cairo_fill(cr);
-    // An amber rule under the name.
-    cairo_move_to(cr, textX + 1, textY + 5.5);
-    cairo_line_to(cr, textX + extents.width, textY + 5.5);
-    cairo_set_line_width(cr, 1.6);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    // An amber rule under the name, on whole pixels so that it is opaque and the highlight
+    // brightens it rather than inverting it.
+    const double ruleY = std::round(textY + 4.5);
+    const double ruleLeft = std::round(textX + 1);
+    const double ruleRight = std::round(textX + extents.width);
+    cairo_rectangle(cr, ruleLeft, ruleY, ruleRight - ruleLeft, 2);
     setColour(cr, palette::amber);
-    cairo_stroke(cr);
+    cairo_fill(cr);
     canvas->shadow(
         [=](cairo_t* p) {
             cairo_arc(p, cx, cy, r + 1, 0, 2 * M_PI);
@@ -326,7 +327,7 @@ std::unique_ptr<PictureCanvas> logoButton(int width, int height) {
             cairo_set_font_size(p, 22);
             cairo_move_to(p, textX, textY);
             cairo_text_path(p, name);
-            cairo_rectangle(p, textX, textY + 4.5, extents.width, 2.2);
+            cairo_rectangle(p, ruleLeft, ruleY, ruleRight - ruleLeft, 2);
         },
         0.5, 1.0, 5.0, 0.9);
     return canvas;

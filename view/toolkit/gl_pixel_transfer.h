@@ -11,9 +11,10 @@
 // pixels, as the tests check), and answers a read from that copy wherever everything under
 // the rectangle was drawn through it; elsewhere it reads GL and keeps what it read. A
 // viewport of another size starts a new copy; whoever draws into the frame buffer past the
-// transfer calls forgetFrame. Pixels cross as four bytes each, which GL moves without
-// converting them one by one (three-byte transfers cost ten times as much on Mesa), and are
-// drawn by a framebuffer blit from a texture.
+// transfer calls forgetFrame. The copy takes the window coordinates of
+// setUpWindowCoordinates (a viewport from the origin, a model-view of translations only). Pixels
+// cross as four bytes each, which GL moves without converting them one by one (three-byte transfers
+// cost ten times as much on Mesa), and are drawn by a framebuffer blit from a texture.
 #pragma once
 
 #include "base/int_size.h"

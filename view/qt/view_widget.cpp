@@ -65,6 +65,7 @@ ViewWidget::~ViewWidget() {
 void ViewWidget::initializeGL() {
     glDisable(GL_DITHER);
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    scene_.controlBar().buildControlBar();
     glDescription_ = "Window: " + glString(GL_VENDOR) + " " + glString(GL_VERSION) + "\n (" +
                      glString(GL_RENDERER) + ")\n";
 }

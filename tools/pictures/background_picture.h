@@ -26,8 +26,3 @@ BackgroundPicture drawBackground();
 
 // Writes the picture as an uncompressed 8-bit BMP with its colour table.
 void writeBackgroundBmp(const std::string& path, const BackgroundPicture& picture);
-
-// A button drawn over the tiled background, enlarged four times, as PNG, for a person to
-// judge.
-void writePreview(const std::string& path, const PictureCanvas& button,
-                  const BackgroundPicture& background);

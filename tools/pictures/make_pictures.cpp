@@ -7,6 +7,7 @@
 #include "background_picture.h"
 #include "base/io_exception.h"
 #include "button_pictures.h"
+#include "button_preview.h"
 #include "picture_canvas.h"
 #include "program_icon.h"
 

@@ -4,19 +4,23 @@
 #include "base/angles.h"
 #include "geometry/nominal_resolution.h"
 #include "geometry/painted_six_image.h"
+#include "image/pixel_format_chooser.h"
 #include "platform/message_sink.h"
 #include "platform/runtime_debugging.h"
 #include "view/qt/qt_gl_context_release.h"
 #include "view/qt/view_widget.h"
+#include "view/qt/window_pixel_formats.h"
 #include "view/toolkit/software_frame_buffer.h"
 #include "view/toolkit/tick_widget.h"
 #include "view/window/position_indicator_values.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
+#include <QOpenGLContext>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -427,4 +431,47 @@ TEST_F(ViewWindow, TheLogoActsOnReleaseOverItOnly) {
     EXPECT_EQ(widget->scene().buttonLook(ControlRole::Compass), ButtonLook::Highlighted);
     ASSERT_TRUE(framesSince(frames));
     screenshot(*widget, "compass-hovered");
+}
+
+// A GL error left pending in the window's context shows, with run-time debugging on, in the
+// next full repaint's "GL Error (clearWindow)" box with GLU's text.
+TEST_F(ViewWindow, RuntimeDebuggingReportsPendingGLErrors) {
+    std::vector<Message> shown;
+    const MessageSink previous = setMessageSink([&](const Message& message) {
+        shown.push_back(message);
+        return MessageAnswer::Ok;
+    });
+    setRuntimeDebugging(true);
+    widget->makeCurrent();
+    glEnable(0xFFFF);
+    widget->doneCurrent();
+    const int frames = widget->fullFrameCount();
+    widget->update();
+    EXPECT_TRUE(waitUntil([&] { return widget->fullFrameCount() > frames; }));
+    EXPECT_TRUE(waitUntil([&] { return !shown.empty(); }));
+    setRuntimeDebugging(false);
+    setMessageSink(previous);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0].caption, "GL Error (clearWindow)");
+    EXPECT_EQ(shown[0].text, "invalid enumerant");
+    EXPECT_EQ(shown[0].icon, MessageIcon::Warning);
+}
+
+// The window's context is the one the chooser picked from what the X server offers: double
+// buffered, 8 bits a colour channel, compatibility profile with the deprecated functions.
+TEST_F(ViewWindow, TheContextHasTheChosenPixelFormat) {
+    const std::vector<PixelFormatDescriptor> offered = windowPixelFormats();
+    ASSERT_FALSE(offered.empty());
+    const int chosen = choosePixelFormatByScore(offered, wantedWindowPixelFormat());
+    ASSERT_GT(chosen, 0);
+    const PixelFormatDescriptor& d = offered[std::size_t(chosen - 1)];
+    EXPECT_NE(d.flags & PFD_DOUBLEBUFFER, 0u);
+    EXPECT_NE(d.flags & PFD_DRAW_TO_WINDOW, 0u);
+    EXPECT_EQ(d.colorBits, 24);
+    const QSurfaceFormat format = widget->context()->format();
+    EXPECT_EQ(format.redBufferSize(), d.redBits);
+    EXPECT_EQ(format.greenBufferSize(), d.greenBits);
+    EXPECT_EQ(format.blueBufferSize(), d.blueBits);
+    EXPECT_EQ(format.profile(), QSurfaceFormat::CompatibilityProfile);
+    EXPECT_EQ(format.swapBehavior(), QSurfaceFormat::DoubleBuffer);
 }

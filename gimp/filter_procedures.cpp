@@ -68,7 +68,12 @@ FilterProcedures scanFilterProcedures(const std::string& folder) {
         }
         taken.insert(procedure.name);
         taken.insert(procedure.aboutName);
-        const std::string submenu = entry.category.empty() ? "" : "/" + menuText(entry.category);
+        // Built by appending: GCC 12 warns falsely of overlapping copies in "/" + text at -O3.
+        std::string submenu;
+        if (!entry.category.empty()) {
+            submenu = '/';
+            submenu += menuText(entry.category);
+        }
         procedure.menuPath = "<Image>/Filters" + submenu;
         procedure.aboutMenuPath = "<Image>/Help/Filters by category" + submenu;
         procedure.menuLabel = menuText(entry.menuName);

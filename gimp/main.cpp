@@ -16,8 +16,8 @@
 
 namespace {
 
-// GIMP's pipe to the plug-in, from the command line GIMP starts it with:
-// PROGRAM -gimp PROTOCOL READ-PIPE WRITE-PIPE MODE STACK-TRACE-MODE.
+// GIMP's pipe to the plug-in, from the command line GIMP 2.10 starts it with:
+// PROGRAM -gimp READ-PIPE WRITE-PIPE MODE STACK-TRACE-MODE.
 int hostDescriptor = -1;
 
 constexpr int mismatchAnswers[] = {1003, 1004, 1005};
@@ -153,8 +153,8 @@ const GimpPlugInInfo plugInInfo = {init, nullptr, query, run};
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 7 && std::strcmp(argv[1], "-gimp") == 0) {
-        hostDescriptor = std::atoi(argv[3]);
+    if (argc == 6 && std::strcmp(argv[1], "-gimp") == 0) {
+        hostDescriptor = std::atoi(argv[2]);
     }
     return gimp_main(&plugInInfo, argc, argv);
 }

@@ -6,10 +6,12 @@
 #include "tests/editor/end_to_end_fixture.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -170,5 +172,27 @@ TEST_F(GimpTest, AGreyDrawableIsRefusedWithAClearMessage) {
               std::string::npos)
         << readText(canvas + ".gimp.log");
     EXPECT_EQ(field(editor->command("status"), "heading"), "0");
+    EXPECT_EQ(editor->command("quit"), "ok quit");
+}
+
+TEST_F(GimpTest, GimpClosingDuringAnActivateWaitEndsTheRunAndHidesTheEditorAgain) {
+    useGimp("(catch #f (plug-in-halvoren-launch-halvoren RUN-NONINTERACTIVE image drawable "
+            "1005))");
+    auto editor = serve({makePanorama(128)});
+    paintLaunched(*editor, "paint 200x100");
+    ASSERT_TRUE(editor->waitFor("event raise"));
+    const std::string waiting = editor->command("status");
+    EXPECT_EQ(field(waiting, "command"), "20");
+    // The run's process is halvoren-gimp; GIMP, its parent, is closed under it.
+    const pid_t plugIn = std::stoi(field(waiting, "peer"));
+    std::istringstream stat(readText("/proc/" + std::to_string(plugIn) + "/stat"));
+    std::string pid, name, state;
+    pid_t gimp = 0;
+    stat >> pid >> name >> state >> gimp;
+    ASSERT_GT(gimp, 1);
+    ASSERT_EQ(::kill(gimp, SIGTERM), 0);
+    ASSERT_TRUE(editor->waitFor("event hide"));
+    EXPECT_EQ(field(editor->command("status"), "command"), "0");
+    ASSERT_TRUE(editor->waitFor("event show"));
     EXPECT_EQ(editor->command("quit"), "ok quit");
 }

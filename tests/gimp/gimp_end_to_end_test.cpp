@@ -190,9 +190,18 @@ TEST_F(GimpTest, GimpClosingDuringAnActivateWaitEndsTheRunAndHidesTheEditorAgain
     pid_t gimp = 0;
     stat >> pid >> name >> state >> gimp;
     ASSERT_GT(gimp, 1);
+    editor->clearLines();
     ASSERT_EQ(::kill(gimp, SIGTERM), 0);
-    ASSERT_TRUE(editor->waitFor("event hide"));
+    // The run cancelled from the plug-in's side hides the editor; GIMP's end shows it again,
+    // in either order.
+    bool hidden = false;
+    bool shown = false;
+    editor->waitForLine([&hidden, &shown](const std::string& line) {
+        hidden = hidden || line == "event hide";
+        shown = shown || line == "event show";
+        return hidden && shown;
+    });
+    EXPECT_TRUE(hidden);
     EXPECT_EQ(field(editor->command("status"), "command"), "0");
-    ASSERT_TRUE(editor->waitFor("event show"));
     EXPECT_EQ(editor->command("quit"), "ok quit");
 }

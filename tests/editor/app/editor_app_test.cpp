@@ -1,0 +1,393 @@
+// The program's window as a person meets it: started on a panorama, commands chosen through
+// the menus' actions and their keys, dialogs answered with keys, the paint program and the
+// desktop's opener played by scripts of the tests.
+#include "editor/app/editor_application.h"
+#include "editor/app/help_pages.h"
+#include "platform/message_sink.h"
+#include "platform/settings_store.h"
+#include "tests/support/scoped_variable.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string defaultPanorama =
+    std::string(HALVOREN_SOURCE_DIR) + "/tools/panoramas/default/halvoren_sky_FR.png";
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Lets the event loop run until the condition holds; false when it never did (the bound is
+// a guard against a hang, not a measure).
+bool waitUntil(const std::function<bool()>& condition, int boundMs = 30'000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > boundMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+class EditorAppTest : public ::testing::Test {
+protected:
+    EditorAppTest()
+        : folder(makeFolder()),
+          link_("HALVOREN_LINK_NAME", "HalvorenAppTest" + std::to_string(::getpid())),
+          home_("HALVOREN_CONFIG_HOME", (folder / "user").string()),
+          dirs_("HALVOREN_CONFIG_DIRS", (folder / "machine").string()),
+          tmpdir_("TMPDIR", (folder / "tmp").string()), tmp_("TMP", std::nullopt) {
+        fs::create_directories(folder / "tmp");
+        fs::create_directories(folder / "machine/Ortlan/Halvoren");
+        std::ofstream(folder / "machine/Ortlan/Halvoren/settings.json")
+            << R"({"DefaultFile": ")" << defaultPanorama << R"(", "DocPath": ")"
+            << (folder / "doc").string() << R"("})";
+        previousSink_ = setMessageSink([this](const Message& message) {
+            messages.push_back(message.text);
+            return firstButton(message.buttons) == MessageAnswer::Yes ? MessageAnswer::No
+                                                                      : message.defaultAnswer;
+        });
+    }
+
+    ~EditorAppTest() override {
+        if (editor) {
+            editor->end();
+        }
+        for (const pid_t program : started) {
+            ::kill(program, SIGTERM);
+        }
+        setMessageSink(previousSink_);
+    }
+
+    static fs::path makeFolder() {
+        const fs::path folder = fs::path(HALVOREN_TEST_BINARY_DIR) / "editor_app" /
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        return folder;
+    }
+
+    int start(std::vector<std::string> tokens = {}) {
+        tokens.insert(tokens.begin(), "halvoren");
+        editor = std::make_unique<EditorApplication>();
+        const int status = editor->start(tokens);
+        if (status == 0) {
+            // Without a window manager a shown window is not active: keys need the focus.
+            window().activateWindow();
+            window().view().setFocus();
+            waitUntil([this] { return window().view().frameCount() > 0; });
+        }
+        return status;
+    }
+
+    MainWindow& window() { return editor->window(); }
+    std::string title() { return window().windowTitle().toStdString(); }
+    QAction* action(EditorCommand command) { return window().menus().action(command); }
+
+    std::string writeScript(const std::string& name, const std::string& body) {
+        const fs::path script = folder / name;
+        std::ofstream(script) << "#!/bin/sh\n" << body << "\n";
+        fs::permissions(script, fs::perms::owner_all);
+        return script.string();
+    }
+
+    // Keys as the user types them into the window.
+    void press(QKeySequence keys) {
+        window().activateWindow();
+        waitUntil([this] { return QApplication::activeWindow() == &window(); }, 2000);
+        QTest::keySequence(window().windowHandle(), keys);
+    }
+
+    // The next modal dialog gets handled by answer once it shows; returns its object name.
+    void answerNextDialog(std::function<void(QWidget*)> answer) {
+        auto* timer = new QTimer(editor.get());
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, answer = std::move(answer)] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                timer->stop();
+                timer->deleteLater();
+                answer(dialog);
+            }
+        });
+        timer->start(20);
+    }
+
+    fs::path folder;
+    std::vector<std::string> messages;
+    std::unique_ptr<EditorApplication> editor;
+    std::vector<pid_t> started;
+
+private:
+    ScopedVariable link_;
+    ScopedVariable home_;
+    ScopedVariable dirs_;
+    ScopedVariable tmpdir_;
+    ScopedVariable tmp_;
+    MessageSink previousSink_;
+};
+
+} // namespace
+
+TEST_F(EditorAppTest, StartShowsTheDefaultPanoramaAndASecondStartIsRefused) {
+    ASSERT_EQ(start(), 0);
+    EXPECT_TRUE(window().isVisible());
+    // A panorama opened at start has no name of its own until it is saved.
+    EXPECT_EQ(title(), "Untitled [h=0\u00B0 v=0\u00B0] - Halvoren");
+    ASSERT_NE(editor->engine().document(), nullptr);
+    EXPECT_EQ(window().view().document(), editor->engine().document());
+    EXPECT_EQ(editor->engine().document()->faceSize(CubeFace::Front).width, 512);
+    EXPECT_TRUE(waitUntil([this] { return window().view().lastFrameFullResolution(); }));
+
+    EditorApplication second;
+    const std::vector<std::string> tokens{"halvoren"};
+    EXPECT_EQ(second.start(tokens), 1);
+    EXPECT_FALSE(second.window().isVisible());
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.back().find("running"), std::string::npos) << messages.back();
+}
+
+TEST_F(EditorAppTest, MenusCarryTheirTextsAndIds) {
+    ASSERT_EQ(start(), 0);
+    struct Row {
+        EditorCommand command;
+        const char* text;
+    };
+    const Row rows[] = {
+        {EditorCommand::New, "&New...\tCtrl+N"},
+        {EditorCommand::Open, "&Open...\tCtrl+O"},
+        {EditorCommand::Save, "&Save\tCtrl+S"},
+        {EditorCommand::SaveAs, "Save &As..."},
+        {EditorCommand::ResizePanorama, "Resize Panorama..."},
+        {EditorCommand::Preferences, "&Preferences..."},
+        {EditorCommand::Exit, "E&xit"},
+        {EditorCommand::PaintThisView, "&Paint this view...\tEnter"},
+        {EditorCommand::Forward, "&Forward (0\u00B0)\tCntrl+F,Home"},
+        {EditorCommand::Right, "&Right  (90\u00B0)\tCntrl+R"},
+        {EditorCommand::Back, "&Back  (180\u00B0)\tCntrl+B"},
+        {EditorCommand::Left, "&Left (270\u00B0)\tCntrl+L"},
+        {EditorCommand::Up, "&Up\tCntrl+U"},
+        {EditorCommand::Down, "&Down\tCntrl+D"},
+        {EditorCommand::Help, "Halvoren &Help..."},
+        {EditorCommand::About, "&About Halvoren..."},
+    };
+    for (const Row& row : rows) {
+        const QString id = QString::number(int(row.command));
+        auto* found = window().findChild<QAction*>(id);
+        ASSERT_NE(found, nullptr) << id.toStdString();
+        EXPECT_EQ(found->text().toStdString(), row.text);
+        EXPECT_TRUE(found->isEnabled()) << row.text;
+    }
+    MainMenus& menus = window().menus();
+    EXPECT_EQ(menus.fileMenu()->title(), "&File");
+    EXPECT_EQ(menus.viewMenu()->title(), "&View");
+    EXPECT_EQ(menus.helpMenu()->title(), "&Help");
+    ASSERT_EQ(menus.paintMenu()->actions().size(), 1);
+    EXPECT_EQ(menus.paintMenu()->actions()[0]->text(), "Paint this view..\tEnter");
+    EXPECT_EQ(menus.paintMenu()->actions()[0]->objectName(), "40014");
+}
+
+TEST_F(EditorAppTest, ViewCommandsTurnTheViewByActionAndByKeys) {
+    ASSERT_EQ(start(), 0);
+    struct Row {
+        EditorCommand command;
+        QKeySequence keys;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {EditorCommand::Back, QKeySequence(Qt::CTRL | Qt::Key_B), "[h=180\u00B0 v=0\u00B0]"},
+        {EditorCommand::Left, QKeySequence(Qt::CTRL | Qt::Key_L), "[h=270\u00B0 v=0\u00B0]"},
+        {EditorCommand::Right, QKeySequence(Qt::CTRL | Qt::Key_R), "[h=90\u00B0 v=0\u00B0]"},
+        {EditorCommand::Up, QKeySequence(Qt::CTRL | Qt::Key_U), "[h=0\u00B0 v=90\u00B0]"},
+        {EditorCommand::Down, QKeySequence(Qt::CTRL | Qt::Key_D), "[h=0\u00B0 v=-90\u00B0]"},
+        {EditorCommand::Forward, QKeySequence(Qt::CTRL | Qt::Key_F), "[h=0\u00B0 v=0\u00B0]"},
+    };
+    for (const bool byKeys : {false, true}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.shown) + (byKeys ? " by keys" : " by action"));
+            if (byKeys) {
+                press(row.keys);
+            } else {
+                action(row.command)->trigger();
+            }
+            EXPECT_NE(title().find(row.shown), std::string::npos) << title();
+            EXPECT_EQ(window().view().viewHeading(), editor->engine().viewHeading());
+            EXPECT_EQ(window().view().viewPitch(), editor->engine().viewPitch());
+        }
+    }
+    // Home is the Forward accelerator too.
+    action(EditorCommand::Back)->trigger();
+    press(QKeySequence(Qt::Key_Home));
+    EXPECT_NE(title().find("[h=0\u00B0 v=0\u00B0]"), std::string::npos) << title();
+}
+
+TEST_F(EditorAppTest, RuntimeDebuggingKeysShowOnThenOff) {
+    ASSERT_EQ(start(), 0);
+    messages.clear();
+    press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+    press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{"Run-time debugging ON", "Run-time debugging OFF"}));
+    // Ctrl+D alone is the Down view, not the switch.
+    EXPECT_NE(title().find("v=0"), std::string::npos);
+}
+
+// Each dialog command opens its dialog, by its action and by its keys where it has some;
+// cancelling leaves the panorama as it was.
+TEST_F(EditorAppTest, DialogCommandsOpenTheirDialogs) {
+    ASSERT_EQ(start(), 0);
+    struct Row {
+        EditorCommand command;
+        QKeySequence keys;
+        const char* dialogTitle;
+    };
+    const Row rows[] = {
+        {EditorCommand::New, QKeySequence(Qt::CTRL | Qt::Key_N), "New Panorama"},
+        {EditorCommand::Open, QKeySequence(Qt::CTRL | Qt::Key_O), "Open"},
+        // The panorama opened at start has no name yet: Save asks for one.
+        {EditorCommand::Save, QKeySequence(Qt::CTRL | Qt::Key_S), "Save As"},
+        {EditorCommand::SaveAs, QKeySequence(), "Save As"},
+        {EditorCommand::ResizePanorama, QKeySequence(), "Resize Panorama"},
+        {EditorCommand::Preferences, QKeySequence(), "Halvoren Preferences"},
+        {EditorCommand::About, QKeySequence(), "About Halvoren"},
+        {EditorCommand::PaintThisView, QKeySequence(Qt::Key_Return), "Halvoren: Choose size"},
+    };
+    const PaintedSixImage* document = editor->engine().document();
+    for (const bool byKeys : {false, true}) {
+        for (const Row& row : rows) {
+            if (byKeys && row.keys.isEmpty()) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(row.dialogTitle) + (byKeys ? " by keys" : " by action"));
+            std::string shown;
+            answerNextDialog([&shown](QWidget* dialog) {
+                shown = dialog->windowTitle().toStdString();
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            });
+            if (byKeys) {
+                press(row.keys);
+            } else {
+                action(row.command)->trigger();
+            }
+            EXPECT_TRUE(waitUntil([&shown] { return !shown.empty(); }));
+            EXPECT_EQ(shown, row.dialogTitle);
+            EXPECT_EQ(editor->engine().document(), document);
+            EXPECT_TRUE(editor->engine().canvasFilePath().empty());
+        }
+    }
+}
+
+// The loop never enters the engine twice: a pass wanted while a call is under way (in a
+// modal dialog's loop) runs after it.
+TEST_F(EditorAppTest, PassWantedDuringACallRunsAfterIt) {
+    ASSERT_EQ(start(), 0);
+    EngineLoop& loop = editor->loop();
+    waitUntil([&loop] { return loop.passesRun() > 0; });
+    const int runBefore = loop.passesRun();
+    const int deferredBefore = loop.passesDeferred();
+    bool nestedRefused = false;
+    loop.run([&] {
+        // A pass asked for now, and a nested event loop, as a modal dialog runs one.
+        loop.begin();
+        QEventLoop nested;
+        QTimer::singleShot(50, &nested, &QEventLoop::quit);
+        nested.exec();
+        nestedRefused = !loop.run([] {});
+        EXPECT_EQ(loop.passesRun(), runBefore);
+    });
+    EXPECT_TRUE(nestedRefused);
+    EXPECT_GT(loop.passesDeferred(), deferredBefore);
+    EXPECT_TRUE(waitUntil([&] { return loop.passesRun() > runBefore; }));
+}
+
+TEST_F(EditorAppTest, PaintThisViewStartsThePaintProgramOnANewCanvasEachTime) {
+    const fs::path log = folder / "painted";
+    // A paint program that notes its file and runs until it is stopped.
+    ASSERT_TRUE(writeSettingString(
+        "PaintApp",
+        writeScript("paint", "echo \"$1\" >> \"" + log.string() + "\"\nexec sleep 300")));
+    ASSERT_EQ(start(), 0);
+    std::vector<std::string> canvases;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        window().showNormal();
+        answerNextDialog([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
+        action(EditorCommand::PaintThisView)->trigger();
+        // The window is not frozen for the start-up check: the check ends in the event loop.
+        EXPECT_TRUE(editor->loop().launchCheckPending());
+        ASSERT_TRUE(waitUntil([this] { return !editor->loop().launchCheckPending(); }));
+        started.push_back(editor->engine().recordedPeer());
+        EXPECT_GT(started.back(), 0);
+        EXPECT_FALSE(window().isVisible());
+        canvases.push_back(editor->engine().canvasFilePath());
+        EXPECT_TRUE(fs::exists(canvases.back()));
+        ASSERT_TRUE(
+            waitUntil([&] { return readText(log).find(canvases.back()) != std::string::npos; }));
+    }
+    EXPECT_NE(canvases[0], canvases[1]);
+    EXPECT_FALSE(fs::exists(canvases[0]));
+    // Closing deletes the canvas file.
+    window().showNormal();
+    action(EditorCommand::Exit)->trigger();
+    EXPECT_FALSE(fs::exists(canvases[1]));
+    EXPECT_TRUE(editor->engine().quitRequested());
+    EXPECT_FALSE(window().isVisible());
+}
+
+TEST_F(EditorAppTest, HelpOpensTheLocalManualElseTheAddress) {
+    ASSERT_EQ(start(), 0);
+    const fs::path opened = folder / "opened";
+    fs::create_directories(folder / "bin");
+    writeScript("bin/xdg-open", "echo \"$1\" > \"" + opened.string() + "\"");
+    const ScopedVariable path("PATH", (folder / "bin").string() + ":/usr/bin:/bin");
+    const ScopedVariable browser("BROWSER", std::nullopt);
+    fs::create_directories(folder / "doc");
+    const fs::path page = folder / "doc/index.html";
+    struct Row {
+        const char* name;
+        const char* pageText; // none: no page
+        bool local;
+    };
+    const Row rows[] = {{"page", "<html>manual</html>", true},
+                        {"empty page", "", false},
+                        {"no page", nullptr, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove(page);
+        fs::remove(opened);
+        if (row.pageText != nullptr) {
+            std::ofstream(page) << row.pageText;
+        }
+        action(EditorCommand::Help)->trigger();
+        EXPECT_EQ(readText(opened), (row.local ? page.string() : onlineManualAddress()) + "\n");
+    }
+    EXPECT_TRUE(messages.empty());
+
+    // Nothing that can open it: the user is told.
+    const ScopedVariable nowhere("PATH", (folder / "none").string());
+    action(EditorCommand::Help)->trigger();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Could not open Halvoren user manual.", 0), 0u) << messages[0];
+}

@@ -4,10 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QIcon>
 #include <QMenuBar>
-#include <QScreen>
 #include <QShortcut>
 
 namespace {
@@ -16,15 +13,9 @@ IntSize toIntSize(QSize size) {
     return {size.width(), size.height()};
 }
 
-// The largest client area a window can have on the primary screen.
-IntSize fullScreenClientSize() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? toIntSize(screen->availableSize()) : IntSize{1024, 768};
-}
-
 } // namespace
 
-MainWindow::MainWindow() : controlBar_(fullScreenClientSize) {
+MainWindow::MainWindow() {
     setWindowTitle("Halvoren");
     setObjectName("Halvoren");
     view_ = new ViewWidget(this);
@@ -80,12 +71,12 @@ void MainWindow::commandsChanged() {
 }
 
 void MainWindow::resizeForView(IntSize viewSize) {
-    controlBar_.applyWindowSize(*this, controlBar_.windowSizeForView(*this, viewSize, true));
+    controlBar().applyWindowSize(*this, controlBar().windowSizeForView(*this, viewSize, true));
     keepMinimumSize();
 }
 
 IntSize MainWindow::proposedCanvasSize() const {
-    return controlBar_.viewSizeForClient(toIntSize(view_->size()));
+    return controlBar().viewSizeForClient(toIntSize(view_->size()));
 }
 
 void MainWindow::setBusy(bool busy) {
@@ -117,7 +108,7 @@ void MainWindow::resizeOuter(IntSize outerSize) {
 }
 
 void MainWindow::keepMinimumSize() {
-    const IntSize minimum = controlBar_.minimumTrackingSize(*this);
+    const IntSize minimum = controlBar().minimumTrackingSize(*this);
     const QSize frame = frameGeometry().size() - size();
     setMinimumSize(minimum.width - frame.width(), minimum.height - frame.height());
 }

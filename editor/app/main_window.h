@@ -7,7 +7,6 @@
 #include "editor/app/main_menus.h"
 #include "editor/engine/editor_window.h"
 #include "view/qt/view_widget.h"
-#include "view/toolkit/control_bar.h"
 #include "view/toolkit/sized_window.h"
 
 #include <QMainWindow>
@@ -27,7 +26,8 @@ public:
 
     ViewWidget& view() { return *view_; }
     MainMenus& menus() { return *menus_; }
-    ControlBar& controlBar() { return controlBar_; }
+    // The view's control bar, which knows the sizes between the view and the window.
+    ControlBar& controlBar() const { return view_->controlBar(); }
 
     // The next close event closes the window instead of asking closeRequested.
     void allowClose() { closeAllowed_ = true; }
@@ -62,8 +62,6 @@ private:
 
     ViewWidget* view_ = nullptr;
     MainMenus* menus_ = nullptr;
-    // Builds its pictures on first need, also for a query.
-    mutable ControlBar controlBar_;
     EditorEngine* engine_ = nullptr;
     bool closeAllowed_ = false;
     int busyDepth_ = 0;

@@ -391,3 +391,39 @@ TEST_F(EditorAppTest, HelpOpensTheLocalManualElseTheAddress) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("Could not open Halvoren user manual.", 0), 0u) << messages[0];
 }
+
+// The pictures of the manual, taken from the program itself: the window, and each dialog as
+// it opens from its command. Each picture must show something.
+TEST_F(EditorAppTest, PicturesOfTheWindowAndItsDialogs) {
+    ASSERT_TRUE(writeSettingString("PaintApp", "/usr/bin/gimp"));
+    ASSERT_TRUE(writeSettingString("PluginPath", "/usr/local/lib/halvoren/plugins"));
+    ASSERT_EQ(start(), 0);
+    action(EditorCommand::Right)->trigger();
+    ASSERT_TRUE(waitUntil([this] { return window().view().lastFrameFullResolution(); }));
+    const fs::path pictures = folder / "pictures";
+    fs::create_directories(pictures);
+    const QImage shown = window().grab().toImage();
+    EXPECT_FALSE(shown.isNull());
+    EXPECT_TRUE(shown.save(QString::fromStdString((pictures / "window.png").string())));
+    struct Row {
+        EditorCommand command;
+        const char* picture;
+    };
+    const Row rows[] = {{EditorCommand::PaintThisView, "choose_size.png"},
+                        {EditorCommand::New, "new_panorama.png"},
+                        {EditorCommand::ResizePanorama, "resize_panorama.png"},
+                        {EditorCommand::Preferences, "preferences.png"},
+                        {EditorCommand::About, "about.png"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.picture);
+        bool taken = false;
+        answerNextDialog([&](QWidget* dialog) {
+            const QImage picture = dialog->grab().toImage();
+            taken = !picture.isNull() &&
+                    picture.save(QString::fromStdString((pictures / row.picture).string()));
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        action(row.command)->trigger();
+        EXPECT_TRUE(waitUntil([&taken] { return taken; }));
+    }
+}

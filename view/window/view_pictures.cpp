@@ -1,8 +1,10 @@
 #include "view/window/view_pictures.h"
 
+#include <algorithm>
 #include <cstring>
 
 bool ViewPictures::ensureSize(IntSize viewSize) {
+    viewSize = {std::max(viewSize.width, 0), std::max(viewSize.height, 0)};
     if (view_ && view_->size() == viewSize) {
         return false;
     }

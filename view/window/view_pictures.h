@@ -17,7 +17,7 @@ public:
     }
 
     // Makes both pictures of that size (the view picture black) unless they already are;
-    // true when they were made anew.
+    // true when they were made anew. A negative side counts as 0.
     bool ensureSize(IntSize viewSize);
 
     RawImage* view() { return view_.get(); }

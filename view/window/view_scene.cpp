@@ -1,5 +1,6 @@
 #include "view/window/view_scene.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -10,7 +11,9 @@ void ViewScene::layout(IntSize clientSize) {
     clientSize_ = clientSize;
     bar_.layoutControlBar(clientSize);
     viewPosition_ = bar_.view().resolvePosition(clientSize);
-    viewSize_ = bar_.viewSizeForClient(clientSize);
+    // A client area smaller than the margins (a window not sized yet) has no view area.
+    const IntSize view = bar_.viewSizeForClient(clientSize);
+    viewSize_ = {std::max(view.width, 0), std::max(view.height, 0)};
 }
 
 void ViewScene::clearWindow(PixelTransfer& target) {

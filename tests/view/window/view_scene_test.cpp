@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -153,4 +154,18 @@ TEST_F(ViewSceneTest, ThePointerFindsEachControlAndNeverABevel) {
     EXPECT_EQ(scene.hitTest({43, 200}).role, ControlRole::None);
     const IntPoint at = scene.viewPosition();
     EXPECT_EQ(scene.hitTest({at.x + scene.viewSize().width, at.y + 5}).role, ControlRole::None);
+}
+
+// A client area smaller than the control bar's margins (a window not yet sized) leaves no
+// view area rather than a negative one.
+TEST_F(ViewSceneTest, AClientSmallerThanTheMarginsHasAnEmptyView) {
+    for (const IntSize small : {IntSize{50, 50}, IntSize{200, 60}, IntSize{0, 0}}) {
+        scene.layout(small);
+        EXPECT_EQ(scene.viewSize(),
+                  (IntSize{std::max(small.width - 106, 0), std::max(small.height - 131, 0)}));
+        SoftwareFrameBuffer frame(small);
+        scene.clearWindow(frame);
+        EXPECT_TRUE(scene.drawFrame(frame, true, 0.0f, 0.0f));
+        EXPECT_EQ(scene.frame().viewPicture()->size(), scene.viewSize());
+    }
 }

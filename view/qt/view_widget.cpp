@@ -13,6 +13,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QStyleHints>
 #include <QTimerEvent>
@@ -228,7 +229,12 @@ void ViewWidget::showPendingPopup() {
     const qreal ratio = devicePixelRatioF();
     const QPoint local(int(popup.pressPoint.x / ratio),
                        int((clientSize().height - 1 - popup.pressPoint.y) / ratio));
+    const QPointer<ViewWidget> alive(this);
     emit menuRequested(popup.menu, mapToGlobal(local));
+    // A command chosen in the menu may have closed the window.
+    if (!alive) {
+        return;
+    }
     // The menu has closed and took the button's release: end the press where the pointer is.
     const IntPoint pointer = widgetPoint(mapFromGlobal(QCursor::pos()));
     navigator_.release(pointer, scene_.hitTest(pointer));

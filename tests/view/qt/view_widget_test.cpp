@@ -475,3 +475,18 @@ TEST_F(ViewWindow, TheContextHasTheChosenPixelFormat) {
     EXPECT_EQ(format.profile(), QSurfaceFormat::CompatibilityProfile);
     EXPECT_EQ(format.swapBehavior(), QSurfaceFormat::DoubleBuffer);
 }
+
+// A command chosen in a menu may close the window while the menu's signal is still being
+// delivered; the widget then leaves the press alone.
+TEST_F(ViewWindow, AMenuCommandMayCloseTheWindow) {
+    QWindow* window = widget->windowHandle();
+    bool asked = false;
+    QObject::connect(widget.get(), &ViewWidget::menuRequested, [&] {
+        asked = true;
+        widget.reset();
+    });
+    QTest::mousePress(window, Qt::LeftButton, {}, pointOf(ControlRole::FileButton));
+    EXPECT_TRUE(waitUntil([&] { return asked; }));
+    QTest::qWait(50);
+    EXPECT_EQ(widget, nullptr);
+}

@@ -265,6 +265,14 @@ void ViewWidget::mouseReleaseEvent(QMouseEvent* event) {
     navigator_.release(point, scene_.hitTest(point));
 }
 
+// The pointer left the window: no button stays highlighted.
+void ViewWidget::leaveEvent(QEvent* event) {
+    if (navigator_.pressed() == ControlRole::None) {
+        navigator_.move({-1, -1}, ControlHit{});
+    }
+    QOpenGLWidget::leaveEvent(event);
+}
+
 void ViewWidget::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Home:

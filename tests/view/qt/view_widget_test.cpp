@@ -431,6 +431,10 @@ TEST_F(ViewWindow, TheLogoActsOnReleaseOverItOnly) {
     EXPECT_EQ(widget->scene().buttonLook(ControlRole::Compass), ButtonLook::Highlighted);
     ASSERT_TRUE(framesSince(frames));
     screenshot(*widget, "compass-hovered");
+    // The pointer leaves the window: the highlight goes.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(widget.get(), &leave);
+    EXPECT_EQ(widget->scene().buttonLook(ControlRole::Compass), ButtonLook::Normal);
 }
 
 // A GL error left pending in the window's context shows, with run-time debugging on, in the

@@ -33,6 +33,9 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::setTitle(const std::string& title) {
     setWindowTitle(QString::fromStdString(title));
+    // The title follows every change of the view and the panorama, also those of an exchange
+    // with a plug-in: the view shown follows with it.
+    requestRedraw();
 }
 
 void MainWindow::showNormal() {

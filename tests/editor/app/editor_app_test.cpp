@@ -3,6 +3,7 @@
 // desktop's opener played by scripts of the tests.
 #include "editor/app/editor_application.h"
 #include "editor/app/help_pages.h"
+#include "image/gl_dib_image.h"
 #include "platform/message_sink.h"
 #include "platform/settings_store.h"
 #include "tests/support/scoped_variable.h"
@@ -426,4 +427,43 @@ TEST_F(EditorAppTest, PicturesOfTheWindowAndItsDialogs) {
         action(row.command)->trigger();
         EXPECT_TRUE(waitUntil([&taken] { return taken; }));
     }
+}
+
+// The whole path: Paint this view starts the painter of the tests, which paints a stroke and
+// runs HalvorenLeft in halvoren-filterhost; the stroke lands on the front face and the view
+// turns by the shift amount.
+TEST_F(EditorAppTest, PaintedStrokeLandsOnTheFacesAndTheViewTurnsByTheShiftAmount) {
+    ASSERT_TRUE(writeSettingNumber("shiftAmount", 30));
+    ASSERT_TRUE(writeSettingString(
+        "PaintApp", writeScript("paint", std::string("exec \"") + EDITOR_TEST_PAINTER +
+                                             "\" \"$1\" --stroke 100,80,40,30,ff0000 --run \"" +
+                                             HALVOREN_FILTERHOST + "\" \"" + HALVOREN_PLUGIN_DIR +
+                                             "/HalvorenLeft.8bf\"")));
+    ASSERT_EQ(start(), 0);
+    answerNextDialog([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
+    action(EditorCommand::PaintThisView)->trigger();
+    const std::string canvas = editor->engine().canvasFilePath();
+    ASSERT_FALSE(canvas.empty());
+    // The painter ends after its run; the editor shows itself again, turned 30° to the left.
+    ASSERT_TRUE(waitUntil([this] {
+        return window().isVisible() && !editor->loop().launchCheckPending() &&
+               title().find("h=330") != std::string::npos;
+    })) << title();
+    EXPECT_EQ(title(), "Untitled *  [h=330\u00B0 v=0\u00B0] - Halvoren");
+    EXPECT_EQ(readText(canvas + ".runs"), "0\n");
+    const auto redPixels = [this](CubeFace face) {
+        const GLDIBImage& image = *editor->engine().document()->face(face);
+        int count = 0;
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                const std::uint8_t* pixel = image.pixel(x, y);
+                count += pixel[2] > 200 && pixel[1] < 60 && pixel[0] < 60;
+            }
+        }
+        return count;
+    };
+    // 40 x 30 canvas pixels near the front face's scale.
+    EXPECT_GT(redPixels(CubeFace::Front), 600);
+    EXPECT_EQ(redPixels(CubeFace::Back), 0);
+    EXPECT_EQ(window().view().viewHeading(), editor->engine().viewHeading());
 }

@@ -7,6 +7,7 @@
 #include "image/pixel_format_chooser.h"
 #include "platform/message_sink.h"
 #include "platform/runtime_debugging.h"
+#include "tests/view/telling_panorama.h"
 #include "view/qt/qt_gl_context_release.h"
 #include "view/qt/view_widget.h"
 #include "view/qt/window_pixel_formats.h"
@@ -33,24 +34,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// Faces whose every pixel tells its face, column and row, so that a view shows where it
-// looks.
-std::unique_ptr<PaintedSixImage> makePanorama(int side) {
-    auto document = std::make_unique<PaintedSixImage>(IntSize{side, side}, IntSize{side, side});
-    for (int f = 0; f < int(cubeFaceCount); ++f) {
-        BGRImage& face = *document->face(CubeFace(f));
-        for (int y = 0; y < face.height; ++y) {
-            for (int x = 0; x < face.width; ++x) {
-                std::uint8_t* p = face.pixel(x, y);
-                p[0] = std::uint8_t(40 * f + 20);
-                p[1] = std::uint8_t(x * 255 / (side - 1));
-                p[2] = std::uint8_t(y * 255 / (side - 1));
-            }
-        }
-    }
-    return document;
-}
 
 // Processes events until the condition holds or the time is up; the result is the
 // condition's.
@@ -108,7 +91,7 @@ int differingPixels(ViewWidget& widget, const QImage& shot) {
 class ViewWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        panorama = makePanorama(256);
+        panorama = makeTellingPanorama(256);
         widget = std::make_unique<ViewWidget>();
         ASSERT_TRUE(widget->formatChosen());
         QObject::connect(widget.get(), &ViewWidget::viewTurned, [this](float h, float p) {

@@ -1,6 +1,7 @@
 #include "base/angles.h"
 #include "geometry/nominal_resolution.h"
 #include "geometry/painted_six_image.h"
+#include "tests/view/telling_panorama.h"
 #include "view/window/view_frame.h"
 #include "view/window/view_pictures.h"
 
@@ -29,22 +30,6 @@ void fillPreview(ViewPictures& pictures) {
             p[2] = 200;
         }
     }
-}
-
-std::unique_ptr<PaintedSixImage> makePanorama() {
-    auto document = std::make_unique<PaintedSixImage>(IntSize{64, 64}, IntSize{64, 64});
-    for (int f = 0; f < int(cubeFaceCount); ++f) {
-        BGRImage& face = *document->face(CubeFace(f));
-        for (int y = 0; y < face.height; ++y) {
-            for (int x = 0; x < face.width; ++x) {
-                std::uint8_t* p = face.pixel(x, y);
-                p[0] = std::uint8_t(30 * f);
-                p[1] = std::uint8_t(4 * x);
-                p[2] = std::uint8_t(4 * y);
-            }
-        }
-    }
-    return document;
 }
 
 } // namespace
@@ -82,7 +67,7 @@ TEST(ViewPictures, PreviewIsHalfTheViewRoundedUpAndExpandsInPlace) {
 }
 
 TEST(ViewFrame, RendersOnlyWhenFullChangedOrResizedAndNotWhileResizeSettles) {
-    auto document = makePanorama();
+    auto document = makeTellingPanorama(64);
     ViewFrame frame;
     frame.setDocument(document.get());
     EXPECT_EQ(frame.prepare(false, 0, 0, {40, 30}), ViewFrame::Outcome::Rendered);
@@ -99,7 +84,7 @@ TEST(ViewFrame, RendersOnlyWhenFullChangedOrResizedAndNotWhileResizeSettles) {
 }
 
 TEST(ViewFrame, ShowsTheRenderedViewAtFullOrHalfResolution) {
-    auto document = makePanorama();
+    auto document = makeTellingPanorama(64);
     const IntSize size{37, 23};
     const float heading = 0.7f, pitch = -0.2f;
     const FieldOfView nominal = calculateNominalFOV(*document, size);
@@ -131,7 +116,7 @@ TEST(ViewFrame, ShowsTheRenderedViewAtFullOrHalfResolution) {
 }
 
 TEST(ViewFrame, TheDocumentsFieldOfViewWinsOnlyWhenBothAnglesAreSet) {
-    auto document = makePanorama();
+    auto document = makeTellingPanorama(64);
     ViewFrame frame;
     frame.setDocument(document.get());
     const IntSize size{100, 80};

@@ -3,6 +3,7 @@
 #include "geometry/painted_six_image.h"
 #include "halvoren_editor_resources.h"
 #include "platform/module_resources.h"
+#include "tests/view/telling_panorama.h"
 #include "view/toolkit/software_frame_buffer.h"
 #include "view/window/view_scene.h"
 
@@ -13,22 +14,6 @@
 #include <memory>
 
 namespace {
-
-std::unique_ptr<PaintedSixImage> makePanorama() {
-    auto document = std::make_unique<PaintedSixImage>(IntSize{64, 64}, IntSize{64, 64});
-    for (int f = 0; f < int(cubeFaceCount); ++f) {
-        BGRImage& face = *document->face(CubeFace(f));
-        for (int y = 0; y < face.height; ++y) {
-            for (int x = 0; x < face.width; ++x) {
-                std::uint8_t* p = face.pixel(x, y);
-                p[0] = std::uint8_t(30 * f);
-                p[1] = std::uint8_t(4 * x);
-                p[2] = std::uint8_t(4 * y);
-            }
-        }
-    }
-    return document;
-}
 
 bool sameFrame(const RawImage& a, const RawImage& b) {
     return a.size() == b.size() && std::memcmp(a.pixels, b.pixels, a.byteCount()) == 0;
@@ -65,7 +50,7 @@ struct ViewSceneTest : ::testing::Test {
         return true;
     }
 
-    std::unique_ptr<PaintedSixImage> document = makePanorama();
+    std::unique_ptr<PaintedSixImage> document = makeTellingPanorama(64);
     IntSize client{500, 400};
     ViewScene scene{[] { return IntSize{1920, 1040}; }};
 };

@@ -3,7 +3,7 @@
 // opens the canvas, paints with GIMP's own procedures, runs a filter through the procedure
 // halvoren-gimp registered for it and saves what GIMP then holds.
 #include "base/angles.h"
-#include "tests/editor/end_to_end_fixture.h"
+#include "tests/gimp/gimp_fixture.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,92 +14,6 @@
 #include <sstream>
 
 namespace fs = std::filesystem;
-
-namespace {
-
-class GimpTest : public ServeTest {
-protected:
-    GimpTest() {
-        // GIMP sets up a folder of its own on its first start; the plug-in comes after.
-        gimpScript_ = writeScript(
-            "run-gimp",
-            "export HOME=\"" + (folder / "home").string() + "\" GIMP2_DIRECTORY=\"" +
-                (folder / "gimp-folder").string() +
-                "\"\n"
-                "export XDG_CONFIG_HOME=\"$HOME/.config\" XDG_CACHE_HOME=\"$HOME/.cache\" "
-                "XDG_DATA_HOME=\"$HOME/.local/share\" ASAN_OPTIONS=detect_leaks=0\n"
-                "exec \"" HALVOREN_GIMP_CONSOLE "\" -i -d -f --batch-interpreter "
-                "plug-in-script-fu-eval \"$@\" -b '(gimp-quit 0)'");
-        fs::create_directories(folder / "home");
-        int error = 0;
-        ChildProcess setUp = ChildProcess::spawn({gimpScript_, "-b", "(gimp-quit 0)"}, error);
-        EXPECT_TRUE(setUp.valid());
-        while (setUp.valid() && !setUp.waitForEnd(60'000)) {
-        }
-        setUp.collect();
-        const fs::path plugInFolder = folder / "gimp-folder" / "plug-ins" / "halvoren-gimp";
-        fs::create_directories(plugInFolder);
-        fs::create_symlink(HALVOREN_GIMP_PLUGIN, plugInFolder / "halvoren-gimp");
-
-        // Halvoren's plug-in folder, as Preferences fill it, with a damaged file beside.
-        const fs::path filters = folder / "filters";
-        fs::create_directories(filters);
-        for (const char* name :
-             {"HalvorenLeft", "HalvorenRight", "HalvorenUp", "HalvorenDown", "HalvorenActivate"}) {
-            fs::copy_file(builtPlugin(name), filters / (std::string(name) + ".8bf"));
-        }
-        std::ofstream(filters / "Damaged.8bf") << "\x7f"
-                                                  "ELF but nothing more";
-        setSetting("PluginPath", filters.string());
-    }
-
-    // GIMP as the paint program: it runs the Script-Fu body with `canvas` bound to the canvas
-    // file's name, `image` and `drawable` to the canvas opened in GIMP, then saves what it
-    // holds as CANVAS.gimp.bmp; its output goes to CANVAS.gimp.log.
-    void useGimp(const std::string& body) {
-        const fs::path script = folder / "paint.scm";
-        std::ofstream(script)
-            << "(define (paint-block image drawable x y w h colour)\n"
-               "  (gimp-image-select-rectangle image CHANNEL-OP-REPLACE x y w h)\n"
-               "  (gimp-context-set-foreground colour)\n"
-               "  (gimp-drawable-edit-fill drawable FILL-FOREGROUND)\n"
-               "  (gimp-selection-none image))\n"
-               "(define (paint-canvas canvas)\n"
-               "  (let* ((image (car (gimp-file-load RUN-NONINTERACTIVE canvas canvas)))\n"
-               "         (drawable (car (gimp-image-get-active-drawable image))))\n"
-            << body
-            << "\n"
-               "    (let ((result (string-append canvas \".gimp.bmp\")))\n"
-               "      (file-bmp-save RUN-NONINTERACTIVE image\n"
-               "        (car (gimp-image-get-active-drawable image)) result result))\n"
-               "    (gimp-image-delete image)))\n";
-        // Each batch command is a Script-Fu run of its own: loading and painting are one.
-        setSetting(
-            "PaintApp",
-            writeScript("paint", "exec \"" + gimpScript_ + "\" -b \"(begin (load \\\"" +
-                                     script.string() +
-                                     "\\\") (paint-canvas \\\"$1\\\"))\" > \"$1.gimp.log\" 2>&1"));
-    }
-
-    // Runs Paint this view on a canvas of that size and waits for GIMP to end.
-    std::string paintInGimp(ServeProcess& editor, const std::string& size) {
-        const std::string canvas = paintLaunched(editor, "paint " + size);
-        EXPECT_TRUE(editor.waitFor("event show"));
-        return canvas;
-    }
-
-    // The panorama serve holds now, saved; the name of its front face.
-    std::string saved(ServeProcess& editor) {
-        const std::string result = (folder / "result.wrl").string();
-        EXPECT_EQ(editor.command("save " + result + " --to vrml-png"), "ok saved " + result);
-        return (folder / "result_FR.png").string();
-    }
-
-private:
-    std::string gimpScript_;
-};
-
-} // namespace
 
 TEST_F(GimpTest, LeftInGimpPaintsTheBlockBackAndGimpHoldsTheTurnedView) {
     const std::string panorama = makePanorama(256);

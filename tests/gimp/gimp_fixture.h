@@ -1,0 +1,35 @@
+// GIMP as the paint program of end-to-end tests: a private GIMP folder and home, set up by
+// GIMP's first start, halvoren-gimp installed there, Halvoren's plug-in folder with the five
+// filters (and a damaged file), and a paint program that opens the canvas in GIMP, runs a
+// Script-Fu body on it and saves what GIMP then holds.
+#pragma once
+
+#include "tests/editor/end_to_end_fixture.h"
+
+#include <string>
+
+class GimpTest : public ServeTest {
+protected:
+    GimpTest();
+
+    enum class Gimp {
+        // gimp-console in batch mode: no windows.
+        Batch,
+        // GIMP with its windows, on the display of the test.
+        Windowed,
+    };
+
+    // GIMP as the paint program: it runs the Script-Fu body with `canvas` bound to the canvas
+    // file's name, `image` and `drawable` to the canvas opened in GIMP, then saves what it
+    // holds as CANVAS.gimp.bmp; its output goes to CANVAS.gimp.log.
+    void useGimp(const std::string& body, Gimp gimp = Gimp::Batch);
+
+    // Runs Paint this view on a canvas of that size and waits for GIMP to end.
+    std::string paintInGimp(ServeProcess& editor, const std::string& size);
+
+    // The panorama serve holds now, saved; the name of its front face.
+    std::string saved(ServeProcess& editor);
+
+private:
+    std::string gimpScript(Gimp gimp) const;
+};

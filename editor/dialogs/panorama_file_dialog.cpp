@@ -2,6 +2,7 @@
 
 #include "platform/message_sink.h"
 
+#include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -51,6 +52,10 @@ PanoramaFileDialog::PanoramaFileDialog(QWidget* parent, Purpose purpose,
         });
     }
     connect(this, &QFileDialog::filterSelected, this, [this] { entrySelected(); });
+    // However the type list changes (the mouse, the keys), the button follows it.
+    if (auto* types = findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+        connect(types, &QComboBox::currentIndexChanged, this, [this] { entrySelected(); });
+    }
     if (request.selectedEntry >= 0 && request.selectedEntry < filters_.size()) {
         selectNameFilter(filters_[request.selectedEntry]);
     }

@@ -112,10 +112,8 @@ QPushButton* ResourceDialog::addButton(int id, const QString& text, int x, int y
     button->setAutoDefault(false);
     button->setDefault(isDefault);
     connect(button, &QPushButton::clicked, this, [this, id] {
-        if (QWidget* focused = focusWidget(); focused != nullptr &&
-                                              qobject_cast<QLineEdit*>(focused) != nullptr &&
-                                              controlId(focused) != 0) {
-            editLostFocus(controlId(focused));
+        if (auto* focused = qobject_cast<QLineEdit*>(focusWidget())) {
+            editLeft(focused);
         }
         buttonPressed(id);
     });
@@ -135,11 +133,21 @@ void ResourceDialog::watchEdit(QLineEdit* edit, int id) {
 }
 
 bool ResourceDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && controlId(watched) != 0 &&
-        qobject_cast<QLineEdit*>(watched) != nullptr) {
-        editLostFocus(controlId(watched));
+    if (auto* edit = qobject_cast<QLineEdit*>(watched);
+        edit != nullptr && event->type() == QEvent::FocusOut) {
+        editLeft(edit);
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void ResourceDialog::editLeft(QLineEdit* edit) {
+    // Only an edit the user changed: a focus that merely passes through an edit must not
+    // recompute what the other controls hold from it (Tab past the height of Resize
+    // Panorama would otherwise change the width typed before).
+    if (controlId(edit) != 0 && edit->isModified()) {
+        edit->setModified(false);
+        editLostFocus(controlId(edit));
+    }
 }
 
 void ResourceDialog::editLostFocus(int) {}

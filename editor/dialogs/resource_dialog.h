@@ -43,9 +43,9 @@ protected:
     // would be cut. Call once, after the last control.
     void finishLayout(int width, int height);
 
-    // The dialog's logic: an edit lost the keyboard focus, a button was pressed. A button
-    // pressed while an edit has the focus (Enter on the default button) first counts as that
-    // edit losing it, so the edit's text is never ignored.
+    // The dialog's logic: an edit the user changed lost the keyboard focus, a button was
+    // pressed. A button pressed while a changed edit has the focus (Enter on the default
+    // button) first counts as that edit losing it, so the edit's text is never ignored.
     virtual void editLostFocus(int id);
     virtual void buttonPressed(int id);
 
@@ -53,6 +53,7 @@ protected:
 
 private:
     void watchEdit(QLineEdit* edit, int id);
+    void editLeft(QLineEdit* edit);
     void widenForTexts();
 
     DialogUnits units_;

@@ -92,7 +92,7 @@ PrivateSettings::~PrivateSettings() {
     }
 }
 
-void PrivateSettings::setMachine(const std::string& json) {
+void PrivateSettings::setMachine(const std::string& json) const {
     const QString folder = folder_.filePath(QStringLiteral("machine/Ortlan/Halvoren"));
     QDir().mkpath(folder);
     QFile file(folder + QStringLiteral("/settings.json"));

@@ -51,7 +51,7 @@ public:
     PrivateSettings& operator=(const PrivateSettings&) = delete;
 
     // Writes a machine-wide file with this JSON text.
-    void setMachine(const std::string& json);
+    void setMachine(const std::string& json) const;
     QString folder() const { return folder_.path(); }
 
 private:

@@ -1,0 +1,279 @@
+#include "editor/models/plugin_installation.h"
+#include "editor/models/preferences_dialog_model.h"
+#include "fake_dialog_controls.h"
+#include "platform/settings_store.h"
+#include "tests/support/scoped_variable.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Id = PreferencesDialogModel::ControlId;
+
+std::string readWhole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A fresh folder with its own settings files, the installation's plug-in folder holding the
+// five plug-ins and an install folder for the log.
+class PreferencesTest : public ::testing::Test {
+protected:
+    // A short folder, so that the error box's 260 characters hold both paths and the system's
+    // text.
+    PreferencesTest()
+        : folder_(shortFolder()), home_("HALVOREN_CONFIG_HOME", (folder_ / "user").string()),
+          dirs_("HALVOREN_CONFIG_DIRS", (folder_ / "machine").string()) {
+        fs::create_directories(plugins());
+        fs::create_directories(install());
+        for (const char* name : pluginFileNames) {
+            std::ofstream(plugins() / name) << "plug-in " << name;
+        }
+    }
+
+    fs::path plugins() const { return folder_ / "installed plugins"; }
+    fs::path install() const { return folder_ / "install"; }
+    fs::path folder() const { return folder_; }
+
+    // The machine file, as an installer writes it; a value of std::nullopt is left out.
+    void installMachineSettings(std::optional<std::string> pluginPath,
+                                std::optional<std::string> halvorenPath) {
+        fs::create_directories(folder_ / "machine/Ortlan/Halvoren");
+        std::string json = "{\"PaintApp\": \"/usr/bin/paint\"";
+        if (pluginPath) {
+            json += ", \"PluginPath\": \"" + *pluginPath + "\"";
+        }
+        if (halvorenPath) {
+            json += ", \"HalvorenPath\": \"" + *halvorenPath + "\"";
+        }
+        std::ofstream(folder_ / "machine/Ortlan/Halvoren/settings.json") << json << "}";
+    }
+
+    void installMachineSettings() {
+        installMachineSettings(plugins().string(), install().string());
+    }
+
+    // Opens the dialog, lets edit change the controls, presses OK.
+    std::vector<Message> pressOk(const std::function<void(FakeDialogControls&)>& edit) {
+        const CapturedMessages shown;
+        FakeDialogControls controls;
+        PreferencesDialogModel dialog(controls);
+        dialog.initialise();
+        edit(controls);
+        EXPECT_EQ(dialog.buttonClicked(Id::okButton), DialogOutcome::Accepted);
+        return shown.shown;
+    }
+
+    static std::optional<std::string> userText(const char* name) {
+        std::string text;
+        // Only the user's file: what the dialog wrote.
+        if (!readSettingString(name, text, false, true)) {
+            return std::nullopt;
+        }
+        std::string machine;
+        if (readSettingString(name, machine, false, false) && machine == text) {
+            return std::nullopt;
+        }
+        return text;
+    }
+
+    ~PreferencesTest() override { fs::remove_all(folder_); }
+
+private:
+    static fs::path shortFolder() {
+        std::string name = (fs::temp_directory_path() / "hv-prefs-XXXXXX").string();
+        return mkdtemp(name.data()) != nullptr ? fs::path(name) : fs::path();
+    }
+
+    fs::path folder_;
+    ScopedVariable home_, dirs_;
+};
+
+std::vector<std::string> texts(const std::vector<Message>& messages) {
+    std::vector<std::string> result;
+    for (const Message& message : messages) {
+        result.push_back(message.text);
+    }
+    return result;
+}
+
+} // namespace
+
+TEST_F(PreferencesTest, OpeningShowsTheSettingsAndAMissingValueIsReported) {
+    installMachineSettings();
+    writeSettingNumber("shiftAmount", 30);
+    const CapturedMessages shown;
+    FakeDialogControls controls;
+    PreferencesDialogModel dialog(controls);
+    dialog.initialise();
+    EXPECT_EQ(controls.texts[Id::paintProgramEdit], "/usr/bin/paint");
+    EXPECT_EQ(controls.texts[Id::pluginFolderEdit], plugins().string());
+    EXPECT_EQ(controls.texts[Id::shiftEdit], "30");
+    EXPECT_TRUE(shown.shown.empty());
+
+    installMachineSettings(std::nullopt, install().string());
+    fs::remove_all(folder() / "user");
+    FakeDialogControls fresh;
+    PreferencesDialogModel again(fresh);
+    again.initialise();
+    EXPECT_EQ(fresh.texts[Id::shiftEdit], "45"); // no shiftAmount: 45, without a box
+    EXPECT_EQ(texts(shown.shown), std::vector<std::string>{settingMissingText}); // PluginPath
+}
+
+TEST_F(PreferencesTest, ShiftEntriesAboveFiveAndBelow180AreStoredWithoutTheirFraction) {
+    installMachineSettings();
+    const struct {
+        const char* text;
+        std::optional<int> stored;
+    } cases[] = {{"30.7", 30},        {"180", std::nullopt},
+                 {"5", std::nullopt}, {"6", 6},
+                 {"179.9", 179},      {"5.5", 5},
+                 {"  90 deg", 90},    {"abc", std::nullopt},
+                 {"", std::nullopt},  {"-45", std::nullopt}};
+    for (const auto& c : cases) {
+        fs::remove_all(folder() / "user");
+        const std::vector<Message> shown =
+            pressOk([&](FakeDialogControls& controls) { controls.texts[Id::shiftEdit] = c.text; });
+        EXPECT_TRUE(shown.empty()) << c.text;
+        std::int32_t stored = -1;
+        const bool found = readSettingNumber("shiftAmount", stored, false, true);
+        EXPECT_EQ(found ? std::optional<int>(stored) : std::nullopt, c.stored) << c.text;
+    }
+}
+
+TEST_F(PreferencesTest, CancelStoresNothing) {
+    installMachineSettings();
+    FakeDialogControls controls;
+    PreferencesDialogModel dialog(controls);
+    dialog.initialise();
+    controls.texts[Id::paintProgramEdit] = "/usr/bin/other";
+    controls.texts[Id::shiftEdit] = "90";
+    EXPECT_EQ(dialog.buttonClicked(Id::cancelButton), DialogOutcome::Cancelled);
+    EXPECT_FALSE(fs::exists(folder() / "user"));
+}
+
+TEST_F(PreferencesTest, APaintProgramOtherThanShownIgnoringCaseIsStored) {
+    installMachineSettings();
+    pressOk([](FakeDialogControls& c) { c.texts[Id::paintProgramEdit] = "/USR/BIN/PAINT"; });
+    EXPECT_EQ(userText("PaintApp"), std::nullopt);
+    pressOk([](FakeDialogControls& c) { c.texts[Id::paintProgramEdit] = "/usr/bin/gimp"; });
+    EXPECT_EQ(userText("PaintApp"), "/usr/bin/gimp");
+}
+
+TEST_F(PreferencesTest, ANewPluginFolderGetsThePluginsAndTheLogSaysWhatWasMade) {
+    installMachineSettings();
+    const fs::path target = folder() / "paint program plug-ins";
+    const std::vector<Message> shown =
+        pressOk([&](FakeDialogControls& c) { c.texts[Id::pluginFolderEdit] = target.string(); });
+    EXPECT_TRUE(shown.empty());
+    std::string expected = "Made Dir: " + target.string() + "/\n";
+    for (const char* name : pluginFileNames) {
+        EXPECT_EQ(readWhole(target / name), std::string("plug-in ") + name);
+        expected += "File Copy: " + target.string() + "/" + name + "\n";
+    }
+    EXPECT_EQ(readWhole(install() / "Install.log"), expected);
+    EXPECT_EQ(userText("PluginPath"), target.string());
+
+    // Again into the folder that exists now, from a dialog that shows the new folder: the
+    // copies replace the files and are logged, the folder is not.
+    std::ofstream(target / "HalvorenLeft.8bf") << "old";
+    fs::remove(install() / "Install.log");
+    const fs::path again = folder() / "second";
+    fs::create_directory(again);
+    pressOk([&](FakeDialogControls& c) { c.texts[Id::pluginFolderEdit] = again.string() + "/"; });
+    EXPECT_EQ(readWhole(again / "HalvorenLeft.8bf"), "plug-in HalvorenLeft.8bf");
+    EXPECT_EQ(readWhole(install() / "Install.log").find("Made Dir"), std::string::npos);
+    EXPECT_EQ(userText("PluginPath"), again.string() + "/");
+}
+
+TEST_F(PreferencesTest, TheInstalledFolderAgainOrOnlyItsCaseChangedCopiesNothing) {
+    const fs::path shown = folder() / "Shown";
+    installMachineSettings(plugins().string(), install().string());
+    // The user's file shows another folder than the machine's.
+    writeSettingString("PluginPath", shown.string());
+    const struct {
+        std::string typed;
+        std::optional<std::string> stored;
+    } cases[] = {
+        {(folder() / "SHOWN").string(), shown.string()}, // only the case: nothing changes
+        {plugins().string() + "/", plugins().string() + "/"},
+        {plugins().string(), plugins().string()},
+    };
+    for (const auto& c : cases) {
+        writeSettingString("PluginPath", shown.string());
+        const std::vector<Message> boxes = pressOk(
+            [&](FakeDialogControls& controls) { controls.texts[Id::pluginFolderEdit] = c.typed; });
+        EXPECT_TRUE(boxes.empty()) << c.typed;
+        std::string stored;
+        readSettingString("PluginPath", stored, false, true);
+        EXPECT_EQ(stored, c.stored) << c.typed;
+        EXPECT_FALSE(fs::exists(install() / "Install.log")) << c.typed;
+        EXPECT_FALSE(fs::exists(folder() / "SHOWN")) << c.typed;
+    }
+}
+
+TEST_F(PreferencesTest, WithoutTheLogTheNoticeIsShownAndThePluginsStillCopied) {
+    installMachineSettings(plugins().string(), (folder() / "no such folder").string());
+    const fs::path target = folder() / "target";
+    const std::vector<Message> shown =
+        pressOk([&](FakeDialogControls& c) { c.texts[Id::pluginFolderEdit] = target.string(); });
+    EXPECT_EQ(texts(shown), std::vector<std::string>{installLogNotice});
+    for (const char* name : pluginFileNames) {
+        EXPECT_TRUE(fs::exists(target / name)) << name;
+    }
+    EXPECT_EQ(userText("PluginPath"), target.string());
+}
+
+TEST_F(PreferencesTest, AFailedCopyIsReportedKeepsTheEarlierCopiesAndStoresNothing) {
+    installMachineSettings();
+    fs::remove(plugins() / "HalvorenUp.8bf");
+    const fs::path target = folder() / "target";
+    const std::vector<Message> shown =
+        pressOk([&](FakeDialogControls& c) { c.texts[Id::pluginFolderEdit] = target.string(); });
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string expected = "Error copying file:\n" + (plugins() / "HalvorenUp.8bf").string() +
+                                 "\n  To:\n" + (target / "HalvorenUp.8bf").string() + ":\n";
+    EXPECT_EQ(shown[0].text.substr(0, expected.size()), expected);
+    EXPECT_GT(shown[0].text.size(), expected.size()); // the system's text follows
+    for (const char* name : {"HalvorenActivate.8bf", "HalvorenLeft.8bf", "HalvorenRight.8bf"}) {
+        EXPECT_TRUE(fs::exists(target / name)) << name;
+    }
+    EXPECT_FALSE(fs::exists(target / "HalvorenDown.8bf"));
+    EXPECT_EQ(userText("PluginPath"), std::nullopt);
+}
+
+TEST_F(PreferencesTest, AMissingInstallFolderOrMachineFolderInstallsAndStoresNothing) {
+    const fs::path target = folder() / "target";
+    for (const bool pluginPathMissing : {false, true}) {
+        fs::remove_all(folder() / "user");
+        if (pluginPathMissing) {
+            installMachineSettings(std::nullopt, install().string());
+            writeSettingString("PluginPath", plugins().string()); // shown from the user's file
+        } else {
+            installMachineSettings(plugins().string(), std::nullopt);
+        }
+        const std::vector<Message> shown = pressOk(
+            [&](FakeDialogControls& c) { c.texts[Id::pluginFolderEdit] = target.string(); });
+        EXPECT_EQ(texts(shown), std::vector<std::string>{settingMissingText}) << pluginPathMissing;
+        EXPECT_FALSE(fs::exists(target)) << pluginPathMissing;
+        std::string stored;
+        readSettingString("PluginPath", stored, false, true);
+        EXPECT_NE(stored, target.string()) << pluginPathMissing;
+    }
+}
+
+TEST_F(PreferencesTest, AnEmptyFolderIsNeverStored) {
+    installMachineSettings();
+    pressOk([](FakeDialogControls& c) { c.texts[Id::pluginFolderEdit] = ""; });
+    EXPECT_EQ(userText("PluginPath"), std::nullopt);
+}

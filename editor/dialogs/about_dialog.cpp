@@ -1,14 +1,17 @@
 #include "editor/dialogs/about_dialog.h"
 
-#include "editor/dialogs/halvoren_logo.h"
 #include "editor/models/dialog_text.h"
+#include "platform/module_resources.h"
 
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 
 namespace {
 
 constexpr const char* productName = "Halvoren";
+// The program's icon, the logo of the box; found among the program's own resources.
+constexpr const char* logoName = "HalvorenIcon-64";
 constexpr double productVersion = 1.10;
 
 } // namespace
@@ -38,7 +41,13 @@ AboutDialog::AboutDialog(QWidget* parent)
 
     auto* logo = new QLabel;
     place(logo, 161, 7, 7, 80, 38);
-    logo->setPixmap(halvorenLogo(logo->size()));
+    logo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (const auto bytes = findModuleResource(logoName, "ICON")) {
+        QPixmap picture;
+        if (picture.loadFromData(bytes->data(), uint(bytes->size()), "PNG")) {
+            logo->setPixmap(picture);
+        }
+    }
     addLabel(versionText, versionLine(), 93, 9, 110, 10);
     QLabel* publication = addLabel(
         publicationText, QStringLiteral("Published by Ortlan.\nCopyright \u00a9 2026 Ortlan."), 93,

@@ -1,5 +1,5 @@
-// "About Halvoren" ("ABOUT"): the logo, the version line, the publication line, the support
-// address on a button and the credits of the libraries the program ships. Any button ends
+// "About Halvoren" ("ABOUT"): the program's icon, the version line, the publication line, the
+// support address on a button and the credits of the libraries the program ships. Any button ends
 // the dialog with its id (1065: the caller opens a mail to the support address); closing it
 // ends it with 2.
 #pragma once

@@ -5,6 +5,8 @@
 #include "editor/dialogs/qt_message_sink.h"
 #include "editor/dialogs/qt_prompts.h"
 #include "editor/dialogs/resize_panorama_dialog.h"
+#include "halvoren_editor_resources.h"
+#include "platform/module_resources.h"
 #include "platform/settings_store.h"
 
 #include <QCheckBox>
@@ -18,16 +20,6 @@
 #include <QTest>
 
 namespace {
-
-void press(QWidget* dialog, int id) {
-    auto* button = child<QAbstractButton>(dialog, id);
-    if (button == nullptr) {
-        modalFailures().push_back(QStringLiteral("no button %1").arg(id));
-        dialog->close();
-        return;
-    }
-    QTest::mouseClick(button, Qt::LeftButton);
-}
 
 QStringList texts(QWidget* dialog, std::initializer_list<int> ids) {
     QStringList result;
@@ -51,6 +43,8 @@ class CommandsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The program's own pictures, as the program installs them (the About box's logo).
+    void initTestCase() { setModuleResources(&editorResources()); }
     void init() { modalFailures().clear(); }
     void cleanup() { QVERIFY2(modalFailures().isEmpty(), qPrintable(modalFailures().join('\n'))); }
 

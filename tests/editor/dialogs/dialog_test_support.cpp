@@ -58,6 +58,16 @@ void activate(QWidget* window) {
     QApplication::setActiveWindow(window);
 }
 
+void press(QWidget* dialog, int id) {
+    auto* button = child<QAbstractButton>(dialog, id);
+    if (button == nullptr) {
+        modalFailures().push_back(QStringLiteral("no button %1").arg(id));
+        dialog->close();
+        return;
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
 void typeAndLeave(QWidget* dialog, int id, const QString& text) {
     auto* edit = child<QLineEdit>(dialog, id);
     if (edit == nullptr) {

@@ -37,6 +37,10 @@ T* child(QWidget* parent, int id) {
 // Gives the window the keyboard focus, as a click into it would (no window manager here).
 void activate(QWidget* window);
 
+// Presses a button of the dialog with the mouse (a missing button is recorded in
+// modalFailures() and the dialog closed).
+void press(QWidget* dialog, int id);
+
 // Types text into an edit of the dialog, replacing what it holds, and moves the focus on with
 // Tab, as the user would.
 void typeAndLeave(QWidget* dialog, int id, const QString& text);

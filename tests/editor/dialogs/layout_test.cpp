@@ -11,6 +11,8 @@
 #include "editor/dialogs/pcx_options_dialog.h"
 #include "editor/dialogs/preferences_dialog.h"
 #include "editor/dialogs/resize_panorama_dialog.h"
+#include "halvoren_editor_resources.h"
+#include "platform/module_resources.h"
 #include "tests/support/captured_messages.h"
 
 #include <QTest>
@@ -24,6 +26,8 @@ class LayoutTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The program's own pictures, as the program installs them (the About box's logo).
+    void initTestCase() { setModuleResources(&editorResources()); }
     void textsFit_data();
     void textsFit();
 };

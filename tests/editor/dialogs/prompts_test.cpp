@@ -14,17 +14,6 @@
 
 namespace {
 
-// Presses a button of a dialog with the mouse.
-void press(QWidget* dialog, int id) {
-    auto* button = child<QAbstractButton>(dialog, id);
-    if (button == nullptr) {
-        modalFailures().push_back(QStringLiteral("no button %1").arg(id));
-        dialog->close();
-        return;
-    }
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
 QString labelText(QWidget* dialog, int id) {
     auto* label = child<QLabel>(dialog, id);
     return label == nullptr ? QStringLiteral("(none)") : label->text();

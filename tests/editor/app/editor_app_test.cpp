@@ -63,10 +63,7 @@ protected:
           dirs_("HALVOREN_CONFIG_DIRS", (folder / "machine").string()),
           tmpdir_("TMPDIR", (folder / "tmp").string()), tmp_("TMP", std::nullopt) {
         fs::create_directories(folder / "tmp");
-        fs::create_directories(folder / "machine/Ortlan/Halvoren");
-        std::ofstream(folder / "machine/Ortlan/Halvoren/settings.json")
-            << R"({"DefaultFile": ")" << defaultPanorama << R"(", "DocPath": ")"
-            << (folder / "doc").string() << R"("})";
+        writeMachineSettings("");
         previousSink_ = setMessageSink([this](const Message& message) {
             messages.push_back(message.text);
             return firstButton(message.buttons) == MessageAnswer::Yes ? MessageAnswer::No
@@ -82,6 +79,14 @@ protected:
             ::kill(program, SIGTERM);
         }
         setMessageSink(previousSink_);
+    }
+
+    // The installation's settings: the default panorama, the manual's folder and more.
+    void writeMachineSettings(const std::string& more) {
+        fs::create_directories(folder / "machine/Ortlan/Halvoren");
+        std::ofstream(folder / "machine/Ortlan/Halvoren/settings.json")
+            << R"({"DefaultFile": ")" << defaultPanorama << R"(", "DocPath": ")"
+            << (folder / "doc").string() << '"' << more << "}";
     }
 
     static fs::path makeFolder() {
@@ -466,4 +471,99 @@ TEST_F(EditorAppTest, PaintedStrokeLandsOnTheFacesAndTheViewTurnsByTheShiftAmoun
     EXPECT_GT(redPixels(CubeFace::Front), 600);
     EXPECT_EQ(redPixels(CubeFace::Back), 0);
     EXPECT_EQ(window().view().viewHeading(), editor->engine().viewHeading());
+}
+
+// Preferences' OK through the dialog as the user fills it in: the plug-in folder and the turn.
+TEST_F(EditorAppTest, PreferencesStoreTheTurnAndInstallThePlugInsIntoANewFolder) {
+    const fs::path machineFolder = folder / "machine-plugins";
+    fs::create_directories(machineFolder);
+    for (const char* name : {"HalvorenActivate.8bf", "HalvorenLeft.8bf", "HalvorenRight.8bf",
+                             "HalvorenUp.8bf", "HalvorenDown.8bf"}) {
+        std::ofstream(machineFolder / name) << name;
+    }
+    fs::create_directories(folder / "install");
+    writeMachineSettings(R"(, "PaintApp": "/usr/bin/true", "PluginPath": ")" +
+                         machineFolder.string() + R"(", "HalvorenPath": ")" +
+                         (folder / "install").string() + '"');
+    ASSERT_EQ(start(), 0);
+    const fs::path log = folder / "install/Install.log";
+    struct Row {
+        const char* name;
+        std::string pluginFolder; // typed into the plug-in folder's field
+        const char* turn;         // typed into the turn's field
+        std::optional<std::string> storedFolder;
+        int storedTurn;
+        bool copied;
+        bool logUnavailable;
+    };
+    const std::string upper = [&] {
+        std::string text = machineFolder.string();
+        for (char& c : text) {
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        }
+        return text;
+    }();
+    const Row rows[] = {
+        {"case-only change", upper, "30.7", std::nullopt, 30, false, false},
+        {"turn too large", machineFolder.string(), "180", std::nullopt, 30, false, false},
+        {"turn too small", machineFolder.string(), "5", std::nullopt, 30, false, false},
+        {"new folder", (folder / "new").string(), "45", (folder / "new").string(), 45, true, false},
+        {"machine folder again", machineFolder.string() + "/", "45", machineFolder.string() + "/",
+         45, false, false},
+        {"log cannot be opened", (folder / "other").string(), "45", (folder / "other").string(), 45,
+         true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        messages.clear();
+        fs::remove_all(log);
+        if (row.logUnavailable) {
+            fs::create_directories(log); // a folder where the log would be: it cannot open
+        }
+        const fs::path target = row.copied ? fs::path(*row.storedFolder) : fs::path();
+        bool done = false;
+        answerNextDialog([&](QWidget* dialog) {
+            for (const auto& [id, text] :
+                 {std::pair{"1048", row.pluginFolder.c_str()}, std::pair{"1049", row.turn}}) {
+                auto* edit = dialog->findChild<QWidget*>(id);
+                ASSERT_NE(edit, nullptr) << id;
+                edit->setFocus();
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(edit, QString::fromStdString(text));
+            }
+            QTest::mouseClick(dialog->findChild<QWidget*>("1045"), Qt::LeftButton);
+            done = true;
+        });
+        action(EditorCommand::Preferences)->trigger();
+        ASSERT_TRUE(waitUntil([&done] { return done; }));
+        // What the user's own file holds (the machine's holds the old folder).
+        const std::string user = readText(folder / "user/Ortlan/Halvoren/settings.json");
+        if (row.storedFolder) {
+            std::string stored;
+            EXPECT_TRUE(readSettingString("PluginPath", stored, false, true));
+            EXPECT_EQ(stored, *row.storedFolder);
+        } else {
+            EXPECT_EQ(user.find("PluginPath"), std::string::npos) << user;
+        }
+        std::int32_t turn = 0;
+        EXPECT_TRUE(readSettingNumber("shiftAmount", turn, false, true));
+        EXPECT_EQ(turn, row.storedTurn);
+        if (row.copied) {
+            EXPECT_EQ(readText(target / "HalvorenDown.8bf"), "HalvorenDown.8bf");
+            if (!row.logUnavailable) {
+                const std::string text = readText(log);
+                EXPECT_EQ(text.rfind("Made Dir: " + target.string(), 0), 0u) << text;
+                EXPECT_NE(text.find("File Copy: " + (target / "HalvorenActivate.8bf").string()),
+                          std::string::npos)
+                    << text;
+            }
+        } else {
+            EXPECT_FALSE(fs::exists(log) && fs::is_regular_file(log));
+        }
+        EXPECT_EQ(messages.size(), row.logUnavailable ? 1u : 0u);
+        if (row.logUnavailable && !messages.empty()) {
+            EXPECT_EQ(
+                messages[0].rfind("Notice: Halvoren Install.log file could not be opened.", 0), 0u);
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #include "geometry/scanline_tracer.h"
 
 #include "geometry/face_pixel_lookup.h"
+#include "geometry/processor_features.h"
 
 #include <array>
 #include <cstring>
@@ -41,17 +42,6 @@ void setComponent(Vec3& v, int axis, float value) {
 
 inline void copyPixel(std::uint8_t* to, const std::uint8_t* from) {
     std::memcpy(to, from, 3);
-}
-
-// The eight-wide path runs where the processor has AVX2; the build itself targets baseline
-// x86-64, so the choice is made once, at run time.
-bool processorHasAvx2() {
-#if defined(HALVOREN_HAS_AVX2_PATH)
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-#else
-    return false;
-#endif
 }
 
 // The samples of one face that follow a run's first sample. Sample j of the run lies at

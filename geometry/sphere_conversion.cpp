@@ -7,7 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define HALVOREN_HAS_AVX2_PATH 1
+#endif
 
 // cubeToSphere samples the direction (sin λ cos φ, sin φ, −cos φ cos λ) for each of four
 // (λ, φ) per picture pixel. The face pixel in a direction is that of lookupFacePixel; here
@@ -15,6 +21,10 @@
 // column on it, the steepness at which the caps begin) and what depends on the latitude
 // alone (tan φ and cot φ), so that a sample costs a comparison and one or two products
 // instead of a lookup. Both give the same pixels, but for rounding at pixel borders.
+//
+// The AVX2 kernel takes four samples of one latitude at once, with the same arithmetic in
+// the same order, and writes their addresses into a buffer before any pixel is read, so
+// that the loads of the averaging no longer wait behind the branches of the placement.
 
 namespace {
 
@@ -131,10 +141,144 @@ facePixel(const LongitudeSample& l, const LatitudeSample& p,
     return cap.at(cap.columns.cell(l.sine * p.columnScale), cap.rows.cell(l.cosine * p.rowScale));
 }
 
+// ---- The AVX2 kernel --------------------------------------------------------------------
+//
+// Four longitude samples side by side, all of one group in one run of memory so that the
+// groups stream through the cache.
+struct LongitudeGroup {
+    // On the side face while |tan φ| is below this: capStart, or the next double above it
+    // where ties stay on the side face.
+    double sideBelow[4];
+    double sideRowScale[4], sideRowBias[4], sideRowLast[4], sideStride[4];
+    double sine[4], cosine[4];
+    std::int64_t sideColumn[4]; // the address of the sample's column on its side face
+};
+
+// The longitude samples in groups of four, the last group filled up with the last sample.
+std::vector<LongitudeGroup> longitudeGroups(const std::vector<LongitudeSample>& samples,
+                                            const std::array<FaceReader, 6>& readers) {
+    std::vector<LongitudeGroup> groups((samples.size() + 3) / 4);
+    for (std::size_t k = 0; k < 4 * groups.size(); ++k) {
+        const LongitudeSample& l = samples[std::min(k, samples.size() - 1)];
+        const FaceReader& side = readers[std::size_t(l.side)];
+        LongitudeGroup& g = groups[k / 4];
+        const std::size_t lane = k % 4;
+        g.sideBelow[lane] = l.sideKeepsTies ? std::nextafter(l.capStart, 2.0) : l.capStart;
+        g.sideRowScale[lane] = l.sideRowScale;
+        g.sideRowBias[lane] = side.rows.bias;
+        g.sideRowLast[lane] = side.rows.last;
+        g.sideStride[lane] = double(side.stride);
+        g.sine[lane] = l.sine;
+        g.cosine[lane] = l.cosine;
+        g.sideColumn[lane] =
+            std::int64_t(reinterpret_cast<std::intptr_t>(side.pixels)) + l.columnBytes;
+    }
+    return groups;
+}
+
+// The vector kernel computes byte offsets inside a face in 32 bits.
+bool offsetsFitInt32(const FaceImages& faces) {
+    for (const BGRImage* face : faces) {
+        if (face->byteCount() > std::size_t(std::numeric_limits<std::int32_t>::max())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+#if defined(HALVOREN_HAS_AVX2_PATH)
+// CellAxis::cell of four values: max(0, min(round(scaled + bias), last)), each operation as
+// there and the operands of min and max in std's order.
+__attribute__((target("avx2"), always_inline)) inline __m256d cells(__m256d scaled, __m256d bias,
+                                                                    __m256d last) {
+    const __m256d shifter = _mm256_set1_pd(6755399441055744.0); // as roundToEven
+    const __m256d rounded =
+        _mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(scaled, bias), shifter), shifter);
+    return _mm256_max_pd(_mm256_min_pd(last, rounded), _mm256_setzero_pd());
+}
+
+// The addresses of the samples in groups [first, first + count) of the longitudes at one
+// latitude; each lane follows facePixel step by step.
+__attribute__((target("avx2"))) void sampleAddresses(const LongitudeGroup* groups,
+                                                     std::size_t count, const LatitudeSample& p,
+                                                     const std::uint8_t** out) {
+    const FaceReader& cap = *p.cap;
+    const __m256d tangent = _mm256_set1_pd(p.tangent), steepness = _mm256_set1_pd(p.steepness);
+    const __m256d columnScale = _mm256_set1_pd(p.columnScale);
+    const __m256d rowScale = _mm256_set1_pd(p.rowScale);
+    const __m256d capColumnBias = _mm256_set1_pd(cap.columns.bias);
+    const __m256d capColumnLast = _mm256_set1_pd(cap.columns.last);
+    const __m256d capRowBias = _mm256_set1_pd(cap.rows.bias);
+    const __m256d capRowLast = _mm256_set1_pd(cap.rows.last);
+    const __m256d capStride = _mm256_set1_pd(double(cap.stride));
+    const __m256d three = _mm256_set1_pd(3.0);
+    const __m256i capPixels =
+        _mm256_set1_epi64x(std::int64_t(reinterpret_cast<std::intptr_t>(cap.pixels)));
+    for (const LongitudeGroup* g = groups; g != groups + count; ++g, out += 4) {
+        const __m256d onSide = _mm256_cmp_pd(steepness, _mm256_loadu_pd(g->sideBelow), _CMP_LT_OQ);
+        // Away from the corners of the side faces all four samples lie on one face kind:
+        // the other kind's arithmetic is left out.
+        const int sideLanes = _mm256_movemask_pd(onSide);
+        __m256d offset = _mm256_setzero_pd();
+        if (sideLanes != 0) {
+            const __m256d row =
+                cells(_mm256_mul_pd(tangent, _mm256_loadu_pd(g->sideRowScale)),
+                      _mm256_loadu_pd(g->sideRowBias), _mm256_loadu_pd(g->sideRowLast));
+            offset = _mm256_mul_pd(row, _mm256_loadu_pd(g->sideStride));
+        }
+        if (sideLanes != 0xF) {
+            const __m256d column = cells(_mm256_mul_pd(_mm256_loadu_pd(g->sine), columnScale),
+                                         capColumnBias, capColumnLast);
+            const __m256d row =
+                cells(_mm256_mul_pd(_mm256_loadu_pd(g->cosine), rowScale), capRowBias, capRowLast);
+            const __m256d capOffset =
+                _mm256_add_pd(_mm256_mul_pd(row, capStride), _mm256_mul_pd(column, three));
+            offset = _mm256_blendv_pd(capOffset, offset, onSide);
+        }
+        const __m256i start = _mm256_blendv_epi8(
+            capPixels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g->sideColumn)),
+            _mm256_castpd_si256(onSide));
+        // Offsets are whole numbers below 2^31: the conversion is exact.
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(out),
+            _mm256_add_epi64(start, _mm256_cvtepi32_epi64(_mm256_cvttpd_epi32(offset))));
+    }
+}
+
+// Picture rows [first, end), columns [block, blockEnd), from the addresses of the samples.
+__attribute__((target("avx2"))) void fillRowsAvx2(const std::vector<LongitudeGroup>& groups,
+                                                  const LatitudeSample* latitudes, int first,
+                                                  int end, int block, int blockEnd,
+                                                  BGRImage& picture) {
+    constexpr int chunk = 128; // picture pixels: two samples each, so a whole number of groups
+    const std::uint8_t* lower[2 * chunk];
+    const std::uint8_t* upper[2 * chunk];
+    for (int start = block; start < blockEnd; start += chunk) {
+        const int stop = std::min(blockEnd, start + chunk);
+        const LongitudeGroup* g = groups.data() + start / 2;
+        const std::size_t count = (2 * std::size_t(stop - start) + 3) / 4;
+        for (int i = first; i < end; ++i) {
+            sampleAddresses(g, count, latitudes[2 * (i - first)], lower);
+            sampleAddresses(g, count, latitudes[2 * (i - first) + 1], upper);
+            std::uint8_t* out = picture.pixel(start, i);
+            for (int j = 0; j < stop - start; ++j, out += 3) {
+                averageFourLinear(lower[2 * j], lower[2 * j + 1], upper[2 * j], upper[2 * j + 1],
+                                  out);
+            }
+        }
+    }
+}
+#endif
+
 } // namespace
 
 bool cubeToSphere(const FaceImages& faces, BGRImage& picture, double latitudeMin,
                   double latitudeMax, unsigned threads) {
+    return cubeToSphere(faces, picture, latitudeMin, latitudeMax, threads, ConversionKernel::avx2);
+}
+
+bool cubeToSphere(const FaceImages& faces, BGRImage& picture, double latitudeMin,
+                  double latitudeMax, unsigned threads, ConversionKernel kernel) {
     if (!facesUsable(faces) || picture.pixels == nullptr || picture.width <= 0 ||
         picture.height <= 0) {
         return false;
@@ -161,6 +305,9 @@ bool cubeToSphere(const FaceImages& faces, BGRImage& picture, double latitudeMin
             longitudes[2 * std::size_t(j) + std::size_t(k)] = longitudeSample(longitude, readers);
         }
     }
+    const bool vector = availableKernel(kernel) == ConversionKernel::avx2 && offsetsFitInt32(faces);
+    const std::vector<LongitudeGroup> groups =
+        vector ? longitudeGroups(longitudes, readers) : std::vector<LongitudeGroup>{};
     runTasks((h + rowsPerTask - 1) / rowsPerTask, threads, [&](int task) {
         const int first = task * rowsPerTask, end = std::min(h, first + rowsPerTask);
         std::array<LatitudeSample, 2 * rowsPerTask> latitudes;
@@ -174,6 +321,12 @@ bool cubeToSphere(const FaceImages& faces, BGRImage& picture, double latitudeMin
         // in the cache from one row to the next.
         for (int block = 0; block < w; block += columnsPerBlock) {
             const int blockEnd = std::min(w, block + columnsPerBlock);
+#if defined(HALVOREN_HAS_AVX2_PATH)
+            if (vector) {
+                fillRowsAvx2(groups, latitudes.data(), first, end, block, blockEnd, picture);
+                continue;
+            }
+#endif
             for (int i = first; i < end; ++i) {
                 const LatitudeSample& a = latitudes[std::size_t(2 * (i - first))];
                 const LatitudeSample& b = latitudes[std::size_t(2 * (i - first) + 1)];

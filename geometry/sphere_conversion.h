@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/int_size.h"
+#include "geometry/conversion_kernel.h"
 #include "geometry/face_images.h"
 #include "geometry/flat_picture_to_cube.h"
 #include "geometry/parallel_tasks.h"
@@ -26,6 +27,10 @@ bool sphereToCube(SixImage& document, const BGRImage& picture, double latitudeMi
 // faces. False, changing nothing, when a face is missing or empty or the range is empty.
 bool cubeToSphere(const FaceImages& faces, BGRImage& picture, double latitudeMin,
                   double latitudeMax, unsigned threads = allThreads);
+
+// The same with a chosen kernel; every kernel gives the same bytes.
+bool cubeToSphere(const FaceImages& faces, BGRImage& picture, double latitudeMin,
+                  double latitudeMax, unsigned threads, ConversionKernel kernel);
 
 // The same from the faces of a document.
 bool cubeToSphere(const SixImage& document, BGRImage& picture, double latitudeMin,

@@ -67,13 +67,14 @@ void sphereToCubeBench(benchmark::State& state) {
 void cubeToSphereBench(benchmark::State& state) {
     const int width = int(state.range(0));
     const unsigned threads = unsigned(state.range(1));
+    const auto kernel = ConversionKernel(state.range(2));
     Faces faces(width / 4);
     for (auto& face : faces.images) {
         fillNoise(*face);
     }
     RawImage picture({width, width / 2});
     for (auto _ : state) {
-        cubeToSphere(faces.sources(), picture, -M_PI / 2, M_PI / 2, threads);
+        cubeToSphere(faces.sources(), picture, -M_PI / 2, M_PI / 2, threads, kernel);
         benchmark::ClobberMemory();
     }
     reportRate(state, double(width) * (width / 2));
@@ -104,12 +105,10 @@ BENCHMARK(sphereToCubeBench)
     ->Args({4096, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+// Kernel 0 is the plain one, 1 the AVX2 one.
 BENCHMARK(cubeToSphereBench)
-    ->ArgNames({"width", "threads"})
-    ->Args({8192, 1})
-    ->Args({4096, 1})
-    ->Args({8192, 0})
-    ->Args({4096, 0})
+    ->ArgNames({"width", "threads", "kernel"})
+    ->ArgsProduct({{8192, 4096}, {1, 0}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(cylinderToCubeBench)

@@ -119,6 +119,37 @@ TEST(CubeToSphere, ThreadsGiveTheOneThreadResult) {
     EXPECT_EQ(std::memcmp(one.pixels, many.pixels, one.byteCount()), 0);
 }
 
+TEST(CubeToSphere, EveryKernelGivesThePlainKernelsBytes) {
+    // Faces of unequal, odd and non-square sizes; widths that leave a part of a vector.
+    const struct {
+        IntSize picture;
+        double lower, upper;
+        int sides[cubeFaceCount];
+    } cases[] = {
+        {{384, 192}, -halfPi, halfPi, {96, 96, 96, 96, 96, 96}},
+        {{501, 170}, -1.0, 0.7, {64, 64, 64, 64, 64, 64}},
+        {{258, 256}, -halfPi / 2, halfPi, {33, 40, 47, 52, 61, 29}},
+        {{131, 97}, -halfPi, -0.2, {17, 18, 19, 20, 21, 22}},
+        {{1024, 64}, -0.1, 0.1, {255, 256, 256, 256, 7, 8}},
+        {{7, 3}, -halfPi, halfPi, {1, 2, 1, 2, 1, 3}},
+    };
+    for (const auto& c : cases) {
+        RawCube cube(1);
+        for (std::size_t i = 0; i < cubeFaceCount; ++i) {
+            cube.faces[i] =
+                std::make_unique<RawImage>(IntSize{c.sides[i], c.sides[i] + int(i % 2)});
+        }
+        fillRandom(cube, 13);
+        RawImage plain(c.picture), vector(c.picture);
+        ASSERT_TRUE(
+            cubeToSphere(cube.images(), plain, c.lower, c.upper, 1, ConversionKernel::plain));
+        ASSERT_TRUE(
+            cubeToSphere(cube.images(), vector, c.lower, c.upper, 3, ConversionKernel::avx2));
+        EXPECT_EQ(differingPixels(plain, vector), 0)
+            << c.picture.width << " x " << c.picture.height;
+    }
+}
+
 TEST(CubeToSphere, RefusesMissingFacesAndEmptyRanges) {
     const RawCube cube = sixColourCube(16);
     RawImage picture({64, 32});

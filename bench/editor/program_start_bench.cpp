@@ -29,7 +29,9 @@ namespace {
 // Settings, temporary files and the link of the benchmark's own.
 struct BenchSetting {
     BenchSetting() {
-        folder = fs::temp_directory_path() / ("halvoren-start-bench-" + std::to_string(::getpid()));
+        static int count = 0;
+        folder = fs::temp_directory_path() / ("halvoren-start-bench-" + std::to_string(::getpid()) +
+                                              "-" + std::to_string(++count));
         fs::create_directories(folder / "machine/Ortlan/Halvoren");
         fs::create_directories(folder / "tmp");
         std::ofstream(folder / "machine/Ortlan/Halvoren/settings.json")
@@ -38,10 +40,21 @@ struct BenchSetting {
         ::setenv("HALVOREN_CONFIG_DIRS", (folder / "machine").c_str(), 1);
         ::setenv("HALVOREN_CONFIG_HOME", (folder / "user").c_str(), 1);
         ::setenv("HALVOREN_LINK_NAME", ("HalvorenBench" + std::to_string(::getpid())).c_str(), 1);
+        if (const char* old = std::getenv("TMPDIR")) {
+            oldTemporaryFolder = old;
+        }
         ::setenv("TMPDIR", (folder / "tmp").c_str(), 1);
         setMessageSink([](const Message& message) { return message.defaultAnswer; });
     }
-    ~BenchSetting() { fs::remove_all(folder); }
+    ~BenchSetting() {
+        if (oldTemporaryFolder.empty()) {
+            ::unsetenv("TMPDIR");
+        } else {
+            ::setenv("TMPDIR", oldTemporaryFolder.c_str(), 1);
+        }
+        fs::remove_all(folder);
+    }
+    std::string oldTemporaryFolder;
     fs::path folder;
 };
 

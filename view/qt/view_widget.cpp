@@ -140,9 +140,12 @@ void ViewWidget::resizeGL(int /*width*/, int /*height*/) {
     const IntSize client = clientSize();
     GLPixelTransfer::setUpWindowCoordinates(client);
     scene_.layout(client);
-    // Only the background until the size has settled.
-    scene_.frame().setResizePending(true);
-    resizeTimer_.start(resizeSettleMs, this);
+    // Only the background until the size has settled; the window's first size is no live
+    // resize, so its first frame is a full one at once.
+    if (frameCount_ > 0) {
+        scene_.frame().setResizePending(true);
+        resizeTimer_.start(resizeSettleMs, this);
+    }
     framebufferNew_ = true;
 }
 

@@ -165,7 +165,10 @@ TEST_F(EditorAppTest, StartShowsTheDefaultPanoramaAndASecondStartIsRefused) {
     ASSERT_NE(editor->engine().document(), nullptr);
     EXPECT_EQ(window().view().document(), editor->engine().document());
     EXPECT_EQ(editor->engine().document()->faceSize(CubeFace::Front).width, 512);
-    EXPECT_TRUE(waitUntil([this] { return window().view().lastFrameFullResolution(); }));
+    // The window's first size is no live resize: the first frame shows the view at once.
+    EXPECT_GT(window().view().frameCount(), 0);
+    EXPECT_FALSE(window().view().resizePending());
+    EXPECT_TRUE(window().view().lastFrameFullResolution());
 
     EditorApplication second;
     const std::vector<std::string> tokens{"halvoren"};

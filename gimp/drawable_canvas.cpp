@@ -45,6 +45,12 @@ HostImage readDrawable(gint32 drawable) {
 }
 
 void writeDrawable(gint32 drawable, const HostImage& image) {
+    // Merging the shadow buffer goes through the selection: it is put aside meanwhile.
+    const gint32 picture = gimp_item_get_image(drawable);
+    const gint32 selection = gimp_selection_is_empty(picture) ? -1 : gimp_selection_save(picture);
+    if (selection != -1) {
+        gimp_selection_none(picture);
+    }
     const Babl* format = colourFormat();
     GeglBuffer* shadow = gimp_drawable_get_shadow_buffer(drawable);
     const GeglRectangle whole{0, 0, image.width, image.height};
@@ -53,4 +59,8 @@ void writeDrawable(gint32 drawable, const HostImage& image) {
     g_object_unref(shadow);
     gimp_drawable_merge_shadow(drawable, TRUE);
     gimp_drawable_update(drawable, 0, 0, image.width, image.height);
+    if (selection != -1) {
+        gimp_image_select_item(picture, GIMP_CHANNEL_OP_REPLACE, selection);
+        gimp_image_remove_channel(picture, selection);
+    }
 }

@@ -18,5 +18,6 @@ std::string refuseDrawable(gint32 drawable);
 
 HostImage readDrawable(gint32 drawable);
 
-// The image must have the drawable's size.
+// The image must have the drawable's size. The whole drawable is written, whatever is
+// selected (the selection is kept).
 void writeDrawable(gint32 drawable, const HostImage& image);

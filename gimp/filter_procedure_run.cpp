@@ -83,9 +83,11 @@ ProcedureOutcome runFilterProcedure(const FilterProcedure& procedure, const Proc
     const std::int16_t result = run.run();
     gimp_progress_end();
     if (result == filterNoError) {
-        gimp_image_undo_group_start(call.image);
+        // The new view and the selection's round trip are one step in the undo history.
+        const gint32 picture = gimp_item_get_image(call.drawable);
+        gimp_image_undo_group_start(picture);
         writeDrawable(call.drawable, image);
-        gimp_image_undo_group_end(call.image);
+        gimp_image_undo_group_end(picture);
         if (call.interactive) {
             gimp_displays_flush();
         }

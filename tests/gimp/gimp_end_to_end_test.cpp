@@ -17,8 +17,12 @@ namespace fs = std::filesystem;
 
 TEST_F(GimpTest, LeftInGimpPaintsTheBlockBackAndGimpHoldsTheTurnedView) {
     const std::string panorama = makePanorama(256);
+    // Run with a selection, which neither the canvas sent nor the view received heeds.
     useGimp("(paint-block image drawable 180 120 40 30 '(255 0 0))\n"
-            "(plug-in-halvoren-rotate-left RUN-NONINTERACTIVE image drawable 1005)");
+            "(gimp-image-select-rectangle image CHANNEL-OP-REPLACE 10 10 50 50)\n"
+            "(plug-in-halvoren-rotate-left RUN-NONINTERACTIVE image drawable 1005)\n"
+            "(gimp-message (if (= (car (gimp-selection-is-empty image)) 0) \"selection kept\" "
+            "\"selection lost\"))");
     auto editor = serve({panorama});
     const std::string canvas = paintInGimp(*editor, "400x300");
     const std::string log = readText(canvas + ".gimp.log");
@@ -26,6 +30,7 @@ TEST_F(GimpTest, LeftInGimpPaintsTheBlockBackAndGimpHoldsTheTurnedView) {
                        "is damaged"),
               std::string::npos)
         << log;
+    EXPECT_NE(log.find("selection kept"), std::string::npos);
     EXPECT_EQ(field(editor->command("status"), "heading"), "315");
 
     const std::string front = saved(*editor);

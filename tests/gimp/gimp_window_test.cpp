@@ -21,10 +21,10 @@ TEST_F(GimpTest, TheMismatchDialogIsAnsweredInItsWindow) {
     // The dialog opens with its default button, Cancel, focused; the key above it is "YES: But
     // ignore what I've painted".
     int error = 0;
-    ChildProcess user =
-        ChildProcess::spawn({HALVOREN_XDOTOOL, "search", "--sync", "--name", "^Watermark Mismatch$",
-                             "windowfocus", "--sync", "key", "--delay", "200", "Up", "Return"},
-                            error);
+    ChildProcess user = ChildProcess::spawn({HALVOREN_XDOTOOL, "search", "--sync", "--onlyvisible",
+                                             "--name", "^Watermark Mismatch$", "windowfocus",
+                                             "--sync", "key", "--delay", "200", "Up", "Return"},
+                                            error);
     ASSERT_TRUE(user.valid());
     if (!user.waitForEnd(120'000)) {
         ::kill(user.processId(), SIGKILL);

@@ -12,7 +12,13 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <utility>
 #include <vector>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define HALVOREN_HAS_AVX2_PATH 1
+#endif
 
 namespace {
 
@@ -309,6 +315,59 @@ void capSamples(std::vector<CapSample>& samples, int yIndex, int p0, int p1, con
     }
 }
 
+#if defined(HALVOREN_HAS_AVX2_PATH)
+// capSamples with four |X| at once for the distances and ratios, and the four columns of a
+// sample in one vector; every operation as there, so that the bytes are the same.
+__attribute__((target("avx2"))) void capSamplesAvx2(std::vector<CapSample>& samples, int yIndex,
+                                                    int p0, int p1, const Caps& caps,
+                                                    const Source& source) {
+    const double y = double(2 * yIndex + 1) / double(2 * caps.size.height);
+    const __m256d f2 = _mm256_set1_pd(2.0 * caps.size.width), yy = _mm256_set1_pd(y);
+    samples.resize(std::size_t(p1 - p0));
+    const double halfTurn = std::numbers::pi * source.columnsPerRadian;
+    // toward, away = halfTurn − toward, −toward and −away as base + sign × toward, each
+    // rounded as the difference it stands for.
+    const __m256d base = _mm256_setr_pd(0.0, halfTurn, 0.0, -halfTurn);
+    const __m256d sign = _mm256_setr_pd(1.0, -1.0, -1.0, 1.0);
+    const __m256d bias = _mm256_set1_pd(source.width * 0.5 - 0.5);
+    const __m256d last = _mm256_set1_pd(double(source.width - 1));
+    const __m256d shifter = _mm256_set1_pd(6755399441055744.0); // as roundToEven
+    int upRow = 0, downRow = 0;
+    alignas(32) double tangents[4], ratios[4];
+    for (int p = p0; p < p1; p += 4) {
+        const __m256d x =
+            _mm256_div_pd(_mm256_setr_pd(2 * p + 1, 2 * p + 3, 2 * p + 5, 2 * p + 7), f2);
+        _mm256_store_pd(tangents, _mm256_div_pd(_mm256_set1_pd(1.0),
+                                                _mm256_sqrt_pd(_mm256_add_pd(
+                                                    _mm256_mul_pd(x, x), _mm256_mul_pd(yy, yy)))));
+        _mm256_store_pd(ratios, _mm256_div_pd(x, yy));
+        for (int k = 0; k < std::min(4, p1 - p); ++k) {
+            const double t = tangents[k];
+            if (p + k == p0) {
+                upRow = source.rowOf(t);
+                downRow = source.rowOf(-t);
+            } else {
+                source.walkDown(upRow, t);
+                source.walkUp(downRow, -t);
+            }
+            const double toward = std::atan(ratios[k]) * source.columnsPerRadian;
+            CapSample& s = samples[std::size_t(p + k - p0)];
+            s.rowOffset[0] = t > source.highest ? outsideRow : source.bands[upRow].offset;
+            s.rowOffset[1] = -t < source.lowest ? outsideRow : source.bands[downRow].offset;
+            // Source::columnAt of the four longitudes, min and max with std's operand order.
+            const __m256d longitudes =
+                _mm256_add_pd(base, _mm256_mul_pd(sign, _mm256_set1_pd(toward)));
+            const __m256d rounded =
+                _mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(longitudes, bias), shifter), shifter);
+            const __m128i columns = _mm256_cvttpd_epi32(
+                _mm256_max_pd(_mm256_min_pd(last, rounded), _mm256_setzero_pd()));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(&s.column[0][0]),
+                             _mm_add_epi32(columns, _mm_add_epi32(columns, columns)));
+        }
+    }
+}
+#endif
+
 // Where the sub-columns [q0, q1) of one sub-row of a cap lie in the picture, from the
 // samples of its |Y| (held from |X| index p0 on); negative beyond the picture's limit.
 void subRowOffsets(std::ptrdiff_t* offsets, int q0, int q1, int f,
@@ -340,7 +399,8 @@ void subRowOffsets(std::ptrdiff_t* offsets, int q0, int q1, int f,
 }
 
 // Fills rows j and G − 1 − j of the caps for j in [firstPair, endPair).
-void fillCapRowPairs(const Caps& caps, const Source& source, int firstPair, int endPair) {
+void fillCapRowPairs(const Caps& caps, const Source& source, int firstPair, int endPair,
+                     ConversionKernel kernel) {
     const int f = caps.size.width, g = caps.size.height;
     std::vector<CapSample> a, b;
     std::vector<std::ptrdiff_t> lower(2 * std::size_t(f)), upper(2 * std::size_t(f));
@@ -352,8 +412,15 @@ void fillCapRowPairs(const Caps& caps, const Source& source, int firstPair, int 
         for (int j = firstPair; j < endPair; ++j) {
             // The sub-rows of row j are 2j and 2j + 1; those of the mirrored row
             // 2G − 2 − 2j and 2G − 1 − 2j, with the |Y| of 2j + 1 and 2j.
-            capSamples(a, mirroredIndex(2 * j, g), p0, p1, caps, source);
-            capSamples(b, mirroredIndex(2 * j + 1, g), p0, p1, caps, source);
+            for (auto [samples, subRow] : {std::pair{&a, 2 * j}, std::pair{&b, 2 * j + 1}}) {
+#if defined(HALVOREN_HAS_AVX2_PATH)
+                if (kernel == ConversionKernel::avx2) {
+                    capSamplesAvx2(*samples, mirroredIndex(subRow, g), p0, p1, caps, source);
+                    continue;
+                }
+#endif
+                capSamples(*samples, mirroredIndex(subRow, g), p0, p1, caps, source);
+            }
             const int mirrored = g - 1 - j;
             for (int cap = 0; cap < 2; ++cap) {
                 BGRImage* face = cap == 0 ? caps.up : caps.down;
@@ -400,7 +467,8 @@ FaceTargets faceTargetsOf(SixImage& document) {
 }
 
 bool flatPictureToCube(const FaceTargets& faces, const BGRImage& picture, ElevationMapping mapping,
-                       double lower, double upper, unsigned threads) {
+                       double lower, double upper, unsigned threads, ConversionKernel kernel) {
+    kernel = availableKernel(kernel);
     for (const BGRImage* face : faces) {
         if (face == nullptr || face->pixels == nullptr) {
             return false;
@@ -467,7 +535,7 @@ bool flatPictureToCube(const FaceTargets& faces, const BGRImage& picture, Elevat
     runTasks(int(tasks.size()), threads, [&](int index) {
         const Task& task = tasks[std::size_t(index)];
         if (task.cap) {
-            fillCapRowPairs(capSets[task.set], source, task.first, task.end);
+            fillCapRowPairs(capSets[task.set], source, task.first, task.end, kernel);
         } else {
             fillSideRows(sideSets[task.set], source, task.first, task.end);
         }

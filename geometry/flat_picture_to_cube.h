@@ -10,6 +10,7 @@
 #pragma once
 
 #include "base/int_size.h"
+#include "geometry/conversion_kernel.h"
 #include "geometry/cube_face.h"
 #include "image/bgr_image.h"
 
@@ -32,9 +33,10 @@ enum class ElevationMapping {
 // Fills the faces from the W × H picture whose rows span the elevations [lower, upper]
 // (radians, clamped into ±π/2). A face pixel whose samples lie outside that range keeps its
 // value. False, changing nothing, when a face is missing, the picture is empty or the range
-// is empty. The result is the same for every thread count.
+// is empty. The result is the same for every thread count and every kernel.
 bool flatPictureToCube(const FaceTargets& faces, const BGRImage& picture, ElevationMapping mapping,
-                       double lower, double upper, unsigned threads);
+                       double lower, double upper, unsigned threads,
+                       ConversionKernel kernel = ConversionKernel::avx2);
 
 // The same for the faces of a document, which is then marked modified: it no longer matches
 // a file of six faces.

@@ -1,6 +1,6 @@
 // Throughput of the sphere and cylinder conversions on large panoramas, in output megapixels
 // per second, on one thread and on all of them.
-#include "geometry/cylinder_conversion.h"
+#include "geometry/flat_picture_to_cube.h"
 #include "geometry/sphere_conversion.h"
 #include "image/raw_image.h"
 
@@ -53,12 +53,14 @@ void reportRate(benchmark::State& state, double pixelsPerRun) {
 void sphereToCubeBench(benchmark::State& state) {
     const int width = int(state.range(0));
     const unsigned threads = unsigned(state.range(1));
+    const auto kernel = ConversionKernel(state.range(2));
     RawImage picture({width, width / 2});
     fillNoise(picture);
     Faces faces(width / 4);
     for (auto _ : state) {
-        sphereToCube(faces.targets(), picture, -sphereLatitudeLimit(picture.size()),
-                     sphereLatitudeLimit(picture.size()), threads);
+        flatPictureToCube(faces.targets(), picture, ElevationMapping::Latitude,
+                          -sphereLatitudeLimit(picture.size()), sphereLatitudeLimit(picture.size()),
+                          threads, kernel);
         benchmark::ClobberMemory();
     }
     reportRate(state, 6.0 * (width / 4) * (width / 4));
@@ -83,13 +85,15 @@ void cubeToSphereBench(benchmark::State& state) {
 void cylinderToCubeBench(benchmark::State& state) {
     const int width = int(state.range(0));
     const unsigned threads = unsigned(state.range(1));
+    const auto kernel = ConversionKernel(state.range(2));
     RawImage picture({width, width / 4});
     fillNoise(picture);
     Faces faces(width / 4);
     // Rows as high as the columns are wide at the horizon.
     const double halfField = std::atan(sphereLatitudeLimit(picture.size()));
     for (auto _ : state) {
-        cylinderToCube(faces.targets(), picture, -halfField, halfField, threads);
+        flatPictureToCube(faces.targets(), picture, ElevationMapping::Tangent, -halfField,
+                          halfField, threads, kernel);
         benchmark::ClobberMemory();
     }
     reportRate(state, 6.0 * (width / 4) * (width / 4));
@@ -97,24 +101,20 @@ void cylinderToCubeBench(benchmark::State& state) {
 
 } // namespace
 
+// Kernel 0 is the plain one, 1 the AVX2 one.
 BENCHMARK(sphereToCubeBench)
-    ->ArgNames({"width", "threads"})
-    ->Args({8192, 1})
-    ->Args({4096, 1})
-    ->Args({8192, 0})
-    ->Args({4096, 0})
+    ->ArgNames({"width", "threads", "kernel"})
+    ->ArgsProduct({{8192, 4096}, {1, 0}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-// Kernel 0 is the plain one, 1 the AVX2 one.
 BENCHMARK(cubeToSphereBench)
     ->ArgNames({"width", "threads", "kernel"})
     ->ArgsProduct({{8192, 4096}, {1, 0}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(cylinderToCubeBench)
-    ->ArgNames({"width", "threads"})
-    ->Args({8192, 1})
-    ->Args({8192, 0})
+    ->ArgNames({"width", "threads", "kernel"})
+    ->ArgsProduct({{8192}, {1, 0}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

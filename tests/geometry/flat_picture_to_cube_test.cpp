@@ -306,6 +306,44 @@ TEST(FlatPictureToCube, ThreadsGiveTheOneThreadResult) {
     }
 }
 
+TEST(FlatPictureToCube, EveryKernelGivesThePlainKernelsBytes) {
+    // Caps of even and odd sizes, wider than a tile of |X| and not square; part ranges.
+    const struct {
+        ElevationMapping mapping;
+        IntSize picture;
+        double lower, upper;
+        int capSide;
+    } cases[] = {
+        {ElevationMapping::Latitude, {1024, 512}, -halfPi, halfPi, 256},
+        {ElevationMapping::Latitude, {600, 300}, -1.2, 0.9, 290},
+        {ElevationMapping::Latitude, {333, 100}, -halfPi, -0.3, 83},
+        {ElevationMapping::Tangent, {1000, 450}, -1.2, 1.1, 250},
+        {ElevationMapping::Tangent, {257, 64}, -0.5, 1.4, 7},
+    };
+    for (const auto& c : cases) {
+        RawImage picture(c.picture);
+        fillGridWithNoise(picture, 21);
+        const int side = faceSideForFlatPicture(c.picture);
+        RawCube plain = whiteCube(side), vector = whiteCube(side);
+        for (RawCube* cube : {&plain, &vector}) {
+            for (CubeFace cap : {CubeFace::Up, CubeFace::Down}) {
+                cube->faces[faceIndex(cap)] =
+                    std::make_unique<RawImage>(IntSize{c.capSide, c.capSide + 1});
+            }
+        }
+        ASSERT_TRUE(flatPictureToCube(targetsOf(plain), picture, c.mapping, c.lower, c.upper, 1,
+                                      ConversionKernel::plain));
+        ASSERT_TRUE(flatPictureToCube(targetsOf(vector), picture, c.mapping, c.lower, c.upper, 3,
+                                      ConversionKernel::avx2));
+        for (std::size_t i = 0; i < cubeFaceCount; ++i) {
+            EXPECT_EQ(std::memcmp(plain.faces[i]->pixels, vector.faces[i]->pixels,
+                                  plain.faces[i]->byteCount()),
+                      0)
+                << c.picture.width << " x " << c.picture.height << ", face " << i;
+        }
+    }
+}
+
 TEST(FlatPictureToCube, AConvertedDocumentIsMarkedModified) {
     RawImage picture({256, 64});
     fillPicture(picture, [](int, int) { return Pixel{30, 60, 90}; });

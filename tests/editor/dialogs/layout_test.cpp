@@ -15,6 +15,7 @@
 #include "platform/module_resources.h"
 #include "tests/support/captured_messages.h"
 
+#include <QMessageBox>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -67,6 +68,12 @@ void LayoutTest::textsFit_data() {
         return std::make_unique<PanoramaFileDialog>(nullptr, PanoramaFileDialog::Purpose::Save,
                                                     request);
     }) << QStringList();
+    QTest::newRow("MessageBox") << DialogMaker([] {
+        return std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("Halvoren"),
+                                             QStringLiteral("Save changes to Halvoren file?"),
+                                             QMessageBox::Yes | QMessageBox::No |
+                                                 QMessageBox::Cancel);
+    }) << QStringList();
 }
 
 void LayoutTest::textsFit() {
@@ -78,8 +85,8 @@ void LayoutTest::textsFit() {
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     const QString name = QString::fromLatin1(QTest::currentDataTag());
     saveScreenshot(dialog.get(), name);
-    if (name == QStringLiteral("SaveDialog")) {
-        return; // Qt's own layout; the picture shows where "Options..." sits.
+    if (name == QStringLiteral("SaveDialog") || name == QStringLiteral("MessageBox")) {
+        return; // Qt's own layouts: the pictures show "Options..." and a question box.
     }
     const QStringList cut = cutTexts(dialog.get());
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));

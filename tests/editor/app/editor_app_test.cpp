@@ -3,6 +3,7 @@
 // desktop's opener played by scripts of the tests.
 #include "editor/app/editor_application.h"
 #include "editor/app/help_pages.h"
+#include "editor/dialogs/about_dialog.h"
 #include "image/gl_dib_image.h"
 #include "platform/message_sink.h"
 #include "platform/settings_store.h"
@@ -394,11 +395,27 @@ TEST_F(EditorAppTest, HelpOpensTheLocalManualElseTheAddress) {
     }
     EXPECT_TRUE(messages.empty());
 
+    // The logo opens the product's local page; the About box's button the support mail.
+    fs::remove(opened);
+    std::ofstream(folder / "doc/Halvoren.html") << "<html>Halvoren</html>";
+    emit window().view().logoClicked();
+    EXPECT_EQ(readText(opened), (folder / "doc/Halvoren.html").string() + "\n");
+    answerNextDialog([](QWidget* dialog) {
+        QTest::mouseClick(dialog->findChild<QWidget*>("1065"), Qt::LeftButton);
+    });
+    action(EditorCommand::About)->trigger();
+    EXPECT_EQ(readText(opened), "mailto:" + AboutDialog::supportAddress().toStdString() + "\n");
+
     // Nothing that can open it: the user is told.
     const ScopedVariable nowhere("PATH", (folder / "none").string());
     action(EditorCommand::Help)->trigger();
-    ASSERT_EQ(messages.size(), 1u);
+    emit window().view().logoClicked();
+    ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].rfind("Could not open Halvoren user manual.", 0), 0u) << messages[0];
+    // The local page exists, but nothing opens it nor the address.
+    EXPECT_EQ(messages[1].rfind("Could not open Web browser to go to " + productPageAddress(), 0),
+              0u)
+        << messages[1];
 }
 
 // The pictures of the manual, taken from the program itself: the window, and each dialog as

@@ -9,6 +9,8 @@ public:
     enum Kind { Opening = 0, Closing = 1, Reading = 2, Writing = 3 };
 
     ioException(std::string fileName, Kind kind);
+    // The same with what was wrong, shown after the name: "IO Error reading sky.png: ...".
+    ioException(std::string fileName, Kind kind, const std::string& reason);
 
     const std::string& fileName() const noexcept { return fileName_; }
     Kind kind() const noexcept { return kind_; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/image_io.h"
+#include "documents/cube_convention.h"
 #include "documents/panorama_layout.h"
 
 #include <string>
@@ -24,4 +25,6 @@ struct FileType {
     // The name of the dialog that the save dialog's "Options..." button opens; else empty.
     std::string optionsDialog;
     PanoramaLayout layout = PanoramaLayout::VrmlBackground;
+    // Where the faces are in the files, for the ConventionFaces and ConventionGrid layouts.
+    const CubeConvention* convention = nullptr;
 };

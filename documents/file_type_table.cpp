@@ -18,6 +18,23 @@ std::string buildFilter(const auto& entries, auto patternOf) {
     return filter;
 }
 
+// The indexes below count whose match length is the greatest positive one, in order.
+std::vector<int> bestMatches(int count, auto lengthOf) {
+    std::vector<int> best;
+    int bestLength = 0;
+    for (int i = 0; i < count; ++i) {
+        const int length = lengthOf(i);
+        if (length > bestLength) {
+            best.clear();
+            bestLength = length;
+        }
+        if (length > 0 && length == bestLength) {
+            best.push_back(i);
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 bool FileTypeTable::registerType(const FileType& type) {
@@ -48,37 +65,23 @@ int FileTypeTable::openIndexForSave(int saveIndex) const {
 }
 
 int FileTypeTable::findOpenType(const std::string& name) const {
+    const std::vector<int> best = bestOpenTypes(name);
+    return best.empty() ? -1 : best.front();
+}
+
+std::vector<int> FileTypeTable::bestOpenTypes(const std::string& name) const {
     if (name.empty()) {
-        return -1;
+        return {};
     }
     const auto existing = findExistingFile(name);
     const std::string matched = existing ? fileTitle(*existing) : name;
-    int best = -1;
-    int bestLength = 0;
-    for (int i = 0; i < openCount(); ++i) {
-        const int length = matchPattern(matched, openType(i).openPattern);
-        if (length > bestLength) {
-            best = i;
-            bestLength = length;
-        }
-    }
-    return best;
+    return bestMatches(openCount(),
+                       [&](int i) { return matchPattern(matched, openType(i).openPattern); });
 }
 
 std::vector<int> FileTypeTable::bestSaveTypes(const std::string& name) const {
-    std::vector<int> best;
-    int bestLength = 0;
-    for (int i = 0; i < saveCount(); ++i) {
-        const int length = matchPattern(name, saveType(i).savePattern);
-        if (length > bestLength) {
-            best.clear();
-            bestLength = length;
-        }
-        if (length > 0 && length == bestLength) {
-            best.push_back(i);
-        }
-    }
-    return best;
+    return bestMatches(saveCount(),
+                       [&](int i) { return matchPattern(name, saveType(i).savePattern); });
 }
 
 std::string FileTypeTable::openStem(const std::string& name, int openIndex) const {

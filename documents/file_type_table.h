@@ -11,7 +11,8 @@
 
 class FileTypeTable {
 public:
-    static constexpr int capacity = 14;
+    // Room for the thirteen conventions of old and those of today's engines and viewers.
+    static constexpr int capacity = 40;
 
     // Appends the row as described above; false when a list it would join is full.
     bool registerType(const FileType& type);
@@ -34,6 +35,10 @@ public:
     // the greatest number of trailing characters. An existing file is matched under the
     // name the file system has for it.
     int findOpenType(const std::string& name) const;
+
+    // All open types matching the greatest number of trailing characters of the name, in
+    // list order (findOpenType is the first); empty when none matches.
+    std::vector<int> bestOpenTypes(const std::string& name) const;
 
     // All save types matching the greatest number of trailing characters of the name, in
     // list order; empty when none matches.

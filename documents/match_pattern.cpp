@@ -1,5 +1,6 @@
 #include "documents/match_pattern.h"
 
+#include "documents/cube_convention.h"
 #include "documents/face_tags.h"
 
 #include <array>
@@ -23,25 +24,49 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Whether alternative and tail agree but for the front tag of one family in the alternative
-// and another tag of the same family at the start of the tail.
+// The length of the name's ending that agrees with the alternative but for a face tag: the
+// alternative starts with one tag of the family and the name ends with another tag of the
+// same family followed by the rest of the alternative; 0 when it does not. Tags of one
+// family may differ in length ("_Front", "_Up"), so the length is that of the name's part.
 template <std::size_t N>
-bool matchesOtherFace(std::string_view alternative, std::string_view tail,
-                      const std::array<const char*, N>& tags) {
-    const std::string_view front = tags[0];
-    if (alternative.size() < front.size() ||
-        !equalIgnoringCase(alternative.substr(0, front.size()), front)) {
-        return false;
-    }
-    const std::string_view rest = alternative.substr(front.size());
-    for (std::size_t i = 1; i < N; ++i) {
-        const std::string_view tag = tags[i];
-        if (tail.size() >= tag.size() && equalIgnoringCase(tail.substr(0, tag.size()), tag) &&
-            equalIgnoringCase(tail.substr(tag.size()), rest)) {
-            return true;
+std::size_t otherFaceLength(std::string_view alternative, std::string_view name,
+                            const std::array<const char*, N>& tags) {
+    for (const char* own : tags) {
+        const std::string_view tag = own;
+        if (alternative.size() < tag.size() ||
+            !equalIgnoringCase(alternative.substr(0, tag.size()), tag)) {
+            continue;
+        }
+        const std::string_view rest = alternative.substr(tag.size());
+        for (const char* other : tags) {
+            const std::string_view candidate = other;
+            const std::size_t n = candidate.size() + rest.size();
+            if (name.size() >= n) {
+                const std::string_view tail = name.substr(name.size() - n);
+                if (equalIgnoringCase(tail.substr(0, candidate.size()), candidate) &&
+                    equalIgnoringCase(tail.substr(candidate.size()), rest)) {
+                    return n;
+                }
+            }
         }
     }
-    return false;
+    return 0;
+}
+
+// The same over every family of face tags: ours, QuakeII's and those of the conventions.
+std::size_t anyOtherFaceLength(std::string_view alternative, std::string_view name) {
+    if (const std::size_t n = otherFaceLength(alternative, name, faceTags)) {
+        return n;
+    }
+    if (const std::size_t n = otherFaceLength(alternative, name, quakeFaceTags)) {
+        return n;
+    }
+    for (const auto& family : conventionTagFamilies()) {
+        if (const std::size_t n = otherFaceLength(alternative, name, family)) {
+            return n;
+        }
+    }
+    return 0;
 }
 
 bool isSeparator(char c) {
@@ -63,13 +88,11 @@ int matchPattern(const std::string& name, const std::string& pattern) {
         }
         const std::string_view alternative(pattern.data() + position, end - position);
         const std::size_t n = alternative.size();
-        if (text.size() >= n) {
-            const std::string_view tail = text.substr(text.size() - n);
-            if (equalIgnoringCase(alternative, tail) ||
-                matchesOtherFace(alternative, tail, faceTags) ||
-                matchesOtherFace(alternative, tail, quakeFaceTags)) {
-                return int(n);
-            }
+        if (text.size() >= n && equalIgnoringCase(alternative, text.substr(text.size() - n))) {
+            return int(n);
+        }
+        if (const std::size_t other = anyOtherFaceLength(alternative, text)) {
+            return int(other);
         }
         position = end;
         while (position < pattern.size() && isSeparator(pattern[position])) {

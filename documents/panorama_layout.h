@@ -11,6 +11,9 @@ enum class PanoramaLayout {
     QuakeFaces = 5,            // six faces with quakeFaceTags, exchanged, caps turned
     BryceCylinder = 6,         // one cylindrical picture, 60° high unless told otherwise
     QuickTimeVrCylinder = 7,   // one 360° cylindrical picture, 360° × height / width high
+    ConventionFaces = 8,       // six tagged face files as the row's CubeConvention places them
+    ConventionGrid = 9,        // one picture of a grid of faces as its CubeConvention places them
+    Equirectangular = 10,      // one spherical picture twice as wide as high, no scene file
 };
 
 // The layouts that keep each face in a file of its own.

@@ -2,6 +2,7 @@
 
 #include "base/angles.h"
 #include "base/io_exception.h"
+#include "documents/convention_pictures.h"
 #include "documents/face_tags.h"
 #include "documents/file_names.h"
 #include "documents/standard_file_types.h"
@@ -145,6 +146,89 @@ void readStrip(SixImage& document, const RawImage& picture, const std::string& f
     document.replaceFaces(std::move(faces));
 }
 
+std::string sizeText(IntSize size) {
+    return std::to_string(size.width) + " x " + std::to_string(size.height);
+}
+
+// The faces of a convention's six files, each placed back as its record says. A face file
+// that is missing or unreadable leaves its face blank, as in every set of six; faces that
+// are not square or not all of one size are refused, naming the file.
+void readConventionFaces(SixImage& document, DocumentPrompts& prompts, const FileType& type,
+                         const std::string& stem, const std::string& extension) {
+    const CubeConvention& convention = *type.convention;
+    std::array<std::unique_ptr<RawImage>, cubeFaceCount> pictures;
+    std::string firstName;
+    IntSize size;
+    for (std::size_t i = 0; i < cubeFaceCount; ++i) {
+        const std::string name = existingOrGiven(stem + convention.tags[i] + extension);
+        auto picture = RawImage::empty();
+        try {
+            type.reader(name, RawImage::allocate, picture.get());
+        } catch (const ioException&) {
+            picture.reset();
+        }
+        prompts.progress(int(i) + 1, int(cubeFaceCount));
+        if (!picture || picture->pixels == nullptr || picture->width <= 0) {
+            continue;
+        }
+        if (picture->width != picture->height) {
+            throw ioException(name, ioException::Reading,
+                              "the face is " + sizeText(picture->size()) + ", not square");
+        }
+        if (firstName.empty()) {
+            firstName = name;
+            size = picture->size();
+        } else if (picture->size() != size) {
+            throw ioException(name, ioException::Reading,
+                              "the face is " + sizeText(picture->size()) + ", " +
+                                  fileTitle(firstName) + " is " + sizeText(size));
+        }
+        pictures[i] = std::move(picture);
+    }
+    if (firstName.empty()) {
+        throw ioException(stem + "*" + extension, ioException::Reading);
+    }
+    Faces faces = blankFaces(size);
+    for (std::size_t i = 0; i < cubeFaceCount; ++i) {
+        if (pictures[i]) {
+            const FacePlacement& placement = convention.placements[i];
+            restoreFace(placement, size.width, *pictures[i], {0, 0},
+                        *faces[std::size_t(placement.face)], {0, 0});
+        }
+    }
+    document.replaceFaces(std::move(faces));
+}
+
+// A grid picture cut into its faces; a picture that is not a whole grid of square faces is
+// refused with its size and the grid it should have.
+void readConventionGrid(SixImage& document, const CubeConvention& convention,
+                        const RawImage& picture, const std::string& fileName) {
+    const int side = gridFaceSide(convention, picture.size());
+    if (side == 0) {
+        throw ioException(fileName, ioException::Reading,
+                          "a picture of " + sizeText(picture.size()) + " is not a grid of " +
+                              std::to_string(convention.columns) + " x " +
+                              std::to_string(convention.rows) + " square faces");
+    }
+    Faces faces = blankFaces({side, side});
+    std::array<BGRImage*, cubeFaceCount> targets{};
+    for (std::size_t i = 0; i < cubeFaceCount; ++i) {
+        targets[i] = faces[i].get();
+    }
+    facesFromGrid(convention, picture, side, targets);
+    document.replaceFaces(std::move(faces));
+}
+
+// A plain equirectangular picture: a whole sphere, so twice as wide as high.
+void readEquirectangular(SixImage& document, const RawImage& picture, const std::string& fileName) {
+    if (picture.width != 2 * picture.height) {
+        throw ioException(fileName, ioException::Reading,
+                          "a picture of " + sizeText(picture.size()) +
+                              " is not an equirectangular picture twice as wide as high");
+    }
+    readSphere(document, picture, fileName);
+}
+
 void readCylinder(SixImage& document, DocumentPrompts& prompts, const FileType& type,
                   const RawImage& picture, const std::string& fileName) {
     const IntSize size = quarterWidthFaceSize(picture, fileName);
@@ -178,6 +262,11 @@ void readFromFile(SixImage& document, DocumentPrompts& prompts, int openIndex,
     if (extension.empty()) {
         extension = extensionOf(type.openPattern);
     }
+    if (type.layout == PanoramaLayout::ConventionFaces) {
+        readConventionFaces(document, prompts, type, table.openStem(fileName, openIndex),
+                            extension);
+        return;
+    }
     if (hasSixFaceFiles(type.layout)) {
         readSixFaces(document, prompts, type, table.openStem(fileName, openIndex), extension);
         return;
@@ -190,6 +279,12 @@ void readFromFile(SixImage& document, DocumentPrompts& prompts, int openIndex,
         break;
     case PanoramaLayout::LivePictureCube:
         readStrip(document, *picture, fileName);
+        break;
+    case PanoramaLayout::ConventionGrid:
+        readConventionGrid(document, *type.convention, *picture, fileName);
+        break;
+    case PanoramaLayout::Equirectangular:
+        readEquirectangular(document, *picture, fileName);
         break;
     default:
         readCylinder(document, prompts, type, *picture, fileName);

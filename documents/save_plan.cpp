@@ -1,5 +1,6 @@
 #include "documents/save_plan.h"
 
+#include "documents/convention_pictures.h"
 #include "documents/face_tags.h"
 #include "documents/file_names.h"
 #include "documents/standard_file_types.h"
@@ -32,28 +33,38 @@ SavePlan planSave(const std::string& fileName, int saveIndex,
     case PanoramaLayout::VrmlBackground:
     case PanoramaLayout::LivePictureBackground:
         for (int i = 0; i < 6; ++i) {
-            plan.files.push_back({stem + faceTags[std::size_t(i)] + extension, Content::Face, i,
-                                  faceSizes[std::size_t(i)], std::nullopt});
+            plan.files.push_back({stem + faceTags[std::size_t(i)] + extension,
+                                  Content::Face,
+                                  i,
+                                  faceSizes[std::size_t(i)],
+                                  std::nullopt,
+                                  {}});
         }
         plan.files.push_back(
             {stem + (type.layout == PanoramaLayout::VrmlBackground ? ".wrl" : ".ivr"),
              Content::Scene,
              0,
              {},
-             std::nullopt});
+             std::nullopt,
+             {}});
         break;
     case PanoramaLayout::LivePictureSphere:
         plan.files.push_back({stem + extension,
                               Content::Sphere,
                               0,
                               {4 * front.width, 4 * front.width / 2},
-                              std::nullopt});
-        plan.files.push_back({stem + ".ivr", Content::Scene, 0, {}, std::nullopt});
+                              std::nullopt,
+                              {}});
+        plan.files.push_back({stem + ".ivr", Content::Scene, 0, {}, std::nullopt, {}});
         break;
     case PanoramaLayout::LivePictureCube:
-        plan.files.push_back(
-            {stem + extension, Content::Strip, 0, {front.width, 6 * front.height}, std::nullopt});
-        plan.files.push_back({stem + ".ivr", Content::Scene, 0, {}, std::nullopt});
+        plan.files.push_back({stem + extension,
+                              Content::Strip,
+                              0,
+                              {front.width, 6 * front.height},
+                              std::nullopt,
+                              {}});
+        plan.files.push_back({stem + ".ivr", Content::Scene, 0, {}, std::nullopt, {}});
         break;
     case PanoramaLayout::ThreeDStudioFaces:
     case PanoramaLayout::QuakeFaces: {
@@ -69,10 +80,31 @@ SavePlan planSave(const std::string& fileName, int saveIndex,
                 size = {side, side};
             }
             plan.files.push_back(
-                {stem + tags[std::size_t(i)] + extension, Content::Face, face, size, turn});
+                {stem + tags[std::size_t(i)] + extension, Content::Face, face, size, turn, {}});
         }
         break;
     }
+    case PanoramaLayout::ConventionFaces: {
+        const int side = commonSquareSide(faceSizes);
+        for (std::size_t i = 0; i < cubeFaceCount; ++i) {
+            const FacePlacement& placement = type.convention->placements[i];
+            plan.files.push_back({stem + type.convention->tags[i] + extension, Content::PlacedFace,
+                                  placement.face, IntSize{side, side}, std::nullopt, placement});
+        }
+        break;
+    }
+    case PanoramaLayout::ConventionGrid:
+        plan.files.push_back({stem + extension,
+                              Content::Grid,
+                              0,
+                              gridSizeFor(*type.convention, commonSquareSide(faceSizes)),
+                              std::nullopt,
+                              {}});
+        break;
+    case PanoramaLayout::Equirectangular:
+        plan.files.push_back(
+            {stem + extension, Content::Sphere, 0, sphereSizeFor(front), std::nullopt, {}});
+        break;
     case PanoramaLayout::BryceCylinder:
     case PanoramaLayout::QuickTimeVrCylinder:
         break; // read only: no save row has these layouts

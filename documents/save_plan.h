@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/int_size.h"
+#include "documents/face_placement.h"
 #include "documents/file_type.h"
 
 #include <array>
@@ -12,10 +13,12 @@
 
 struct PlannedFile {
     enum class Content {
-        Face,   // one cube face, as face says
-        Sphere, // the spherical picture of the whole cube
-        Strip,  // the six faces one above the other
-        Scene,  // the scene file, written only when no file of its name exists
+        Face,       // one cube face, as face says
+        Sphere,     // the spherical picture of the whole cube
+        Strip,      // the six faces one above the other
+        Scene,      // the scene file, written only when no file of its name exists
+        PlacedFace, // one cube face of a convention record, square, placed as placement says
+        Grid,       // one picture of a convention record's grid of square faces
     };
 
     std::string fileName;
@@ -26,6 +29,8 @@ struct PlannedFile {
     IntSize size;
     // A Face file that holds its face turned a quarter turn: counter-clockwise when set.
     std::optional<bool> turnedCounterClockwise;
+    // How a PlacedFace file holds its face.
+    FacePlacement placement;
 };
 
 struct SavePlan {

@@ -5,6 +5,7 @@
 #include "codecs/png_codec.h"
 #include "codecs/quake_face.h"
 #include "codecs/tga_codec.h"
+#include "documents/cube_conventions.h"
 
 namespace {
 
@@ -41,8 +42,62 @@ FileTypeTable buildTable() {
         {"qtvr-bmp", "QuickTimeVR, BMP", "*.bmp", "", "", readBmpFile, nullptr, "",
          Layout::QuickTimeVrCylinder},
     };
+    // Today's engines and viewers, after the thirteen above so that their indexes stay; each
+    // record's rule and its source are in cube_conventions.h. A name several rows fit equally
+    // opens as the first of them ("sky.png" as an equirectangular picture).
+    // Open and save patterns are one; no picture extension, no options. Without a record
+    // the row is a plain equirectangular picture.
+    const auto today = [](const char* id, const char* description, const char* pattern,
+                          ImageReadFn reader, ImageWriteFn writer,
+                          const CubeConvention* convention) {
+        const Layout layout = convention == nullptr  ? Layout::Equirectangular
+                              : convention->isGrid() ? Layout::ConventionGrid
+                                                     : Layout::ConventionFaces;
+        return FileType{id,     description, pattern, pattern, "",
+                        reader, writer,      "",      layout,  convention};
+    };
+    const FileType todays[] = {
+        today("px-png", "three.js/Babylon.js _px.._nz, PNG", "*_px.png", readPngFile, writePngFile,
+              &threeJsFaces),
+        today("px-jpg", "three.js/Babylon.js _px.._nz, JPEG", "*_px.jpg", readJpegFile,
+              writeJpegFile, &threeJsFaces),
+        today("posx-png", "OpenGL posx..negz, PNG", "*posx.png", readPngFile, writePngFile,
+              &openGlFaces),
+        today("posx-jpg", "OpenGL posx..negz, JPEG", "*posx.jpg", readJpegFile, writeJpegFile,
+              &openGlFaces),
+        today("unity-png", "Unity 6 Sided skybox, PNG", "*_Front.png", readPngFile, writePngFile,
+              &unityFaces),
+        today("unity-jpg", "Unity 6 Sided skybox, JPEG", "*_Front.jpg", readJpegFile, writeJpegFile,
+              &unityFaces),
+        today("quake3-tga", "Quake III, Targa", "*_ft.tga", readTgaFile, writeTgaFile,
+              &quake3Faces),
+        today("quake3-jpg", "Quake III, JPEG", "*_ft.jpg", readJpegFile, writeJpegFile,
+              &quake3Faces),
+        today("source-tga", "Source, Targa", "*ft.tga", readTgaFile, writeTgaFile, &sourceFaces),
+        today("equirect-png", "Equirectangular, PNG", "*.png", readPngFile, writePngFile, nullptr),
+        today("equirect-jpg", "Equirectangular, JPEG", "*.jpg", readJpegFile, writeJpegFile,
+              nullptr),
+        today("equirect-tga", "Equirectangular, Targa", "*.tga", readTgaFile, writeTgaFile,
+              nullptr),
+        today("equirect-bmp", "Equirectangular, BMP", "*.bmp", readBmpFile, writeBmpFile, nullptr),
+        today("hcross-png", "Horizontal cross 4x3, PNG", "*.png", readPngFile, writePngFile,
+              &horizontalCross),
+        today("vcross-png", "Vertical cross 3x4, PNG", "*.png", readPngFile, writePngFile,
+              &verticalCross),
+        today("vcross-upright-png", "Vertical cross 3x4, bottom face upright, PNG", "*.png",
+              readPngFile, writePngFile, &verticalCrossUpright),
+        today("row-png", "Row 6x1 in GPU face order, PNG", "*.png", readPngFile, writePngFile,
+              &faceRow),
+        today("column-png", "Column 1x6 in GPU face order, PNG", "*.png", readPngFile, writePngFile,
+              &faceColumn),
+        today("godot-2x3-png", "Godot 2x3, PNG", "*.png", readPngFile, writePngFile, &godot2x3),
+        today("godot-3x2-png", "Godot 3x2, PNG", "*.png", readPngFile, writePngFile, &godot3x2),
+    };
     FileTypeTable table;
     for (const FileType& row : rows) {
+        table.registerType(row);
+    }
+    for (const FileType& row : todays) {
         table.registerType(row);
     }
     return table;

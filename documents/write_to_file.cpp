@@ -1,6 +1,7 @@
 #include "documents/write_to_file.h"
 
 #include "base/io_exception.h"
+#include "documents/convention_pictures.h"
 #include "documents/face_tags.h"
 #include "documents/file_names.h"
 #include "documents/pending_paint.h"
@@ -66,6 +67,35 @@ std::array<IntSize, 6> faceSizes(const SixImage& document) {
     return sizes;
 }
 
+// A face of a convention's six files: written as it is when it is square at the common
+// side and stored unturned, else through a square picture placed as the record says.
+void writePlacedFace(const FileType& type, const PlannedFile& file, const GLDIBImage& face) {
+    const int side = file.size.width;
+    std::unique_ptr<RawImage> square;
+    const BGRImage& source = squareFace(face, side, square);
+    const FacePlacement& placement = file.placement;
+    if (placement.quarterTurns % 4 == 0 && !placement.mirrored) {
+        writePicture(type, file.fileName, source);
+        return;
+    }
+    RawImage stored({side, side});
+    storeFace(placement, side, source, {0, 0}, stored, {0, 0});
+    writePicture(type, file.fileName, stored);
+}
+
+// A convention's grid picture, the faces squared to one side first.
+void writeGrid(const FileType& type, const PlannedFile& file, const SixImage& document) {
+    const int side = file.size.width / type.convention->columns;
+    std::array<std::unique_ptr<RawImage>, cubeFaceCount> squares;
+    FaceImages faces{};
+    for (std::size_t i = 0; i < cubeFaceCount; ++i) {
+        faces[i] = &squareFace(*document.face(CubeFace(i)), side, squares[i]);
+    }
+    RawImage grid(file.size);
+    gridFromFaces(*type.convention, faces, grid);
+    writePicture(type, file.fileName, grid);
+}
+
 } // namespace
 
 void writeToFile(SixImage& document, DocumentPrompts& prompts) {
@@ -107,6 +137,12 @@ void writeToFile(SixImage& document, DocumentPrompts& prompts) {
         }
         case PlannedFile::Content::Scene:
             writeScene(type, plan, file.fileName);
+            break;
+        case PlannedFile::Content::PlacedFace:
+            writePlacedFace(type, file, *document.face(CubeFace(file.face)));
+            break;
+        case PlannedFile::Content::Grid:
+            writeGrid(type, file, document);
             break;
         }
         prompts.progress(++done, total);

@@ -29,8 +29,9 @@ std::vector<std::pair<std::string, std::string>> filterEntries(const std::string
 } // namespace
 
 TEST(FileTypeTable, OpenAndSaveRowsPairUnderUniqueIds) {
-    ASSERT_EQ(table.openCount(), 13);
-    ASSERT_EQ(table.saveCount(), 11);
+    // The thirteen rows of old, then today's conventions, every one of them also saved.
+    ASSERT_EQ(table.openCount(), 33);
+    ASSERT_EQ(table.saveCount(), 31);
     int paired = 0;
     for (int i = 0; i < table.openCount(); ++i) {
         const FileType& type = table.openType(i);
@@ -64,7 +65,9 @@ TEST(FileTypeTable, OpenAndSaveRowsPairUnderUniqueIds) {
         EXPECT_EQ(saved.optionsDialog, saved.writer == writeQuakeFace ? "PCXOPTIONS" : "");
     }
     EXPECT_EQ(paired, table.saveCount());
-    EXPECT_EQ(table.saveIndexForOpen(13), -1);
+    EXPECT_EQ(table.saveIndexForOpen(12), -1);
+    EXPECT_EQ(table.saveIndexForOpen(13), 11);
+    EXPECT_EQ(table.saveIndexForOpen(33), -1);
     EXPECT_EQ(table.openIndexForSave(-1), -1);
 }
 
@@ -91,8 +94,8 @@ TEST(FileTypeTable, DocumentedIdsKeepTheirRows) {
 TEST(FileTypeTable, FiltersListEveryEntryAndTheSavePatternWithoutItsExtension) {
     const auto open = filterEntries(table.openFilter());
     const auto save = filterEntries(table.saveFilter());
-    ASSERT_EQ(open.size(), 13u);
-    ASSERT_EQ(save.size(), 11u);
+    ASSERT_EQ(open.size(), 33u);
+    ASSERT_EQ(save.size(), 31u);
     EXPECT_EQ(open[2],
               std::make_pair(std::string("QuakeII, Targa & PCX"), std::string("*ft.pcx;*ft.tga")));
     EXPECT_EQ(save[3], std::make_pair(std::string("VRML Background, PNG"), std::string("*.wrl")));
@@ -103,12 +106,33 @@ TEST(FileTypeTable, FindOpenTypeKeepsTheFirstLongestMatch) {
     const struct {
         const char* name;
         int index;
-    } cases[] = {{"sky_DN.tga", 0},  {"skyft.pcx", 2}, {"skyft.tga", 1},  {"sky_UP.jpg", 4},
-                 {"sky.bmp", 8},     {"sky.jpg", 7},   {"sky_FR.bmp", 6}, {"/p/sky_rt.PNG", 3},
-                 {"readme.txt", -1}, {"", -1}};
+    } cases[] = {{"sky_DN.tga", 0},
+                 {"skyft.pcx", 2},
+                 {"skyft.tga", 1},
+                 {"sky_UP.jpg", 4},
+                 {"sky.bmp", 8},
+                 {"sky.jpg", 7},
+                 {"sky_FR.bmp", 6},
+                 {"/p/sky_rt.PNG", 3},
+                 {"readme.txt", -1},
+                 {"", -1},
+                 // Today's conventions: the tags of any face of a set, in any case.
+                 {"sky_nz.png", 13},
+                 {"skyposz.JPG", 16},
+                 {"sky_Down.png", 17},
+                 {"sky_ft.tga", 19},
+                 {"sky.png", 22},
+                 {"sky.tga", 24},
+                 // Names that fit one of the old rows as well keep to it.
+                 {"sky_bk.tga", 0},
+                 {"sky_Up.png", 3}};
     for (const auto& c : cases) {
         EXPECT_EQ(table.findOpenType(c.name), c.index) << c.name;
     }
+    EXPECT_EQ(table.bestOpenTypes("sky_bk.tga"), (std::vector<int>{0, 19}));
+    EXPECT_EQ(table.bestOpenTypes("sky.png"), (std::vector<int>{22, 26, 27, 28, 29, 30, 31, 32}));
+    EXPECT_EQ(table.openStem("/p/sky_Down.png", -1), "/p/sky");
+    EXPECT_EQ(table.openStem("/p/negz.jpg", -1), "/p/");
 }
 
 TEST(FileTypeTable, AnExistingFileIsMatchedUnderItsOwnName) {
@@ -140,11 +164,15 @@ TEST(FileTypeTable, StemsCutThePatternPart) {
 
 TEST(FileTypeTable, BestSaveTypesListsEveryEqualMatch) {
     EXPECT_EQ(table.bestSaveTypes("sky_FR.tga"), std::vector<int>{0});
-    EXPECT_EQ(table.bestSaveTypes("skyft.tga"), (std::vector<int>{1, 2}));
+    // Source sets are named as QuakeII sets: the name cannot tell them apart.
+    EXPECT_EQ(table.bestSaveTypes("skyft.tga"), (std::vector<int>{1, 2, 19}));
     EXPECT_EQ(table.bestSaveTypes("skyup.pcx"), std::vector<int>{2});
     EXPECT_EQ(table.bestSaveTypes("sky.ivr"), (std::vector<int>{5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(table.bestSaveTypes("sky.wrl"), (std::vector<int>{3, 4}));
-    EXPECT_TRUE(table.bestSaveTypes("sky.png").empty());
+    // An equirectangular picture and the seven grids.
+    EXPECT_EQ(table.bestSaveTypes("sky.png"), (std::vector<int>{20, 24, 25, 26, 27, 28, 29, 30}));
+    EXPECT_EQ(table.bestSaveTypes("sky_nz.png"), std::vector<int>{11});
+    EXPECT_TRUE(table.bestSaveTypes("sky.txt").empty());
 }
 
 TEST(FileTypeTable, RegisteringFollowsReaderWriterAndPatterns) {

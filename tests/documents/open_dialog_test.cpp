@@ -4,6 +4,7 @@
 #include "documents/face_tags.h"
 #include "documents/open_dialog.h"
 #include "documents/save_commands.h"
+#include "documents/standard_file_types.h"
 #include "geometry/painted_six_image.h"
 #include "platform/settings_store.h"
 
@@ -48,7 +49,7 @@ TEST_F(OpenDialog, OpeningASetNamesTheDocumentForSavingBackInPlace) {
     ASSERT_EQ(prompts.openRequests.size(), 1u);
     EXPECT_EQ(prompts.openRequests[0].initialFolder, "/elsewhere/");
     EXPECT_EQ(prompts.openRequests[0].selectedEntry, 5);
-    EXPECT_EQ(prompts.openRequests[0].entries.size(), 13u);
+    EXPECT_EQ(prompts.openRequests[0].entries.size(), std::size_t(standardFileTypes().openCount()));
     EXPECT_EQ(document.fileName(), path("sky.wrl"));
     EXPECT_EQ(document.saveType(), 3);
     EXPECT_EQ(document.title(), "sky");

@@ -55,7 +55,7 @@ TEST_F(SaveCommands, SaveAsStartsFromTheLastFolderAndTypeAndStoresThem) {
     const FileDialogRequest& request = prompts.saveRequests[0];
     EXPECT_EQ(request.initialFolder, path("earlier/"));
     EXPECT_EQ(request.selectedEntry, 4);
-    ASSERT_EQ(request.entries.size(), 11u);
+    ASSERT_EQ(request.entries.size(), std::size_t(standardFileTypes().saveCount()));
     EXPECT_EQ(request.entries[3].pattern, "*.wrl");
     for (std::size_t i = 0; i < request.entries.size(); ++i) {
         // "Options..." is offered only for QuakeII, Targa & PCX.

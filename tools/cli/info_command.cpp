@@ -41,6 +41,15 @@ std::string describe(const PlannedFile& file, bool twinPcx) {
         return "strip of the six faces " + sizeText(file.size);
     case Content::Scene:
         return "scene file, written only when none exists";
+    case Content::PlacedFace: {
+        static const char* const turns[] = {"", ", turned clockwise", ", turned half round",
+                                            ", turned counter-clockwise"};
+        return std::string(faceNames[file.face]) + " face " + sizeText(file.size) +
+               (file.placement.mirrored ? ", mirrored" : "") +
+               turns[((file.placement.quarterTurns % 4) + 4) % 4];
+    }
+    case Content::Grid:
+        return "grid of the six faces " + sizeText(file.size);
     }
     return {};
 }
@@ -68,8 +77,16 @@ int runInfo(std::span<const std::string> arguments) {
     const PaintedSixImage& document = *panorama->document;
     const int openIndex = panorama->openIndex;
     const FileType& type = table.openType(openIndex);
-    std::printf("%s\n  type %d %s (%s)\n  faces", panorama->fileName.c_str(), openIndex,
-                type.id.c_str(), type.description.c_str());
+    std::printf("%s\n  type %d %s (%s)\n", panorama->fileName.c_str(), openIndex, type.id.c_str(),
+                type.description.c_str());
+    // The other types the name fits as well, which --from can pick.
+    for (const int other : table.bestOpenTypes(panorama->fileName)) {
+        if (other != openIndex) {
+            std::printf("  also fits %d %s (%s)\n", other, table.openType(other).id.c_str(),
+                        table.openType(other).description.c_str());
+        }
+    }
+    std::printf("  faces");
     std::array<IntSize, 6> sizes;
     for (CubeFace face : allCubeFaces) {
         sizes[faceIndex(face)] = document.faceSize(face);

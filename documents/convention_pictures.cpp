@@ -1,0 +1,55 @@
+#include "documents/convention_pictures.h"
+
+#include <algorithm>
+
+int gridFaceSide(const CubeConvention& convention, IntSize pictureSize) {
+    if (!convention.isGrid() || pictureSize.width <= 0 || pictureSize.height <= 0 ||
+        pictureSize.width % convention.columns != 0 || pictureSize.height % convention.rows != 0) {
+        return 0;
+    }
+    const int side = pictureSize.width / convention.columns;
+    return pictureSize.height / convention.rows == side ? side : 0;
+}
+
+IntSize gridSizeFor(const CubeConvention& convention, int side) {
+    return {convention.columns * side, convention.rows * side};
+}
+
+IntPoint gridCellOrigin(const CubeConvention& convention, const FacePlacement& placement,
+                        int side) {
+    // Cells count their rows from the top; the picture's rows from the bottom.
+    return {placement.column * side, (convention.rows - 1 - placement.row) * side};
+}
+
+void facesFromGrid(const CubeConvention& convention, const BGRImage& picture, int side,
+                   const std::array<BGRImage*, cubeFaceCount>& faces) {
+    for (const FacePlacement& placement : convention.placements) {
+        restoreFace(placement, side, picture, gridCellOrigin(convention, placement, side),
+                    *faces[std::size_t(placement.face)], {0, 0});
+    }
+}
+
+void gridFromFaces(const CubeConvention& convention, const FaceImages& faces, BGRImage& picture) {
+    const int side = picture.width / convention.columns;
+    for (const FacePlacement& placement : convention.placements) {
+        storeFace(placement, side, *faces[std::size_t(placement.face)], {0, 0}, picture,
+                  gridCellOrigin(convention, placement, side));
+    }
+}
+
+int commonSquareSide(const FaceSizes& sizes) {
+    int side = 0;
+    for (const IntSize size : sizes) {
+        side = std::max({side, size.width, size.height});
+    }
+    return side;
+}
+
+const BGRImage& squareFace(const BGRImage& face, int side, std::unique_ptr<RawImage>& keep) {
+    if (face.width == side && face.height == side) {
+        return face;
+    }
+    keep = std::make_unique<RawImage>(IntSize{side, side});
+    keep->copyRect(face, {0, 0}, face.size(), {0, 0}, keep->size());
+    return *keep;
+}

@@ -98,7 +98,8 @@ TEST_F(Cli, TypesListsBothListsWithTheirIds) {
     EXPECT_EQ(types.status, 0);
     for (const char* text :
          {"Open types", "Save types", "vrml-png", "quake2-tga-pcx", "lp-sphere-jpg", "qtvr-bmp",
-          "*ft.pcx;*ft.tga", "*.wrl (pictures *.png)"}) {
+          "*ft.pcx;*ft.tga", "*.wrl (pictures *.png)", "px-png", "unity-png", "source-tga",
+          "hcross-png", "godot-2x3-png", "equirect-bmp"}) {
         EXPECT_NE(types.out.find(text), std::string::npos) << text;
     }
 }
@@ -124,6 +125,38 @@ TEST_F(Cli, OutputNamesThatFitSeveralTypesAreNotGuessed) {
     }
     EXPECT_EQ(run({"convert", defaultPanorama, path("sky.png")}).status, 2);
     EXPECT_FALSE(fs::exists(folder / "sky.ivr"));
+}
+
+TEST_F(Cli, TheLabelledTemplateGoesIntoAnEngineAndInfoNamesTheOtherFits) {
+    const CliRun cross = run({"convert", "@template:orientation_FR.png", path("sky.png"), "--to",
+                              "hcross-png", "--face-size", "32"});
+    ASSERT_EQ(cross.status, 0) << cross.err;
+    EXPECT_EQ(readPicture(readPngFile, path("sky.png"))->size(), (IntSize{128, 96}));
+
+    // "sky.png" fits the equirectangular picture first, which a cross is not; --from picks.
+    const CliRun first = run({"info", path("sky.png")});
+    EXPECT_EQ(first.status, 1);
+    EXPECT_NE(first.err.find("is not an equirectangular picture"), std::string::npos) << first.err;
+    const CliRun picked = run({"info", path("sky.png"), "--from", "hcross-png"});
+    ASSERT_EQ(picked.status, 0) << picked.err;
+    for (const char* text : {"hcross-png", "also fits 22 equirect-png", "also fits 27 vcross-png",
+                             "also fits 32 godot-3x2-png", "front 32x32", "sky_Front.png",
+                             "up face 32x32, turned clockwise", "grid of the six faces 192x32"}) {
+        EXPECT_NE(picked.out.find(text), std::string::npos) << text;
+    }
+
+    // A Quake III set: its front file fits that convention alone, its back file the 3DStudio
+    // row as well, which comes first.
+    const CliRun quake =
+        run({"convert", path("sky.png"), path("q_ft.tga"), "--from", "hcross-png"});
+    ASSERT_EQ(quake.status, 0) << quake.err;
+    for (const char* tag : {"_rt", "_bk", "_lf", "_ft", "_up", "_dn"}) {
+        EXPECT_TRUE(fs::exists(folder / (std::string("q") + tag + ".tga"))) << tag;
+    }
+    const CliRun back = run({"info", path("q_bk.tga")});
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_NE(back.out.find("type 0 3ds-tga"), std::string::npos);
+    EXPECT_NE(back.out.find("also fits 19 quake3-tga"), std::string::npos);
 }
 
 TEST_F(Cli, FileErrorsExitOneWithTheSystemsText) {

@@ -171,8 +171,10 @@ Colour orientationCube(int face, float s, float t, Vec3) {
     if (onText(names[face], s, t, 0.24f)) {
         return ink;
     }
-    if (face < 4 && onText("^", s, t - 0.42f, 0.3f)) {
-        return ink; // which way is up on the side faces
+    if (onText("^", s, t - 0.42f, 0.3f)) {
+        // Which way is up: the sky on the side faces, the top of the picture on the caps,
+        // so that a face stored turned or mirrored shows at a glance.
+        return ink;
     }
     const auto& edge = neighbours[face];
     if (onText(edge[0], s + 0.78f, t, 0.07f) || onText(edge[1], s - 0.78f, t, 0.07f) ||

@@ -1,6 +1,8 @@
 // Reading a panorama from its files, in any convention of the file-type table, into a
 // document that has no faces yet. Six-face sets tolerate missing faces (they come out white);
-// spheres, strips and cylinders are converted to six faces.
+// spheres, strips, grids of faces and cylinders are converted to six faces. The faces of a
+// convention record are placed back as its record says; their sets must be of one square
+// size, their grids whole grids of square faces.
 #pragma once
 
 #include "documents/document_prompts.h"

@@ -9,10 +9,13 @@
 #include "platform/module_resources.h"
 #include "platform/settings_store.h"
 
+#include <QAbstractProxyModel>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -35,6 +38,24 @@ std::optional<std::int32_t> storedShift() {
     std::int32_t value = 0;
     return readSettingNumber("shiftAmount", value, false, true) ? std::optional(value)
                                                                 : std::nullopt;
+}
+
+// The names a file dialog lists in a folder, once its file system model has read it.
+QStringList filesListed(QFileDialog* dialog, const QString& path) {
+    QAbstractProxyModel* shown = dialog->proxyModel();
+    auto* files = qobject_cast<QFileSystemModel*>(shown->sourceModel());
+    const QModelIndex folder = files->index(path);
+    // The model reads the folder in a thread of its own; wait until it has.
+    for (int turn = 0; turn < 5000 && files->rowCount(folder) < 2; ++turn) {
+        QTest::qWait(1);
+    }
+    QStringList names;
+    const QModelIndex root = shown->mapFromSource(folder);
+    for (int row = 0; row < shown->rowCount(root); ++row) {
+        names.push_back(shown->index(row, 0, root).data().toString());
+    }
+    names.sort();
+    return names;
 }
 
 } // namespace
@@ -167,12 +188,17 @@ void CommandsTest::preferencesBrowse() {
                         R"(", "PluginPath": "/opt/plugins"})");
     QtPrompts prompts;
     QString programTitle, folderTitle, startFolder;
-    QStringList filters, listed;
+    QStringList filters, listed, listedAll, edits;
     whenModal([&](QWidget* dialog) {
         whenModal<QFileDialog>([&](QFileDialog* browse) {
             programTitle = browse->windowTitle();
             filters = browse->nameFilters();
             startFolder = browse->directory().absolutePath();
+            listed = filesListed(browse, folder + QStringLiteral("/bin"));
+            // "All Files", picked from the type list with the keys.
+            auto* types = browse->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            QTest::keyClick(types, Qt::Key_Down);
+            listedAll = filesListed(browse, folder + QStringLiteral("/bin"));
             browse->selectFile(folder + QStringLiteral("/bin/paint"));
             static_cast<QDialog*>(browse)->accept();
         });
@@ -183,16 +209,18 @@ void CommandsTest::preferencesBrowse() {
             static_cast<QDialog*>(browse)->accept();
         });
         press(dialog, 1051);
-        listed = texts(dialog, {1047, 1048});
+        edits = texts(dialog, {1047, 1048});
         press(dialog, 1046);
     });
     QCOMPARE(prompts.showPreferences(), 1046);
     QCOMPARE(programTitle, QStringLiteral("Select Paint Program"));
     QCOMPARE(filters, QStringList({"Programs (*)", "All Files (*)"}));
     QCOMPARE(startFolder, folder + QStringLiteral("/bin"));
+    QCOMPARE(listedAll, QStringList({"notes.txt", "paint"}));
     QCOMPARE(folderTitle, QStringLiteral("Select Plugin Path"));
-    QCOMPARE(listed, QStringList({folder + QStringLiteral("/bin/paint"),
-                                  folder + QStringLiteral("/plug-ins")}));
+    QCOMPARE(listed, QStringList({"paint"})); // "Programs": only what may be run
+    QCOMPARE(edits, QStringList({folder + QStringLiteral("/bin/paint"),
+                                 folder + QStringLiteral("/plug-ins")}));
     // Cancelled: nothing stored.
     QVERIFY(!QFile::exists(folder + QStringLiteral("/user/Ortlan/Halvoren/settings.json")));
 }

@@ -193,7 +193,10 @@ void addSideColumns(SideFaces& set, const std::array<CubeFace, sideFaceCount>& f
     }
 }
 
-void fillSideRows(const SideFaces& set, const Source& source, int firstRow, int endRow) {
+// The face count is a template argument, so that the loop over the faces unrolls and their
+// rows and columns stay in registers.
+template <int count>
+void fillSideRowsOf(const SideFaces& set, const Source& source, int firstRow, int endRow) {
     const std::vector<SideColumn>& columns = set.columns;
     // Each column walks its own source rows upward; both samples of a sub-column in a face
     // row come after those of the row below, so one position per sub-column suffices.
@@ -206,7 +209,6 @@ void fillSideRows(const SideFaces& set, const Source& source, int firstRow, int 
     // Locals, which the byte stores below cannot alias.
     const Source local = source;
     const double lowest = local.lowest, highest = local.highest;
-    const int count = set.count;
     for (int j = firstRow; j < endRow; ++j) {
         std::uint8_t* out[sideFaceCount] = {};
         for (int n = 0; n < count; ++n) {
@@ -240,6 +242,19 @@ void fillSideRows(const SideFaces& set, const Source& source, int firstRow, int 
                                   d + r.columnBytes[n], out[n] + 3 * i);
             }
         }
+    }
+}
+
+void fillSideRows(const SideFaces& set, const Source& source, int firstRow, int endRow) {
+    switch (set.count) {
+    case 1:
+        return fillSideRowsOf<1>(set, source, firstRow, endRow);
+    case 2:
+        return fillSideRowsOf<2>(set, source, firstRow, endRow);
+    case 3:
+        return fillSideRowsOf<3>(set, source, firstRow, endRow);
+    default:
+        return fillSideRowsOf<4>(set, source, firstRow, endRow);
     }
 }
 
@@ -368,33 +383,75 @@ __attribute__((target("avx2"))) void capSamplesAvx2(std::vector<CapSample>& samp
 }
 #endif
 
-// Where the sub-columns [q0, q1) of one sub-row of a cap lie in the picture, from the
-// samples of its |Y| (held from |X| index p0 on); negative beyond the picture's limit.
-void subRowOffsets(std::ptrdiff_t* offsets, int q0, int q1, int f,
-                   const std::vector<CapSample>& samples, int p0, int cap, bool away) {
-    const int side = away ? 1 : 0;
-    const CapSample* s = samples.data();
-    // Left of the centre (X < 0) the |X| index falls as q grows, right of it it rises.
-    for (int q = q0; q < std::min(q1, f); ++q) {
-        const CapSample& sample = s[f - 1 - q - p0];
-        *offsets++ = sample.rowOffset[cap] + sample.column[1][side];
+// One sub-row of a cap as the fill reads it: where its sub-column q lies in the picture, from
+// the samples of its |Y|; negative beyond the picture's limit.
+struct CapSubRow {
+    const CapSample* samples = nullptr; // from |X| index first on
+    int centre = 0;                     // the face width: sub-columns below it lie at X < 0
+    int first = 0;
+    int cap = 0;
+    int side = 0; // 1 on the half of the cap away from Front
+
+    std::ptrdiff_t offset(int q) const {
+        // Left of the centre the |X| index falls as q grows, right of it it rises.
+        if (q < centre) {
+            const CapSample& s = samples[centre - 1 - q - first];
+            return s.rowOffset[cap] + s.column[1][side];
+        }
+        const CapSample& s = samples[q - centre - first];
+        return s.rowOffset[cap] + s.column[0][side];
     }
-    for (int q = std::max(q0, f); q < q1; ++q) {
-        const CapSample& sample = s[q - f - p0];
-        *offsets++ = sample.rowOffset[cap] + sample.column[0][side];
+};
+
+// Fills count pixels of a cap row whose sub-columns all lie on one side of the centre, from
+// the samples of the first sub-column of its lower and upper sub-row: step is −1 left of the
+// centre, where the |X| index falls as q grows, and 1 right of it. Out of line: inlined into
+// the tile loop, its counters end up on the stack.
+template <int step>
+[[gnu::noinline]] void fillCapPixelsOf(std::uint8_t* out, int count, const CapSample* low,
+                                       const CapSample* high, int cap, int lowSide, int highSide,
+                                       const std::uint8_t* pixels) {
+    constexpr int half = step < 0 ? 1 : 0; // column[X < 0]
+    for (int k = 0; k < count; ++k, out += 3, low += 2 * step, high += 2 * step) {
+        const std::ptrdiff_t a = low[0].rowOffset[cap] + low[0].column[half][lowSide];
+        const std::ptrdiff_t b = high[0].rowOffset[cap] + high[0].column[half][highSide];
+        const std::ptrdiff_t c = low[step].rowOffset[cap] + low[step].column[half][lowSide];
+        const std::ptrdiff_t d = high[step].rowOffset[cap] + high[step].column[half][highSide];
+        if ((a | b | c | d) < 0) {
+            continue; // a sample beyond the picture: the pixel keeps its value
+        }
+        averageFourLinear(pixels + a, pixels + b, pixels + c, pixels + d, out);
     }
 }
 
-// Fills count pixels of a cap row from where the samples of its lower and upper sub-row lie.
-// Out of line: inlined into the tile loop, its counters end up on the stack.
-[[gnu::noinline]] void fillCapPixels(std::uint8_t* out, int count, const std::ptrdiff_t* lower,
-                                     const std::ptrdiff_t* upper, const std::uint8_t* pixels) {
-    for (int k = 0; k < count; ++k, out += 3, lower += 2, upper += 2) {
-        if ((lower[0] | lower[1] | upper[0] | upper[1]) < 0) {
-            continue; // a sample beyond the picture: the pixel keeps its value
+// Fills the pixels of a cap row from its sub-columns [q0, q1) (q0 even), of its lower and
+// upper sub-row.
+void fillCapPixels(std::uint8_t* out, int q0, int q1, const CapSubRow& lower,
+                   const CapSubRow& upper, const std::uint8_t* pixels) {
+    const int f = lower.centre, cap = lower.cap;
+    // Pixels wholly left of the centre, then one that straddles it (odd widths), then those
+    // wholly right of it.
+    const int leftEnd = std::max(q0, std::min(q1, f - f % 2));
+    if (leftEnd > q0) {
+        const int first = f - 1 - q0 - lower.first;
+        fillCapPixelsOf<-1>(out, (leftEnd - q0) / 2, lower.samples + first, upper.samples + first,
+                            cap, lower.side, upper.side, pixels);
+        out += 3 * ((leftEnd - q0) / 2);
+    }
+    int rightStart = leftEnd;
+    if (f % 2 != 0 && leftEnd == f - 1 && q1 > f) {
+        const std::ptrdiff_t a = lower.offset(f - 1), b = upper.offset(f - 1);
+        const std::ptrdiff_t c = lower.offset(f), d = upper.offset(f);
+        if ((a | b | c | d) >= 0) {
+            averageFourLinear(pixels + a, pixels + b, pixels + c, pixels + d, out);
         }
-        averageFourLinear(pixels + lower[0], pixels + upper[0], pixels + lower[1],
-                          pixels + upper[1], out);
+        out += 3;
+        rightStart = f + 1;
+    }
+    if (q1 > rightStart) {
+        const int first = rightStart - f - lower.first;
+        fillCapPixelsOf<1>(out, (q1 - rightStart) / 2, lower.samples + first, upper.samples + first,
+                           cap, lower.side, upper.side, pixels);
     }
 }
 
@@ -403,7 +460,6 @@ void fillCapRowPairs(const Caps& caps, const Source& source, int firstPair, int 
                      ConversionKernel kernel) {
     const int f = caps.size.width, g = caps.size.height;
     std::vector<CapSample> a, b;
-    std::vector<std::ptrdiff_t> lower(2 * std::size_t(f)), upper(2 * std::size_t(f));
     // Tiles start at even |X| indices, so that both sub-columns of a pixel fall into one tile;
     // with an odd width the middle pixel takes both from index 0, and the caps are one tile.
     const int tileWidth = f % 2 == 0 ? capTileWidth : f;
@@ -432,10 +488,9 @@ void fillCapRowPairs(const Caps& caps, const Source& source, int firstPair, int 
                                 const std::vector<CapSample>& high, int q0, int q1) {
                     // Front lies toward −Y on Up and toward +Y on Down: the other half is away.
                     auto away = [&](int subRow) { return (subRow < g) == (cap == 1); };
-                    subRowOffsets(lower.data(), q0, q1, f, low, p0, cap, away(2 * row));
-                    subRowOffsets(upper.data(), q0, q1, f, high, p0, cap, away(2 * row + 1));
-                    fillCapPixels(face->pixel(q0 / 2, row), (q1 - q0) / 2, lower.data(),
-                                  upper.data(), source.pixels);
+                    const CapSubRow lower{low.data(), f, p0, cap, away(2 * row) ? 1 : 0};
+                    const CapSubRow upper{high.data(), f, p0, cap, away(2 * row + 1) ? 1 : 0};
+                    fillCapPixels(face->pixel(q0 / 2, row), q0, q1, lower, upper, source.pixels);
                 };
                 for (int row : {j, mirrored}) {
                     const std::vector<CapSample>& low = row == j ? a : b;

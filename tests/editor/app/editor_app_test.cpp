@@ -8,6 +8,7 @@
 #include "platform/message_sink.h"
 #include "platform/settings_store.h"
 #include "tests/support/scoped_variable.h"
+#include "view/toolkit/control_bar.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -585,5 +586,42 @@ TEST_F(EditorAppTest, PreferencesStoreTheTurnAndInstallThePlugInsIntoANewFolder)
             EXPECT_EQ(
                 messages[0].rfind("Notice: Halvoren Install.log file could not be opened.", 0), 0u);
         }
+    }
+}
+
+// The control bar's File, Paint and Help buttons open the menus of the menu bar (Paint its
+// popup) where they are pressed.
+TEST_F(EditorAppTest, ControlBarButtonsOpenTheMenus) {
+    ASSERT_EQ(start(), 0);
+    ControlBar& bar = window().controlBar();
+    ViewWidget& view = window().view();
+    struct Row {
+        PushButton& button;
+        QMenu* menu;
+    };
+    const Row rows[] = {{bar.fileButton(), window().menus().fileMenu()},
+                        {bar.paintButton(), window().menus().paintMenu()},
+                        {bar.helpButton(), window().menus().helpMenu()}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.menu->title().toStdString());
+        const IntSize client{view.width(), view.height()};
+        const IntPoint corner = row.button.resolvePosition(client);
+        const QPoint centre(corner.x + row.button.size().width / 2,
+                            client.height - 1 - (corner.y + row.button.size().height / 2));
+        QWidget* shown = nullptr;
+        auto* timer = new QTimer(editor.get());
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, &shown] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                timer->stop();
+                timer->deleteLater();
+                shown = popup;
+                QTest::keyClick(popup, Qt::Key_Escape);
+            }
+        });
+        timer->start(20);
+        QTest::mousePress(&view, Qt::LeftButton, {}, centre);
+        EXPECT_TRUE(waitUntil([&shown] { return shown != nullptr; }));
+        EXPECT_EQ(shown, row.menu);
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, centre);
     }
 }

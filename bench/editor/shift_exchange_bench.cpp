@@ -6,6 +6,7 @@
 // exchange is the transfer of the tiles both ways with the comparison of each.
 #include "base/angles.h"
 #include "documents/write_to_file.h"
+#include "editor/engine/declining_prompts.h"
 #include "editor/engine/editor_engine.h"
 #include "geometry/nominal_resolution.h"
 #include "image/loading/image_loaders.h"
@@ -47,19 +48,8 @@ public:
     void setBusy(bool) override {}
 };
 
-class FixedPrompts : public EditorPrompts {
-public:
-    std::optional<FileDialogChoice> chooseFileToOpen(const FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<FileDialogChoice> chooseFileToSave(const FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<int> askVerticalFieldOfView(int) override { return std::nullopt; }
-    std::optional<IntSize> chooseCanvasSize(IntSize, IntSize, IntSize&) override {
-        return canvasSize;
-    }
-    NewPanoramaChoice chooseNewPanorama(IntSize&) override { return NewPanoramaChoice::Cancel; }
+struct FixedPrompts : DecliningPrompts {
+    FixedPrompts() { canvasSize = ::canvasSize; }
 };
 
 // Settings, temporary files and the link of the benchmark's own, and a panorama of 1024-pixel

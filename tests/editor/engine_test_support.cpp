@@ -59,11 +59,10 @@ std::optional<FileDialogChoice> ScriptedPrompts::chooseFileToSave(const FileDial
 
 std::optional<IntSize> ScriptedPrompts::chooseCanvasSize(IntSize faceSize, IntSize proposed,
                                                          IntSize& rememberedSize) {
-    rememberedSize = faceSize;
     askedFaceSize = faceSize;
     askedProposal = proposed;
     ++canvasSizeQuestions;
-    return canvasSize;
+    return DecliningPrompts::chooseCanvasSize(faceSize, proposed, rememberedSize);
 }
 
 EditorPrompts::NewPanoramaChoice ScriptedPrompts::chooseNewPanorama(IntSize& rememberedSize) {

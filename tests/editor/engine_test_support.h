@@ -3,6 +3,7 @@
 // temporary folder and message boxes, and runs the plug-in side in a process of its own.
 #pragma once
 
+#include "editor/engine/declining_prompts.h"
 #include "editor/engine/editor_engine.h"
 #include "editor/engine/editor_prompts.h"
 #include "editor/engine/editor_window.h"
@@ -43,17 +44,16 @@ public:
     IntSize viewSize;
 };
 
-class ScriptedPrompts : public EditorPrompts {
+// Declines what the test has given no answer for (the canvas size among them).
+class ScriptedPrompts : public DecliningPrompts {
 public:
     std::optional<FileDialogChoice> chooseFileToOpen(const FileDialogRequest&) override;
     std::optional<FileDialogChoice> chooseFileToSave(const FileDialogRequest&) override;
-    std::optional<int> askVerticalFieldOfView(int) override { return std::nullopt; }
     std::optional<IntSize> chooseCanvasSize(IntSize faceSize, IntSize proposed,
                                             IntSize& rememberedSize) override;
     NewPanoramaChoice chooseNewPanorama(IntSize& rememberedSize) override;
 
     // The answers; none cancels.
-    std::optional<IntSize> canvasSize;
     NewPanoramaChoice newPanorama = NewPanoramaChoice::Cancel;
     std::optional<IntSize> newPanoramaSize;
     std::optional<FileDialogChoice> fileToOpen;

@@ -4,13 +4,13 @@
 #include "base/angles.h"
 #include "command_line.h"
 #include "commands.h"
+#include "editor/engine/declining_prompts.h"
 #include "editor/engine/editor_engine.h"
 #include "editor/engine/window_title.h"
 #include "editor/models/choose_size_dialog_model.h"
 #include "output_choice.h"
 #include "platform/message_sink.h"
 #include "serve_output.h"
-#include "serve_prompts.h"
 #include "serve_window.h"
 
 #include <poll.h>
@@ -120,7 +120,8 @@ private:
 
     ServeOutput output_;
     ServeWindow window_;
-    ServePrompts prompts_;
+    // No to every dialog; the paint command gives the canvas size.
+    DecliningPrompts prompts_;
     EditorEngine engine_;
     MessageSink previousSink_;
     std::string pending_;

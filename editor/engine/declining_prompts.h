@@ -1,13 +1,15 @@
-// What halvoren-cli serve answers when the engine asks: the canvas size that the paint
-// command names, and no to every dialog (file dialogs and the New Panorama dialog are
-// cancelled, a cylinder keeps its default field of view). File errors are message events.
+// Prompts for a run without a user (halvoren-cli serve, benchmarks, tests): every question is
+// declined. The file dialogs and the New Panorama dialog are cancelled, a cylinder keeps its
+// proposed field of view, and the Choose size dialog is answered with canvasSize (none
+// cancels it), which like the dialog sets the remembered new-panorama size to the face size.
+// File errors go to the module's message box.
 #pragma once
 
 #include "editor/engine/editor_prompts.h"
 
 #include <optional>
 
-class ServePrompts : public EditorPrompts {
+class DecliningPrompts : public EditorPrompts {
 public:
     std::optional<FileDialogChoice> chooseFileToOpen(const FileDialogRequest&) override {
         return std::nullopt;
@@ -23,6 +25,6 @@ public:
     }
     NewPanoramaChoice chooseNewPanorama(IntSize&) override { return NewPanoramaChoice::Cancel; }
 
-    // The size the next Choose size question is answered with; none cancels it.
+    // The size the next Choose size question is answered with.
     std::optional<IntSize> canvasSize;
 };

@@ -36,6 +36,10 @@ public:
     void setHeading(float heading) { heading_ = heading; }
     float pitch() const { return pitch_; }
     void setPitch(float pitch) { pitch_ = pitch; }
+    void setView(float heading, float pitch) {
+        heading_ = heading;
+        pitch_ = pitch;
+    }
     FieldOfView fieldOfView() const { return fov_; }
     void setFieldOfView(FieldOfView fov) { fov_ = fov; }
 

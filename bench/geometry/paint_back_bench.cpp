@@ -23,8 +23,7 @@ Scene paintedScene(int faceSide, IntSize canvasSize) {
     scene.document =
         std::make_unique<PaintedSixImage>(IntSize{faceSide, faceSide}, IntSize{faceSide, faceSide});
     PaintedSixImage& d = *scene.document;
-    d.setHeading(0.3f);
-    d.setPitch(0.2f);
+    d.setView(0.3f, 0.2f);
     d.setFieldOfView({1.7f, 1.7f * float(canvasSize.height) / float(canvasSize.width)});
     d.resetCanvas(canvasSize);
     std::uint8_t* p = d.canvasPixels();

@@ -189,16 +189,20 @@ void EditorEngine::exchangeAborted(std::uint32_t recordedBefore) {
     }
 }
 
-bool EditorEngine::receivePass() {
+IPCChannel::Check EditorEngine::beginPass(TransferMode mode) {
     const std::uint32_t recorded = takePaintProgramBackAsPeer();
-    switch (channel_->checkToRead()) {
-    case IPCChannel::Check::NotYet:
-        return false;
-    case IPCChannel::Check::Aborted:
+    const IPCChannel::Check check =
+        mode == TransferMode::Receiving ? channel_->checkToRead() : channel_->checkToWrite();
+    if (check == IPCChannel::Check::Aborted) {
         exchangeAborted(recorded);
-        return true;
-    case IPCChannel::Check::Ready:
-        break;
+    }
+    return check;
+}
+
+bool EditorEngine::receivePass() {
+    if (const IPCChannel::Check check = beginPass(TransferMode::Receiving);
+        check != IPCChannel::Check::Ready) {
+        return check == IPCChannel::Check::Aborted;
     }
     const IPCBlock& header = snapshot_.take(channel_->block());
     if (const char* problem = checkReceivedStep(header, document_->canvasSize())) {
@@ -232,20 +236,16 @@ void EditorEngine::receiveTile(const IPCBlock& header) {
 }
 
 void EditorEngine::receiveFirstTile(const IPCBlock& header) {
-    viewHeading_ = header.heading;
-    viewPitch_ = clampPitch(header.pitch);
-    updateTitle();
+    setViewAngles(header.heading, header.pitch);
     PaintedSixImage& document = *document_;
     if (header.applyPaint &&
         (document.heading() != viewHeading_ || document.pitch() != viewPitch_)) {
-        document.setHeading(viewHeading_);
-        document.setPitch(viewPitch_);
+        document.setView(viewHeading_, viewPitch_);
         const BusyCursor busy(window_);
         document.renderSentView(blockCanvasSize(header));
     }
     if (document.canvasSize().width == 0) {
-        document.setHeading(viewHeading_);
-        document.setPitch(viewPitch_);
+        document.setView(viewHeading_, viewPitch_);
         document.resetCanvas(blockCanvasSize(header));
         document.setFieldOfView(calculateNominalFOV(document, blockCanvasSize(header)));
     }
@@ -294,11 +294,9 @@ void EditorEngine::shiftView(const IPCBlock& header) {
     std::int32_t degrees = defaultShiftDegrees;
     readSettingNumber("shiftAmount", degrees, false, true);
     const float amount = float(degrees) * degreesToRadians;
-    viewHeading_ += amount * header.headingMultiplier;
-    viewPitch_ = clampPitch(viewPitch_ + amount * header.pitchMultiplier);
-    updateTitle();
-    document_->setHeading(viewHeading_);
-    document_->setPitch(viewPitch_);
+    setViewAngles(viewHeading_ + amount * header.headingMultiplier,
+                  viewPitch_ + amount * header.pitchMultiplier);
+    document_->setView(viewHeading_, viewPitch_);
     startSending(blockCanvasSize(header));
 }
 
@@ -314,15 +312,9 @@ void EditorEngine::startSending(IntSize canvas) {
 }
 
 bool EditorEngine::sendPass() {
-    const std::uint32_t recorded = takePaintProgramBackAsPeer();
-    switch (channel_->checkToWrite()) {
-    case IPCChannel::Check::NotYet:
-        return false;
-    case IPCChannel::Check::Aborted:
-        exchangeAborted(recorded);
-        return true;
-    case IPCChannel::Check::Ready:
-        break;
+    if (const IPCChannel::Check check = beginPass(TransferMode::Sending);
+        check != IPCChannel::Check::Ready) {
+        return check == IPCChannel::Check::Aborted;
     }
     IPCBlock& block = channel_->block();
     const int width = tileWidth(sendTile_);
@@ -334,8 +326,7 @@ bool EditorEngine::sendPass() {
     const bool more = nextTile(sendCanvas_, sendTile_);
     block.tile = sendTile_;
     if (!more) {
-        block.heading = document_->heading();
-        block.pitch = document_->pitch();
+        nameSentViewInBlock();
         transferMode_ = TransferMode::Receiving;
     }
     channel_->doneWriting();
@@ -364,12 +355,17 @@ void EditorEngine::abandon(const char* text) {
     // The view the block names is the editor's to keep: the next run checks its canvas
     // against the view last sent, not against what a broken run left there.
     if (document_) {
-        channel_->block().heading = document_->heading();
-        channel_->block().pitch = document_->pitch();
+        nameSentViewInBlock();
     }
     viewAwaited_ = false;
     transferMode_ = TransferMode::Receiving;
     channel_->block().command = cmdIdle;
+}
+
+void EditorEngine::nameSentViewInBlock() {
+    IPCBlock& block = channel_->block();
+    block.heading = document_->heading();
+    block.pitch = document_->pitch();
 }
 
 bool EditorEngine::pluginAwaitsView() {
@@ -508,8 +504,7 @@ PaintOutcome EditorEngine::beginPaintThisView() {
     if (!document_ || !channel_ || launchCheckPending()) {
         return PaintOutcome::Failed;
     }
-    document_->setHeading(viewHeading_);
-    document_->setPitch(viewPitch_);
+    document_->setView(viewHeading_, viewPitch_);
     if (pluginAwaitsView()) {
         // A plug-in run waits for the view: send it at the size of its canvas.
         const IPCBlock& header = snapshot_.take(channel_->block());
@@ -550,9 +545,8 @@ PaintOutcome EditorEngine::beginPaintThisView() {
     }
     canvasFileStamp_.noteWritten(canvasFilePath_);
 
+    nameSentViewInBlock();
     IPCBlock& block = channel_->block();
-    block.heading = document_->heading();
-    block.pitch = document_->pitch();
     block.canvasWidth = chosen->width;
     block.canvasHeight = chosen->height;
 

@@ -157,6 +157,10 @@ private:
     // block's cmdPeerGone and returns true: that end was a plug-in host's, not the peer's.
     bool clearEndOfClosedPeer(std::uint32_t recordedBefore);
     void exchangeAborted(std::uint32_t recordedBefore);
+    // The opening of both passes: the paint program taken back as the peer, then the look at
+    // the link in the pass's direction; an aborted exchange is dealt with here. The pass goes
+    // on only when the answer is Ready.
+    IPCChannel::Check beginPass(TransferMode mode);
     bool receivePass();
     bool sendPass();
     void receiveTile(const IPCBlock& header);
@@ -168,6 +172,8 @@ private:
     void peerCancelled();
     void abandon(const char* text);
     bool pluginAwaitsView();
+    // Writes the sent view (the document's heading and pitch) into the block.
+    void nameSentViewInBlock();
 
     void loadSavedCanvasFile();
     void deleteCanvasFile();

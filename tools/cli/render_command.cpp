@@ -139,8 +139,7 @@ int runRender(std::span<const std::string> arguments) {
     if (view.window) {
         document.renderWindowView(view.heading, view.pitch, fov, picture);
     } else {
-        document.setHeading(view.heading);
-        document.setPitch(view.pitch);
+        document.setView(view.heading, view.pitch);
         document.setFieldOfView(fov);
         document.renderSentView(view.size);
         copyCanvas(document, picture);

@@ -3,6 +3,7 @@
 #include "link/ipc_channel.h"
 
 #include "link/debug_print.h"
+#include "platform/file_descriptor.h"
 #include "platform/message_sink.h"
 
 #include <poll.h>
@@ -25,10 +26,6 @@ timespec now() {
 
 long nanosecondsBetween(const timespec& from, const timespec& to) {
     return (to.tv_sec - from.tv_sec) * 1'000'000'000L + (to.tv_nsec - from.tv_nsec);
-}
-
-bool readableOrClosed(short revents) {
-    return (revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 bool ipcTracing() {

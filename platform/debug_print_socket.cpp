@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cerrno>
+#include <utility>
 
 int makeDebugPrintSocket() noexcept {
     return ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
@@ -30,20 +31,17 @@ bool DebugPrintSocket::connect(std::string_view name) noexcept {
     if (!makeLocalSocketAddress(name, address)) {
         return false;
     }
-    const int fd = makeDebugPrintSocket();
-    if (fd < 0) {
+    FileDescriptor socket(makeDebugPrintSocket());
+    if (!socket.valid() || ::connect(socket.get(), address.get(), address.length) != 0 ||
+        !peerIsThisUser(socket.get())) {
         return false;
     }
-    if (::connect(fd, address.get(), address.length) != 0 || !peerIsThisUser(fd)) {
-        ::close(fd);
-        return false;
-    }
-    socket_ = fd;
+    socket_ = std::move(socket);
     return true;
 }
 
 bool DebugPrintSocket::send(std::string_view line) noexcept {
-    if (socket_ < 0) {
+    if (!socket_.valid()) {
         return false;
     }
     const char terminator = '\0';
@@ -53,12 +51,9 @@ bool DebugPrintSocket::send(std::string_view line) noexcept {
     message.msg_iov = parts.data();
     message.msg_iovlen = parts.size();
     // MSG_NOSIGNAL: a listener that went away must not kill the sender with SIGPIPE.
-    return ::sendmsg(socket_, &message, MSG_NOSIGNAL) == ssize_t(line.size() + 1);
+    return ::sendmsg(socket_.get(), &message, MSG_NOSIGNAL) == ssize_t(line.size() + 1);
 }
 
 void DebugPrintSocket::close() noexcept {
-    if (socket_ >= 0) {
-        ::close(socket_);
-        socket_ = -1;
-    }
+    socket_.close();
 }

@@ -3,6 +3,8 @@
 // and a listener only takes lines from its own user, so trace lines never cross users.
 #pragma once
 
+#include "platform/file_descriptor.h"
+
 #include <string_view>
 
 class DebugPrintSocket {
@@ -16,7 +18,7 @@ public:
     // Connects to the listener bound under name; false when none listens there or it
     // belongs to another user.
     bool connect(std::string_view name) noexcept;
-    bool connected() const noexcept { return socket_ >= 0; }
+    bool connected() const noexcept { return socket_.valid(); }
 
     // Sends one line, with its terminating NUL, as one packet; false when the listener has
     // gone away (the line is then lost).
@@ -25,7 +27,7 @@ public:
     void close() noexcept;
 
 private:
-    int socket_ = -1;
+    FileDescriptor socket_;
 };
 
 // The socket type and the credential check that listener and sender share.

@@ -3,10 +3,10 @@
 #include "platform/local_socket_address.h"
 
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <utility>
 
 Doorbell::~Doorbell() {
     close();
@@ -19,40 +19,39 @@ bool Doorbell::bind(std::string_view name) noexcept {
         errno = ENAMETOOLONG;
         return false;
     }
-    const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
+    FileDescriptor socket(::socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!socket.valid()) {
         return false;
     }
-    if (::bind(fd, address.get(), address.length) != 0) {
+    if (::bind(socket.get(), address.get(), address.length) != 0) {
         const int error = errno;
-        ::close(fd);
+        socket.close();
         errno = error;
         return false;
     }
-    socket_ = fd;
+    socket_ = std::move(socket);
     return true;
 }
 
 void Doorbell::drain() noexcept {
     std::array<char, 64> ignored{};
-    while (socket_ >= 0 && ::recv(socket_, ignored.data(), ignored.size(), MSG_DONTWAIT) >= 0) {
+    while (socket_.valid() &&
+           ::recv(socket_.get(), ignored.data(), ignored.size(), MSG_DONTWAIT) >= 0) {
     }
 }
 
 void Doorbell::ring(std::string_view name) const noexcept {
     LocalSocketAddress address;
-    if (socket_ < 0 || !makeLocalSocketAddress(name, address)) {
+    if (!socket_.valid() || !makeLocalSocketAddress(name, address)) {
         return;
     }
     const char ring = 1;
     const int savedError = errno;
-    (void)::sendto(socket_, &ring, 1, MSG_DONTWAIT | MSG_NOSIGNAL, address.get(), address.length);
+    (void)::sendto(socket_.get(), &ring, 1, MSG_DONTWAIT | MSG_NOSIGNAL, address.get(),
+                   address.length);
     errno = savedError;
 }
 
 void Doorbell::close() noexcept {
-    if (socket_ >= 0) {
-        ::close(socket_);
-        socket_ = -1;
-    }
+    socket_.close();
 }

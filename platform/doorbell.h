@@ -4,6 +4,8 @@
 // wake-up, so a lost, doubled or stray ring costs at most one look.
 #pragma once
 
+#include "platform/file_descriptor.h"
+
 #include <string_view>
 
 class Doorbell {
@@ -19,7 +21,7 @@ public:
     bool bind(std::string_view name) noexcept;
 
     // The descriptor that becomes readable when the doorbell rang; -1 when not bound.
-    int descriptor() const noexcept { return socket_; }
+    int descriptor() const noexcept { return socket_.get(); }
 
     // Forgets every ring received so far, without blocking.
     void drain() noexcept;
@@ -31,5 +33,5 @@ public:
     void close() noexcept;
 
 private:
-    int socket_ = -1;
+    FileDescriptor socket_;
 };

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <limits>
 
@@ -13,14 +12,13 @@ MappedFile::~MappedFile() {
 
 bool MappedFile::open(const std::string& path) {
     close();
-    descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor_ < 0) {
+    descriptor_ = FileDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!descriptor_.valid()) {
         return false;
     }
     struct stat status {};
-    if (::fstat(descriptor_, &status) != 0) {
-        ::close(descriptor_);
-        descriptor_ = -1;
+    if (::fstat(descriptor_.get(), &status) != 0) {
+        descriptor_.close();
         return false;
     }
     size_ = status.st_size > 0 ? std::uint64_t(status.st_size) : 0;
@@ -28,11 +26,12 @@ bool MappedFile::open(const std::string& path) {
 }
 
 bool MappedFile::map() {
-    if (descriptor_ < 0 || data_ != nullptr || size_ == 0 ||
+    if (!descriptor_.valid() || data_ != nullptr || size_ == 0 ||
         size_ > std::numeric_limits<std::size_t>::max()) {
         return false;
     }
-    void* address = ::mmap(nullptr, std::size_t(size_), PROT_READ, MAP_PRIVATE, descriptor_, 0);
+    void* address =
+        ::mmap(nullptr, std::size_t(size_), PROT_READ, MAP_PRIVATE, descriptor_.get(), 0);
     if (address == MAP_FAILED) {
         return false;
     }
@@ -48,10 +47,7 @@ bool MappedFile::close() {
         data_ = nullptr;
         mappedSize_ = 0;
     }
-    if (descriptor_ >= 0) {
-        released = (::close(descriptor_) == 0) && released;
-        descriptor_ = -1;
-    }
+    released = descriptor_.close() && released;
     size_ = 0;
     return released;
 }

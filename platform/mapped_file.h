@@ -2,6 +2,8 @@
 // reports its own failure so that callers can tell opening from mapping from releasing.
 #pragma once
 
+#include "platform/file_descriptor.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -27,7 +29,7 @@ public:
     bool close();
 
 private:
-    int descriptor_ = -1;
+    FileDescriptor descriptor_;
     std::uint64_t size_ = 0;
     const std::uint8_t* data_ = nullptr;
     std::size_t mappedSize_ = 0;

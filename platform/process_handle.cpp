@@ -6,22 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <utility>
-
-ProcessHandle::~ProcessHandle() {
-    close();
-}
-
-ProcessHandle::ProcessHandle(ProcessHandle&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)) {}
-
-ProcessHandle& ProcessHandle::operator=(ProcessHandle&& other) noexcept {
-    if (this != &other) {
-        close();
-        descriptor_ = std::exchange(other.descriptor_, -1);
-    }
-    return *this;
-}
 
 ProcessHandle ProcessHandle::open(pid_t processId) noexcept {
     ProcessHandle handle;
@@ -31,27 +15,20 @@ ProcessHandle ProcessHandle::open(pid_t processId) noexcept {
     }
     // Through the system call itself: this C library declares no wrapper for C++. A pidfd is
     // close-on-exec from the start.
-    handle.descriptor_ = int(::syscall(SYS_pidfd_open, processId, 0));
+    handle.descriptor_ = FileDescriptor(int(::syscall(SYS_pidfd_open, processId, 0)));
     return handle;
 }
 
 bool ProcessHandle::waitForEnd(int milliseconds) const noexcept {
-    if (descriptor_ < 0) {
+    if (!descriptor_.valid()) {
         return false;
     }
-    pollfd entry{.fd = descriptor_, .events = POLLIN, .revents = 0};
+    pollfd entry{.fd = descriptor_.get(), .events = POLLIN, .revents = 0};
     int ready = 0;
     do {
         ready = ::poll(&entry, 1, milliseconds);
     } while (ready < 0 && errno == EINTR);
-    return ready == 1 && (entry.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
-}
-
-void ProcessHandle::close() noexcept {
-    if (descriptor_ >= 0) {
-        ::close(descriptor_);
-        descriptor_ = -1;
-    }
+    return ready == 1 && readableOrClosed(entry.revents);
 }
 
 bool processExists(pid_t processId) noexcept {

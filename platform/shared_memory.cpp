@@ -47,12 +47,12 @@ SharedMemory::Result SharedMemory::createNew(const std::string& name) noexcept {
     if (!objectPath(name, path)) {
         return Result::Failed;
     }
-    descriptor_ = ::shm_open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, ownerOnly);
-    if (descriptor_ < 0) {
+    descriptor_ = FileDescriptor(::shm_open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, ownerOnly));
+    if (!descriptor_.valid()) {
         return errno == EEXIST ? Result::Exists : Result::Failed;
     }
     // The umask may have taken bits away, never added any; make the mode exact anyway.
-    (void)::fchmod(descriptor_, ownerOnly);
+    (void)::fchmod(descriptor_.get(), ownerOnly);
     return Result::Done;
 }
 
@@ -62,8 +62,8 @@ SharedMemory::Result SharedMemory::openExisting(const std::string& name) noexcep
     if (!objectPath(name, path)) {
         return Result::Failed;
     }
-    descriptor_ = ::shm_open(path.c_str(), O_RDWR, 0);
-    if (descriptor_ < 0) {
+    descriptor_ = FileDescriptor(::shm_open(path.c_str(), O_RDWR, 0));
+    if (!descriptor_.valid()) {
         switch (errno) {
         case ENOENT:
             return Result::Missing;
@@ -74,7 +74,7 @@ SharedMemory::Result SharedMemory::openExisting(const std::string& name) noexcep
         }
     }
     struct stat status {};
-    if (::fstat(descriptor_, &status) != 0) {
+    if (::fstat(descriptor_.get(), &status) != 0) {
         close();
         return Result::Failed;
     }
@@ -96,12 +96,12 @@ void SharedMemory::remove(const std::string& name) noexcept {
 }
 
 bool SharedMemory::lockExclusive() noexcept {
-    if (descriptor_ < 0) {
+    if (!descriptor_.valid()) {
         errno = EBADF;
         return false;
     }
     flock lock = wholeObject(F_WRLCK);
-    if (::fcntl(descriptor_, F_OFD_SETLK, &lock) == 0) {
+    if (::fcntl(descriptor_.get(), F_OFD_SETLK, &lock) == 0) {
         return true;
     }
     if (errno == EACCES) {
@@ -111,35 +111,35 @@ bool SharedMemory::lockExclusive() noexcept {
 }
 
 bool SharedMemory::lockedElsewhere() const noexcept {
-    if (descriptor_ < 0) {
+    if (!descriptor_.valid()) {
         return false;
     }
     flock lock = wholeObject(F_WRLCK);
-    return ::fcntl(descriptor_, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    return ::fcntl(descriptor_.get(), F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
 }
 
 bool SharedMemory::removed() const noexcept {
     struct stat status {};
-    return descriptor_ < 0 || ::fstat(descriptor_, &status) != 0 || status.st_nlink == 0;
+    return !descriptor_.valid() || ::fstat(descriptor_.get(), &status) != 0 || status.st_nlink == 0;
 }
 
 std::size_t SharedMemory::size() const noexcept {
     struct stat status {};
-    if (descriptor_ < 0 || ::fstat(descriptor_, &status) != 0 || status.st_size < 0) {
+    if (!descriptor_.valid() || ::fstat(descriptor_.get(), &status) != 0 || status.st_size < 0) {
         return 0;
     }
     return std::size_t(status.st_size);
 }
 
 bool SharedMemory::readAt(std::size_t offset, void* destination, std::size_t count) const noexcept {
-    if (descriptor_ < 0 || offset + count < offset || offset + count > size()) {
+    if (!descriptor_.valid() || offset + count < offset || offset + count > size()) {
         return false;
     }
-    return ::pread(descriptor_, destination, count, off_t(offset)) == ssize_t(count);
+    return ::pread(descriptor_.get(), destination, count, off_t(offset)) == ssize_t(count);
 }
 
 bool SharedMemory::resizeAndMap(std::size_t size) noexcept {
-    if (descriptor_ < 0 || ::ftruncate(descriptor_, off_t(size)) != 0) {
+    if (!descriptor_.valid() || ::ftruncate(descriptor_.get(), off_t(size)) != 0) {
         return false;
     }
     return mapAt(size);
@@ -160,7 +160,7 @@ bool SharedMemory::mapAt(std::size_t size) noexcept {
         data_ = nullptr;
         mappedSize_ = 0;
     }
-    void* mapping = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor_, 0);
+    void* mapping = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor_.get(), 0);
     if (mapping == MAP_FAILED) {
         return false;
     }
@@ -176,9 +176,6 @@ void SharedMemory::close() noexcept {
         data_ = nullptr;
         mappedSize_ = 0;
     }
-    if (descriptor_ >= 0) {
-        ::close(descriptor_);
-        descriptor_ = -1;
-    }
+    descriptor_.close();
     errno = savedError;
 }

@@ -4,6 +4,8 @@
 // the kernel drops the lock when the creator's last descriptor closes, however it ends.
 #pragma once
 
+#include "platform/file_descriptor.h"
+
 #include <cstddef>
 #include <string>
 
@@ -44,7 +46,7 @@ public:
 
     void* data() const noexcept { return data_; }
     std::size_t mappedSize() const noexcept { return mappedSize_; }
-    bool isOpen() const noexcept { return descriptor_ >= 0; }
+    bool isOpen() const noexcept { return descriptor_.valid(); }
 
     // Unmaps and closes (which also drops the lock).
     void close() noexcept;
@@ -52,7 +54,7 @@ public:
 private:
     bool mapAt(std::size_t size) noexcept;
 
-    int descriptor_ = -1;
+    FileDescriptor descriptor_;
     void* data_ = nullptr;
     std::size_t mappedSize_ = 0;
 };

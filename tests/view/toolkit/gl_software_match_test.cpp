@@ -85,7 +85,10 @@ TEST(GLAndSoftware, ImagesAndIndicatorMarkers) {
     // pixel centres.
     const std::pair<float, float> values[] = {{0, 0},         {-1, 1},       {1, -1},
                                               {0.3f, -0.77f}, {0.0f, 0.25f}, {-0.4375f, 0.5625f}};
-    for (const auto& [horizontal, vertical] : values) {
+    for (const auto& value : values) {
+        // Plain names, not a structured binding: clang 14 lets no lambda capture one.
+        const float horizontal = value.first;
+        const float vertical = value.second;
         SCOPED_TRACE(horizontal);
         expectSamePixels([&](PixelTransfer& target) {
             ImageWidget image({-40, 5});

@@ -141,9 +141,11 @@ def our_rates():
             f"sentView/width:1920/height:1080/view:1/threads:{threads}/real_time"]
         for name, bench in [("sphere to cube 8192", "sphereToCubeBench"),
                             ("cube to sphere 8192", "cubeToSphereBench")]:
-            matching = [v for k, v in conversions.items()
+            # The kernel the conversions choose by default (AVX2 where there is one).
+            matching = [v for k, v in sorted(conversions.items(),
+                                             key=lambda item: "kernel:1" not in item[0])
                         if k.startswith(f"{bench}/8192/{threads}") or
-                        k.startswith(f"{bench}/width:8192/threads:{threads}")]
+                        k.startswith(f"{bench}/width:8192/threads:{threads}/")]
             if matching:
                 rates[threads][name] = matching[0]
     return rates

@@ -24,8 +24,10 @@ namespace {
 
 constexpr double exactHalfPi = std::numbers::pi / 2.0;
 constexpr double infinity = std::numeric_limits<double>::infinity();
-// Rows of a face that one task fills.
-constexpr int rowsPerTask = 32;
+// Rows of a side face, and row pairs of the caps, that one task fills: tasks of about equal
+// cost (a cap pixel costs about twice a side pixel), small enough to balance out.
+constexpr int sideRowsPerTask = 16;
+constexpr int capRowPairsPerTask = 8;
 
 // A row of the picture: the tangent of the elevation at which it begins and where its pixels
 // are.
@@ -579,13 +581,14 @@ bool flatPictureToCube(const FaceTargets& faces, const BGRImage& picture, Elevat
             tasks.push_back({cap, set, first, std::min(first + rowsEach, rows)});
         }
     };
-    for (std::size_t set = 0; set < sideSets.size(); ++set) {
-        addTasks(false, set, sideSets[set].size.height, rowsPerTask);
-    }
+    // The caps first: their tasks cost more, and the side faces' fill the gaps at the end.
     for (std::size_t set = 0; set < capSets.size(); ++set) {
         if (capSets[set].size.width > 0 && capSets[set].size.height > 0) {
-            addTasks(true, set, (capSets[set].size.height + 1) / 2, rowsPerTask);
+            addTasks(true, set, (capSets[set].size.height + 1) / 2, capRowPairsPerTask);
         }
+    }
+    for (std::size_t set = 0; set < sideSets.size(); ++set) {
+        addTasks(false, set, sideSets[set].size.height, sideRowsPerTask);
     }
     runTasks(int(tasks.size()), threads, [&](int index) {
         const Task& task = tasks[std::size_t(index)];

@@ -1,11 +1,11 @@
 #include "codecs/bmp_codec.h"
 
 #include "base/io_exception.h"
+#include "codecs/incomplete_decode.h"
 #include "codecs/picture_gate.h"
 #include "codecs/picture_output.h"
 #include "image/bgr_image.h"
 #include "platform/mapped_file.h"
-#include "platform/message_sink.h"
 #include "platform/replacing_file.h"
 
 #include <algorithm>
@@ -123,7 +123,7 @@ DibStatus decodeDib(std::span<const std::uint8_t> bytes, std::size_t headerOffse
                     std::size_t pixelOffset, std::uint8_t* destination) {
     const DibLayout layout = inspectDib(bytes, headerOffset, pixelOffset);
     if (layout.status == DibStatus::Unsupported) {
-        showModuleMessage(unsupportedBmpText);
+        reportIncompleteDecode(unsupportedBmpText);
     }
     if (layout.status != DibStatus::Decoded) {
         return layout.status;
@@ -146,6 +146,9 @@ void readBmpFile(const std::string& fileName, ImageAllocCallback allocate, void*
         throw ioException(fileName, ioException::Reading);
     }
     const std::span<const std::uint8_t> bytes = file.bytes();
+    if (bytes[0] != 'B' || bytes[1] != 'M') {
+        throw ioException(fileName, ioException::Reading);
+    }
     const BmpFileHeader fileHeader = BmpFileHeader::read(bytes.data());
     if (bytes.size() < fileHeader.fileSize) {
         throw ioException(fileName, ioException::Reading);

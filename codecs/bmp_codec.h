@@ -17,16 +17,18 @@ inline constexpr const char* unsupportedBmpText = "LoadBMP: Unsupported pixel fo
 
 enum class DibStatus {
     Decoded,
-    // Compression or bits per pixel not taken: the message box was shown and nothing written.
+    // Compression or bits per pixel not taken: reported through reportIncompleteDecode (the
+    // message box) and nothing written.
     Unsupported,
     // The header, colour table, colour indexes or pixel rows do not fit the memory given.
     Damaged,
 };
 
 // Reads a BMP file into the image behind context through the allocation callback, which must
-// supply a 24-bit image. Throws ioException: Opening when the file cannot be opened, Reading
-// for a short or damaged file or a width or height outside 0 … 32767, Closing when releasing
-// the file fails. An unsupported pixel format shows the message box and returns normally.
+// supply a 24-bit image. Throws ioException: Opening when the file cannot be opened or is no
+// regular file, Reading for a short or damaged file, one without the "BM" signature or a width
+// or height outside 0 … 32767, Closing when releasing the file fails. An unsupported pixel
+// format is reported with reportIncompleteDecode (the message box) and returns normally.
 void readBmpFile(const std::string& fileName, ImageAllocCallback allocate, void* context);
 
 // The information header at headerOffset of memory holding a DIB, or nothing when the

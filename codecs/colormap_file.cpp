@@ -1,11 +1,12 @@
 #include "codecs/colormap_file.h"
 
 #include "codecs/quake_palette.h"
+#include "platform/regular_file.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <fstream>
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -23,15 +24,15 @@ ColourList fromRgb(std::span<const std::uint8_t> rgb) {
     return list;
 }
 
-// Reads at most limit bytes of a file; nothing when it cannot be opened.
+// Reads at most limit bytes of a regular file; nothing when it cannot be opened.
 std::optional<std::string> readHead(const std::string& fileName, std::size_t limit) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) {
+    std::FILE* in = openRegularFileStream(fileName);
+    if (in == nullptr) {
         return std::nullopt;
     }
     std::string text(limit, '\0');
-    in.read(text.data(), std::streamsize(limit));
-    text.resize(std::size_t(in.gcount()));
+    text.resize(std::fread(text.data(), 1, limit, in));
+    std::fclose(in);
     return text;
 }
 

@@ -1,12 +1,16 @@
 #include "codecs/jpeg_codec.h"
 
 #include "base/io_exception.h"
+#include "codecs/incomplete_decode.h"
 #include "codecs/picture_gate.h"
 #include "codecs/picture_output.h"
 #include "platform/message_sink.h"
+#include "platform/regular_file.h"
 #include "platform/replacing_file.h"
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -22,7 +26,13 @@ namespace {
 struct JpegErrorManager {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
+    void (*standardEmit)(j_common_ptr, int);
+    bool endReported;
 };
+
+JpegErrorManager& errorsOf(j_common_ptr info) {
+    return *reinterpret_cast<JpegErrorManager*>(info->err);
+}
 
 void showLibraryMessage(j_common_ptr info) {
     char text[JMSG_LENGTH_MAX];
@@ -30,15 +40,36 @@ void showLibraryMessage(j_common_ptr info) {
     showModuleMessage(text);
 }
 
+// Data that end early are made up by the library (the rest of the picture grey): the face
+// is not what the file held, which a caller may need to know. Other warnings take the
+// library's usual course (the first one is shown).
+void emitLibraryMessage(j_common_ptr info, int level) {
+    JpegErrorManager& errors = errorsOf(info);
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) {
+        ++info->err->num_warnings;
+        if (!errors.endReported) {
+            errors.endReported = true;
+            char text[JMSG_LENGTH_MAX];
+            (*info->err->format_message)(info, text);
+            reportIncompleteDecode(text);
+        }
+        return;
+    }
+    errors.standardEmit(info, level);
+}
+
 [[noreturn]] void leaveLibrary(j_common_ptr info) {
     (*info->err->output_message)(info);
-    std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
+    std::longjmp(errorsOf(info).jump, 1);
 }
 
 void installErrorManager(JpegErrorManager& errors, jpeg_error_mgr*& slot) {
     slot = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = leaveLibrary;
     errors.manager.output_message = showLibraryMessage;
+    errors.standardEmit = errors.manager.emit_message;
+    errors.manager.emit_message = emitLibraryMessage;
+    errors.endReported = false;
 }
 
 // Rows handed to the library in one call: pointers straight into the picture, whose rows
@@ -170,7 +201,7 @@ void writeJpegFile(const std::string& fileName, IntSize size, int stride, int ch
 }
 
 void readJpegFile(const std::string& fileName, ImageAllocCallback allocate, void* context) {
-    std::FILE* opened = std::fopen(fileName.c_str(), "rb");
+    std::FILE* opened = openRegularFileStream(fileName);
     if (opened == nullptr) {
         throw ioException(fileName, ioException::Opening);
     }

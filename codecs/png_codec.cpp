@@ -4,9 +4,11 @@
 #include "codecs/picture_gate.h"
 #include "codecs/picture_output.h"
 #include "platform/message_sink.h"
+#include "platform/regular_file.h"
 #include "platform/replacing_file.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <vector>
@@ -74,8 +76,12 @@ bool writeAll(PngWriter& writer, std::FILE* file, IntSize size, int channels, pn
     return true;
 }
 
+// Deflate gives at most about 1032 bytes for one it reads (a 258-byte match in two bits).
+constexpr std::uint64_t largestDeflateRatio = 1032;
+
 // Reads the header and asks for 8-bit blue, green, red rows; false after a library error.
-bool readHeader(PngReader& reader, std::FILE* file) {
+// storedBits is set to the bits of the picture's samples as the file stores them.
+bool readHeader(PngReader& reader, std::FILE* file, std::uint64_t& storedBits) {
     png_structp png = reader.png;
     png_infop info = reader.info;
     if (setjmp(png_jmpbuf(png))) {
@@ -85,6 +91,8 @@ bool readHeader(PngReader& reader, std::FILE* file) {
     png_read_info(png, info);
     const int depth = png_get_bit_depth(png, info);
     const int type = png_get_color_type(png, info);
+    storedBits = std::uint64_t(png_get_image_width(png, info)) * png_get_image_height(png, info) *
+                 png_get_channels(png, info) * std::uint64_t(depth);
     if (depth == 16) {
         png_set_strip_16(png);
     }
@@ -160,7 +168,7 @@ void writePngFile(const std::string& fileName, IntSize size, int stride, int cha
 
 void readPngFile(const std::string& fileName, ImageAllocCallback allocate, void* context) {
     pngFileName() = fileName;
-    std::FILE* file = std::fopen(fileName.c_str(), "rb");
+    std::FILE* file = openRegularFileStream(fileName);
     if (file == nullptr) {
         throw ioException(fileName, ioException::Opening);
     }
@@ -176,12 +184,20 @@ void readPngFile(const std::string& fileName, ImageAllocCallback allocate, void*
             png_set_keep_unknown_chunks(reader.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
             reader.info = png_create_info_struct(reader.png);
         }
-        if (reader.info == nullptr || !readHeader(reader, file)) {
+        std::uint64_t storedBits = 0;
+        if (reader.info == nullptr || !readHeader(reader, file, storedBits)) {
             throw ioException(currentPngFile(), ioException::Opening);
         }
         const png_uint_32 width = png_get_image_width(reader.png, reader.info);
         const png_uint_32 height = png_get_image_height(reader.png, reader.info);
         if (width > png_uint_32(maxPictureSide) || height > png_uint_32(maxPictureSide)) {
+            throw ioException(fileName, ioException::Reading);
+        }
+        // A header can claim a picture that no file of this size could hold even at the
+        // best deflate ratio: find out before allocating.
+        struct stat status {};
+        if (::fstat(fileno(file), &status) != 0 ||
+            storedBits / 8 > std::uint64_t(status.st_size) * largestDeflateRatio) {
             throw ioException(fileName, ioException::Reading);
         }
         const IntSize size{int(width), int(height)};

@@ -18,5 +18,6 @@ void writePngFile(const std::string& fileName, IntSize size, int stride, int cha
 
 // Reads any PNG: low bit depths unpacked, 16 bits stripped, palettes expanded, grey made
 // RGB, alpha dropped. Throws ioException Opening (file or any library error, with the text
-// of neither shown), Reading for a picture wider or higher than 32767, Closing.
+// of neither shown), Reading for a picture wider or higher than 32767 and, before anything is
+// allocated, for one whose samples the file could not hold at deflate's best ratio, Closing.
 void readPngFile(const std::string& fileName, ImageAllocCallback allocate, void* context);

@@ -4,7 +4,10 @@
 #include "codecs/picture_gate.h"
 #include "codecs/picture_output.h"
 #include "codecs/tga_header.h"
+#include "platform/regular_file.h"
 #include "platform/replacing_file.h"
+
+#include <sys/stat.h>
 
 #include <array>
 #include <cstdio>
@@ -28,8 +31,12 @@ public:
         if (value < 0) {
             throw ioException(fileName_, ioException::Reading);
         }
+        ++consumed_;
         return std::uint8_t(value);
     }
+
+    // The bytes read so far.
+    std::uint64_t consumed() const { return consumed_; }
 
     std::uint16_t word() {
         const std::uint8_t low = byte();
@@ -62,6 +69,7 @@ private:
     const std::string& fileName_;
     void* stream_;
     TgaByteSource source_;
+    std::uint64_t consumed_ = 0;
 };
 
 bool depthAccepted(TgaKind kind, int depth) {
@@ -78,6 +86,17 @@ bool depthAccepted(TgaKind kind, int depth) {
 
 bool entryBitsAccepted(int bits) {
     return bits == 15 || bits == 16 || bits == 24 || bits == 32;
+}
+
+// The fewest bytes that can hold the pixels of the picture: every pixel stored, or for
+// run-length data one packet of a header byte and a pixel for each 128 pixels.
+std::uint64_t smallestPixelData(const TgaHeader& header) {
+    const std::uint64_t pixels = std::uint64_t(header.width) * std::uint64_t(header.height);
+    const std::uint64_t pixelBytes = (std::uint64_t(header.pixelDepth) + 7) / 8;
+    if ((header.imageType & 8) == 0) {
+        return pixels * pixelBytes;
+    }
+    return (pixels + 127) / 128 * (1 + pixelBytes);
 }
 
 // The picture row of each stored row: with k-way interleave the file holds every k-th row
@@ -161,8 +180,8 @@ private:
 
 } // namespace
 
-void decodeTga(const std::string& fileName, void* stream, ImageAllocCallback allocate,
-               void* context) {
+void decodeTga(const std::string& fileName, void* stream, std::uint64_t inputBytes,
+               ImageAllocCallback allocate, void* context) {
     TgaReader reader(fileName, stream);
     std::array<std::uint8_t, TgaHeader::bytes> raw{};
     for (auto& b : raw) {
@@ -200,7 +219,9 @@ void decodeTga(const std::string& fileName, void* stream, ImageAllocCallback all
     }
 
     const IntSize size{header.width, header.height};
-    if (!checkDimensions(size)) {
+    // A header can claim a picture far larger than its file: find out before allocating.
+    if (!checkDimensions(size) || reader.consumed() > inputBytes ||
+        inputBytes - reader.consumed() < smallestPixelData(header)) {
         reader.fail();
     }
     const ImageAllocation allocation =
@@ -209,20 +230,31 @@ void decodeTga(const std::string& fileName, void* stream, ImageAllocCallback all
     TgaPixelDecoder decoder(reader, header, colourMap);
     for (const int row : storedRowOrder(size.height, interleave)) {
         const int destinationRow = header.originAtTop() ? size.height - 1 - row : row;
-        std::uint8_t* to = allocation.pixels + std::ptrdiff_t(destinationRow) * allocation.stride;
-        for (int x = 0; x < size.width; ++x, to += b) {
+        std::uint8_t* rowStart =
+            allocation.pixels + std::ptrdiff_t(destinationRow) * allocation.stride;
+        // With the origin at the right, the first stored pixel of a row is its rightmost.
+        const std::ptrdiff_t step = header.originAtRight() ? -std::ptrdiff_t(b) : std::ptrdiff_t(b);
+        std::uint8_t* to = header.originAtRight()
+                               ? rowStart + std::ptrdiff_t(size.width - 1) * std::ptrdiff_t(b)
+                               : rowStart;
+        for (int x = 0; x < size.width; ++x, to += step) {
             std::memcpy(to, decoder.next().data(), b);
         }
     }
 }
 
 void readTgaFile(const std::string& fileName, ImageAllocCallback allocate, void* context) {
-    std::FILE* file = std::fopen(fileName.c_str(), "rb");
+    std::FILE* file = openRegularFileStream(fileName);
     if (file == nullptr) {
         throw ioException(fileName, ioException::Opening);
     }
+    struct stat status {};
+    if (::fstat(fileno(file), &status) != 0) {
+        std::fclose(file);
+        throw ioException(fileName, ioException::Reading);
+    }
     try {
-        decodeTga(fileName, file, allocate, context);
+        decodeTga(fileName, file, std::uint64_t(status.st_size), allocate, context);
     } catch (...) {
         std::fclose(file);
         throw;

@@ -10,12 +10,14 @@
 #include <cstdint>
 #include <string>
 
-// Reads one picture from stream through tgaByteSource(). The callback is asked for 4 bytes
-// per pixel when the file holds 32-bit pixels, 3 otherwise; the pixels are written at the
-// size and stride it answers. Throws ioException Reading (with fileName) for any header,
-// colour map or index the decoder does not take and for input that ends early.
-void decodeTga(const std::string& fileName, void* stream, ImageAllocCallback allocate,
-               void* context);
+// Reads one picture from stream through tgaByteSource(); inputBytes is how many bytes the
+// stream holds from where it stands. The callback is asked for 4 bytes per pixel when the
+// file holds 32-bit pixels, 3 otherwise; the pixels are written at the size and stride it
+// answers. Throws ioException Reading (with fileName) for any header, colour map or index the
+// decoder does not take, for input that ends early and, before anything is allocated, for
+// a picture that needs more bytes than the input holds even at the run-length code's best.
+void decodeTga(const std::string& fileName, void* stream, std::uint64_t inputBytes,
+               ImageAllocCallback allocate, void* context);
 
 // Opens the file and decodes it. Throws ioException Opening, Reading or Closing.
 void readTgaFile(const std::string& fileName, ImageAllocCallback allocate, void* context);

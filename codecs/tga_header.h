@@ -18,11 +18,12 @@ struct TgaHeader {
     std::int16_t width = 0;
     std::int16_t height = 0;
     std::uint8_t pixelDepth = 0;
-    std::uint8_t descriptor = 0; // bit 5: origin at the top; bits 6, 7: interleave
+    std::uint8_t descriptor = 0; // bit 4: origin at the right; 5: at the top; 6, 7: interleave
 
     static TgaHeader read(const std::uint8_t* p);
     void write(std::uint8_t* p) const;
 
+    bool originAtRight() const { return (descriptor & 0x10) != 0; }
     bool originAtTop() const { return (descriptor & 0x20) != 0; }
     int interleaveCode() const { return descriptor >> 6; }
 };

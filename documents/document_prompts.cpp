@@ -10,6 +10,8 @@ void DocumentPrompts::setBusy(bool) {}
 
 void DocumentPrompts::progress(int, int) {}
 
+void DocumentPrompts::pictureRead(const PictureOutcome&) {}
+
 const void* DocumentPrompts::owner() const {
     return nullptr;
 }

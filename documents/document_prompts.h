@@ -6,6 +6,7 @@
 
 #include "base/busy_cursor.h"
 #include "base/io_exception.h"
+#include "documents/picture_outcome.h"
 
 #include <optional>
 #include <string>
@@ -57,6 +58,9 @@ public:
 
     // Progress of a long read or write: done of total steps.
     virtual void progress(int done, int total);
+
+    // Told of every picture file an open read, in the order read; nothing by default.
+    virtual void pictureRead(const PictureOutcome& outcome);
 
     // The window that owns boxes and dialogs; none for the command line.
     virtual const void* owner() const;

@@ -1,6 +1,7 @@
 #include "documents/file_names.h"
 
 #include "platform/existing_file.h"
+#include "platform/regular_file.h"
 
 #include <cstdio>
 
@@ -25,7 +26,7 @@ std::string existingOrGiven(const std::string& name) {
 }
 
 bool canOpenForReading(const std::string& fileName) {
-    std::FILE* file = std::fopen(fileName.c_str(), "rb");
+    std::FILE* file = openRegularFileStream(fileName);
     if (file == nullptr) {
         return false;
     }

@@ -17,5 +17,6 @@ std::string extensionOf(const std::string& name);
 // differs from it only in letter case.
 std::string existingOrGiven(const std::string& name);
 
-// Whether the file can be opened for reading.
+// Whether the name is a regular file that can be opened for reading (a folder or a pipe
+// is not).
 bool canOpenForReading(const std::string& fileName);

@@ -2,6 +2,7 @@
 
 #include "base/angles.h"
 #include "base/io_exception.h"
+#include "codecs/incomplete_decode.h"
 #include "documents/convention_pictures.h"
 #include "documents/face_tags.h"
 #include "documents/file_names.h"
@@ -53,6 +54,24 @@ void turnFace(std::unique_ptr<GLDIBImage>& face, bool counterClockwise) {
     face->rotateQuarter(counterClockwise);
 }
 
+// Runs the type's reader on outcome.fileName and notes in the outcome whether the reader
+// could decode the picture to its end; the reader's ioException passes on.
+void readWatched(const FileType& type, PictureOutcome& outcome, ImageAllocCallback allocate,
+                 void* context) {
+    const IncompleteDecodeWatch watch;
+    type.reader(outcome.fileName, allocate, context);
+    if (watch.seen()) {
+        outcome.kind = PictureOutcome::Kind::Incomplete;
+        outcome.text = watch.text();
+    }
+}
+
+// A face file that could not be read: its face is left blank.
+void noteUnreadable(PictureOutcome& outcome, const ioException& error) {
+    outcome.kind = PictureOutcome::Kind::Unreadable;
+    outcome.text = error.what();
+}
+
 void readSixFaces(SixImage& document, DocumentPrompts& prompts, const FileType& type,
                   const std::string& stem, const std::string& extension) {
     const bool quake = type.layout == PanoramaLayout::QuakeFaces;
@@ -61,15 +80,21 @@ void readSixFaces(SixImage& document, DocumentPrompts& prompts, const FileType& 
     const GLDIBImage* lastRead = nullptr;
     for (std::size_t i = 0; i < cubeFaceCount; ++i) {
         FaceSlot slot{&faces, i};
+        PictureOutcome outcome;
+        outcome.fileName = existingOrGiven(stem + tags[i] + extension);
+        outcome.face = int(i);
         try {
-            type.reader(existingOrGiven(stem + tags[i] + extension), allocateFace, &slot);
-        } catch (const ioException&) {
+            readWatched(type, outcome, allocateFace, &slot);
+        } catch (const ioException& error) {
             // A face that is missing or unreadable is left blank.
             faces[i].reset();
+            noteUnreadable(outcome, error);
         }
         if (faces[i]) {
             lastRead = faces[i].get();
+            outcome.size = faces[i]->size();
         }
+        prompts.pictureRead(outcome);
         prompts.progress(int(i) + 1, int(cubeFaceCount));
     }
     if (lastRead == nullptr) {
@@ -90,9 +115,14 @@ void readSixFaces(SixImage& document, DocumentPrompts& prompts, const FileType& 
     document.replaceFaces(std::move(faces));
 }
 
-std::unique_ptr<RawImage> readPicture(const FileType& type, const std::string& fileName) {
+std::unique_ptr<RawImage> readPicture(DocumentPrompts& prompts, const FileType& type,
+                                      const std::string& fileName) {
     auto picture = RawImage::empty();
-    type.reader(existingOrGiven(fileName), RawImage::allocate, picture.get());
+    PictureOutcome outcome;
+    outcome.fileName = existingOrGiven(fileName);
+    readWatched(type, outcome, RawImage::allocate, picture.get());
+    outcome.size = picture->size();
+    prompts.pictureRead(outcome);
     // A reader that declined the picture (after telling the user why) leaves it empty.
     if (picture->pixels == nullptr || picture->width <= 0 || picture->height <= 0) {
         throw ioException(fileName, ioException::Reading);
@@ -162,11 +192,17 @@ void readConventionFaces(SixImage& document, DocumentPrompts& prompts, const Fil
     for (std::size_t i = 0; i < cubeFaceCount; ++i) {
         const std::string name = existingOrGiven(stem + convention.tags[i] + extension);
         auto picture = RawImage::empty();
+        PictureOutcome outcome;
+        outcome.fileName = name;
+        outcome.face = int(i);
         try {
-            type.reader(name, RawImage::allocate, picture.get());
-        } catch (const ioException&) {
+            readWatched(type, outcome, RawImage::allocate, picture.get());
+            outcome.size = picture->size();
+        } catch (const ioException& error) {
             picture.reset();
+            noteUnreadable(outcome, error);
         }
+        prompts.pictureRead(outcome);
         prompts.progress(int(i) + 1, int(cubeFaceCount));
         if (!picture || picture->pixels == nullptr || picture->width <= 0) {
             continue;
@@ -271,7 +307,7 @@ void readFromFile(SixImage& document, DocumentPrompts& prompts, int openIndex,
         readSixFaces(document, prompts, type, table.openStem(fileName, openIndex), extension);
         return;
     }
-    const std::unique_ptr<RawImage> picture = readPicture(type, fileName);
+    const std::unique_ptr<RawImage> picture = readPicture(prompts, type, fileName);
     prompts.progress(1, 2);
     switch (type.layout) {
     case PanoramaLayout::LivePictureSphere:

@@ -16,6 +16,7 @@
 // caller; modified is set only by the sphere and cylinder conversions. File errors are
 // thrown as ioException: Opening for a name of no known type, Reading with the name
 // stem + "_*" + extension when no face of a six-face set can be read, else the codec's.
+// The prompts are told what became of each picture file read (DocumentPrompts::pictureRead).
 void readFromFile(SixImage& document, DocumentPrompts& prompts, int openIndex,
                   const std::string& fileName);
 

@@ -10,6 +10,8 @@
 #include "documents/standard_file_types.h"
 #include "geometry/sphere_conversion.h"
 #include "image/raw_image.h"
+#include "platform/regular_file.h"
+#include "platform/replacing_file.h"
 
 #include <memory>
 #include <numbers>
@@ -43,7 +45,12 @@ void writeTurnedFace(const FileType& type, const std::string& fileName, GLDIBIma
 }
 
 void writeScene(const FileType& type, const SavePlan& plan, const std::string& sceneName) {
-    if (canOpenForReading(existingOrGiven(sceneName))) {
+    const std::string existing = existingOrGiven(sceneName);
+    // A folder or a pipe of the scene's name is no scene file, and cannot be replaced by one.
+    if (pathKind(existing) == PathKind::Other) {
+        throw ioException(sceneName, ioException::Opening);
+    }
+    if (canOpenForReading(existing)) {
         return;
     }
     switch (type.layout) {
@@ -108,6 +115,9 @@ void writeToFile(SixImage& document, DocumentPrompts& prompts) {
     const SavePlan plan = planSave(document.fileName(), document.saveType(), faceSizes(document));
     const int total = int(plan.files.size());
     int done = 0;
+    // Every file of the set is complete before the first replaces its target; a failure on
+    // the way leaves all the targets as they were.
+    ReplacingFileSet files;
     for (const PlannedFile& file : plan.files) {
         switch (file.content) {
         case PlannedFile::Content::Face: {
@@ -146,6 +156,9 @@ void writeToFile(SixImage& document, DocumentPrompts& prompts) {
             break;
         }
         prompts.progress(++done, total);
+    }
+    if (!files.commit()) {
+        throw ioException(files.failedTarget(), ioException::Closing);
     }
     const std::string title = fileTitle(plan.stem);
     document.setTitle(title.empty() ? std::nullopt : std::optional<std::string>(title));

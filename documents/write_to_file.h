@@ -5,9 +5,10 @@
 #include "geometry/six_image.h"
 
 // Writes every file of the panorama for the document's fileName and saveType; then the title
-// becomes the stem's file title and modified is cleared. Pictures replace what was there (each
-// written beside its target and renamed over it); a scene file is written only when none of its
-// name exists. A PaintedSixImage first applies any pending paint. A writer's ioException passes on,
-// leaving the files written before it in place and the document's modified flag and title
-// unchanged; a document without faces or save type fails as a writing error of its file name.
+// becomes the stem's file title and modified is cleared. Pictures replace what was there; a scene
+// file is written only when no file of its name exists (a folder or a pipe of that name is an
+// Opening error). Every file is written completely before the first replaces its target
+// (ReplacingFileSet). A PaintedSixImage first applies any pending paint. A writer's ioException
+// passes on, leaving every target as it was and the document's modified flag and title unchanged; a
+// document without faces or save type fails as a writing error of its file name.
 void writeToFile(SixImage& document, DocumentPrompts& prompts);

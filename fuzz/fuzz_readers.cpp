@@ -41,7 +41,7 @@ void runReader(const std::uint8_t* data, std::size_t size) {
 #elif FUZZ_READER == 3
     TgaMemoryStream stream(bytes);
     ScopedTgaByteSource source(tgaMemoryByte);
-    decodeTga("fuzz.tga", &stream, budgetAllocate, nullptr);
+    decodeTga("fuzz.tga", &stream, size, budgetAllocate, nullptr);
 #elif FUZZ_READER == 4
     decodePcx("fuzz.pcx", bytes, budgetAllocate, nullptr);
 #elif FUZZ_READER == 5

@@ -1,5 +1,7 @@
 #include "platform/mapped_file.h"
 
+#include "platform/regular_file.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -12,7 +14,7 @@ MappedFile::~MappedFile() {
 
 bool MappedFile::open(const std::string& path) {
     close();
-    descriptor_ = FileDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    descriptor_ = FileDescriptor(openRegularFile(path));
     if (!descriptor_.valid()) {
         return false;
     }

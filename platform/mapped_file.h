@@ -17,7 +17,8 @@ public:
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
 
-    // Opens the file for reading and learns its size; false when it cannot be opened.
+    // Opens a regular file for reading and learns its size; false when it cannot be opened
+    // or is no regular file (a pipe, a device, a folder).
     bool open(const std::string& path);
     // The size found by open().
     std::uint64_t size() const { return size_; }

@@ -56,7 +56,7 @@ std::unique_ptr<BGRAImage> decodeTargaResource(std::span<const std::uint8_t> byt
     auto image = BGRAImage::empty();
     TgaMemoryStream stream(bytes);
     const ScopedTgaByteSource source(tgaMemoryByte);
-    decodeTga(label, &stream, BGRAImage::allocate, image.get());
+    decodeTga(label, &stream, bytes.size(), BGRAImage::allocate, image.get());
     return image;
 }
 

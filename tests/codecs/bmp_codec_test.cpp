@@ -1,5 +1,6 @@
 #include "codec_test_support.h"
 #include "codecs/bmp_codec.h"
+#include "codecs/incomplete_decode.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,11 @@ TEST(BmpCodec, BadFilesFailWithTheirKind) {
         put32(b, 2, size);
         return b;
     };
+    const auto withSignature = [](Bytes b, const char(&signature)[3]) {
+        b[0] = std::uint8_t(signature[0]);
+        b[1] = std::uint8_t(signature[1]);
+        return b;
+    };
     BmpFixture good;
     good.rows = {1, 2, 3, 0};
     const Bytes goodBytes = good.bytes();
@@ -149,6 +155,8 @@ TEST(BmpCodec, BadFilesFailWithTheirKind) {
         int kind;
     } cases[] = {
         {"13 bytes", Bytes(13, 0), ioException::Reading},
+        {"no signature", withSignature(goodBytes, "\0\0"), ioException::Reading},
+        {"signature BA", withSignature(goodBytes, "BA"), ioException::Reading},
         {"header cut short", Bytes(goodBytes.begin(), goodBytes.begin() + 30),
          ioException::Reading},
         {"file-size field one too large", withFileSize(goodBytes, 59), ioException::Reading},
@@ -228,12 +236,15 @@ TEST(BmpCodec, UnsupportedFormatsShowTheMessageOnceAndLeavePixelsAlone) {
         writeBytes(folder.path("x.bmp"), f.bytes());
         MessageRecorder messages;
         RecordingDestination destination;
+        const IncompleteDecodeWatch watch;
         EXPECT_EQ(thrownKind([&] {
                       readBmpFile(folder.path("x.bmp"), RecordingDestination::allocate,
                                   &destination);
                   }),
                   -1);
         EXPECT_EQ(messages.texts, std::vector<std::string>{"LoadBMP: Unsupported pixel format"});
+        // A caller that must not take the face for a good one can tell.
+        EXPECT_EQ(watch.text(), "LoadBMP: Unsupported pixel format") << c.bits;
         EXPECT_EQ(destination.calls, 1);
         EXPECT_TRUE(std::all_of(destination.memory.begin(), destination.memory.end(),
                                 [](std::uint8_t b) { return b == 0xAB; }))

@@ -1,4 +1,5 @@
 #include "codec_test_support.h"
+#include "codecs/incomplete_decode.h"
 #include "codecs/jpeg_codec.h"
 
 #include <gtest/gtest.h>
@@ -90,9 +91,6 @@ TEST(JpegCodec, LibraryErrorsShowTheLibraryTextThenFail) {
     TempFolder folder;
     writeForeignJpeg(folder.path("cmyk.jpg"), 4, 4, JCS_CMYK, 4, 30);
     writeForeignJpeg(folder.path("good.jpg"), 64, 64, JCS_RGB, 3, 90);
-    Bytes cut = readBytes(folder.path("good.jpg"));
-    cut.resize(cut.size() - 20);
-    writeBytes(folder.path("cut.jpg"), cut);
     writeBytes(folder.path("junk.jpg"), Bytes(100, 0x42));
     for (const char* name : {"cmyk.jpg", "junk.jpg"}) {
         MessageRecorder messages;
@@ -104,11 +102,35 @@ TEST(JpegCodec, LibraryErrorsShowTheLibraryTextThenFail) {
         ASSERT_EQ(messages.texts.size(), 1u) << name;
         EXPECT_FALSE(messages.texts[0].empty());
     }
-    // A cut file is only warned about; the library fills the rest of the picture.
-    MessageRecorder messages;
-    const auto image = readRaw(readJpegFile, folder.path("cut.jpg"));
-    EXPECT_EQ(image->size(), (IntSize{64, 64}));
-    EXPECT_EQ(messages.texts.size(), 1u);
+}
+
+TEST(JpegCodec, WarningsAreShownAndOnlyAnEarlyEndIsAnIncompleteDecode) {
+    TempFolder folder;
+    writeForeignJpeg(folder.path("good.jpg"), 64, 64, JCS_RGB, 3, 90);
+    const Bytes good = readBytes(folder.path("good.jpg"));
+    Bytes cut = good;
+    cut.resize(cut.size() - 20);
+    // Bytes between two markers of the header: a warning, the picture complete.
+    Bytes extraneous = good;
+    extraneous.insert(extraneous.begin() + 2, {1, 2, 3});
+    const struct {
+        const char* name;
+        Bytes bytes;
+        bool incomplete;
+    } cases[] = {{"cut.jpg", cut, true}, {"extraneous.jpg", extraneous, false}};
+    for (const auto& c : cases) {
+        writeBytes(folder.path(c.name), c.bytes);
+        MessageRecorder messages;
+        const IncompleteDecodeWatch watch;
+        // Either way the library gives the whole picture and reading ends normally.
+        const auto image = readRaw(readJpegFile, folder.path(c.name));
+        EXPECT_EQ(image->size(), (IntSize{64, 64})) << c.name;
+        ASSERT_EQ(messages.texts.size(), 1u) << c.name;
+        EXPECT_EQ(watch.seen(), c.incomplete) << c.name;
+        if (c.incomplete) {
+            EXPECT_EQ(watch.text(), messages.texts[0]);
+        }
+    }
 }
 
 TEST(JpegCodec, OversizedPictureIsRefusedBeforeAllocation) {

@@ -3,11 +3,18 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
+
+void put32be(Bytes& bytes, std::size_t offset, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        bytes[offset + std::size_t(i)] = std::uint8_t(value >> (24 - 8 * i));
+    }
+}
 
 // A PNG of any kind written straight through the library, as another program would.
 struct ForeignPng {
@@ -200,6 +207,36 @@ TEST(PngCodec, DamagedFilesAreReportedWithTheirOwnName) {
     EXPECT_EQ(currentPngFile(), folder.path("missing.png"));
     EXPECT_EQ(thrownKind([&] { readPngFile(folder.path("good.png"), refuseAllocation, nullptr); }),
               ioException::Reading);
+}
+
+TEST(PngCodec, PicturesLargerThanTheirFileCouldHoldAreRefusedBeforeAllocating) {
+    TempFolder folder;
+    // All zero and 1 bit deep: about as well as deflate packs anything.
+    ForeignPng dense{2048, 2048, 1, PNG_COLOR_TYPE_GRAY, 0, {}, {}, {}};
+    dense.rows.assign(2048, Bytes(256, 0));
+    dense.write(folder.path("dense.png"));
+    // The same file claiming 32767 x 32767 in its header (checksum made good again).
+    Bytes claiming = readBytes(folder.path("dense.png"));
+    put32be(claiming, 16, 32767);
+    put32be(claiming, 20, 32767);
+    put32be(claiming, 29, std::uint32_t(crc32(0, claiming.data() + 12, 17)));
+    writeBytes(folder.path("claiming.png"), claiming);
+    const struct {
+        const char* name;
+        bool accepted;
+    } cases[] = {{"dense.png", true}, {"claiming.png", false}};
+    for (const auto& c : cases) {
+        int calls = 0;
+        // Counts the requests and refuses them: what matters is whether one was made.
+        const auto count = [](IntSize size, int bytesPerPixel, void* context) {
+            ++*static_cast<int*>(context);
+            return refuseAllocation(size, bytesPerPixel, nullptr);
+        };
+        EXPECT_EQ(thrownKind([&] { readPngFile(folder.path(c.name), count, &calls); }),
+                  int(ioException::Reading))
+            << c.name;
+        EXPECT_EQ(calls, c.accepted ? 1 : 0) << c.name;
+    }
 }
 
 TEST(PngCodec, WarningsAreShownAndReadingGoesOn) {

@@ -46,7 +46,7 @@ RecordingDestination decode(const Bytes& file, int bytesPerPixel = 3) {
     d.bytesPerPixel = bytesPerPixel;
     TgaMemoryStream stream(file);
     ScopedTgaByteSource source(tgaMemoryByte);
-    decodeTga("mem.tga", &stream, RecordingDestination::allocate, &d);
+    decodeTga("mem.tga", &stream, file.size(), RecordingDestination::allocate, &d);
     return d;
 }
 
@@ -165,6 +165,65 @@ TEST(TgaCodec, OriginAndInterleavePlaceStoredRows) {
         const RecordingDestination d = decode(greyColumn(c.height, c.descriptor).bytes());
         EXPECT_EQ(firstBytesOfRows(d), c.rowOfEachPictureRow)
             << "height " << c.height << " descriptor " << c.descriptor;
+    }
+}
+
+TEST(TgaCodec, RightOriginPutsTheFirstStoredPixelAtTheRightEnd) {
+    const struct {
+        int descriptor;
+        Bytes bottomRow, topRow; // the grey values of picture rows 0 and 1, left to right
+    } cases[] = {
+        {0x00, {1, 2, 3}, {4, 5, 6}},
+        {0x10, {3, 2, 1}, {6, 5, 4}},
+        {0x20, {4, 5, 6}, {1, 2, 3}},
+        {0x30, {6, 5, 4}, {3, 2, 1}},
+    };
+    for (const auto& c : cases) {
+        TgaFixture f;
+        f.imageType = 3;
+        f.depth = 8;
+        f.width = 3;
+        f.height = 2;
+        f.descriptor = c.descriptor;
+        f.data = {1, 2, 3, 4, 5, 6};
+        const RecordingDestination d = decode(f.bytes());
+        for (int x = 0; x < 3; ++x) {
+            EXPECT_EQ(d.pixel(x, 0)[0], c.bottomRow[std::size_t(x)]) << c.descriptor << " " << x;
+            EXPECT_EQ(d.pixel(x, 1)[0], c.topRow[std::size_t(x)]) << c.descriptor << " " << x;
+        }
+    }
+}
+
+TEST(TgaCodec, PicturesLargerThanTheirInputAreRefusedBeforeAllocating) {
+    const struct {
+        const char* name;
+        int imageType, depth, width, height;
+        Bytes data;
+        bool accepted;
+    } cases[] = {
+        {"plain, claiming 32767 x 32767", 2, 24, 32767, 32767, {1, 2, 3}, false},
+        {"plain, one byte short", 2, 24, 2, 1, {1, 2, 3, 4, 5}, false},
+        {"plain, exactly its bytes", 2, 24, 2, 1, {1, 2, 3, 4, 5, 6}, true},
+        {"run-length, claiming 32767 x 32767", 10, 24, 32767, 32767, {0xFF, 1, 2, 3}, false},
+        {"run-length, 129 pixels from one packet", 11, 8, 129, 1, {0xFF, 7}, false},
+        {"run-length, 128 pixels from one packet", 11, 8, 128, 1, {0xFF, 7}, true},
+    };
+    for (const auto& c : cases) {
+        TgaFixture f;
+        f.imageType = c.imageType;
+        f.depth = c.depth;
+        f.width = c.width;
+        f.height = c.height;
+        f.data = c.data;
+        RecordingDestination d;
+        const Bytes file = f.bytes();
+        TgaMemoryStream stream(file);
+        ScopedTgaByteSource source(tgaMemoryByte);
+        const int kind = thrownKind([&] {
+            decodeTga("mem.tga", &stream, file.size(), RecordingDestination::allocate, &d);
+        });
+        EXPECT_EQ(kind, c.accepted ? -1 : int(ioException::Reading)) << c.name;
+        EXPECT_EQ(d.calls, c.accepted ? 1 : 0) << c.name;
     }
 }
 

@@ -75,7 +75,8 @@ TEST(SceneFiles, UncreatableSceneIsAnOpeningError) {
     }
 }
 
-TEST(SceneFiles, SceneThatCannotReplaceItsTargetIsAWritingErrorAndLeavesNoFile) {
+// A folder cannot be replaced by a file: that is found when the scene file is opened.
+TEST(SceneFiles, SceneThatCannotReplaceItsTargetIsAnOpeningErrorAndLeavesNoFile) {
     const fs::path folder = freshTestFolder();
     const fs::path scene = folder / "sky.ivr";
     fs::create_directories(scene / "taken");
@@ -83,7 +84,7 @@ TEST(SceneFiles, SceneThatCannotReplaceItsTargetIsAWritingErrorAndLeavesNoFile) 
         writeVistaScene(scene.string(), (folder / "sky").string(), ".jpg", "CUBE");
         FAIL() << "no exception";
     } catch (const ioException& error) {
-        EXPECT_EQ(error.kind(), ioException::Writing);
+        EXPECT_EQ(error.kind(), ioException::Opening);
         EXPECT_EQ(error.fileName(), scene.string());
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 1);

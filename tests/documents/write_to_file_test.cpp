@@ -9,12 +9,16 @@
 #include "documents/write_to_file.h"
 #include "geometry/painted_six_image.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 namespace fs = std::filesystem;
 
 namespace {
 
 class WriteToFile : public DocumentTest {
-protected:
+public:
     // A document of tagged faces named for saving as the save type.
     std::unique_ptr<PaintedSixImage> taggedDocument(const std::string& fileName, int saveType,
                                                     IntSize size = {8, 8}) {
@@ -167,26 +171,108 @@ TEST_F(WriteToFile, JpegTypesWriteTheirPicturesAsJpeg) {
     EXPECT_NE(scene.find("\tbottomUrl \"sky_DN.jpg\"\r\n"), std::string::npos);
 }
 
-TEST_F(WriteToFile, AFailureHalfWayKeepsEarlierFilesAndTheModifiedFlag) {
-    // The left face's target is a folder that cannot be replaced.
-    fs::create_directories(folder / "sky_LF.png" / "in the way");
-    writeWholeFile(folder / "sky_RT.png", "older right face");
-    auto document = taggedDocument(path("sky.wrl"), 3);
-    document->setTitle("earlier");
-    try {
-        writeToFile(*document, prompts);
-        FAIL() << "no exception";
-    } catch (const ioException& error) {
-        EXPECT_EQ(error.fileName(), path("sky_LF.png"));
+// Every target as it was: the old bytes where there were files, nothing where there were none.
+TEST_F(WriteToFile, AFailureOnTheWayLeavesEveryTargetAsItWasAndTheModifiedFlag) {
+    const struct {
+        const char* name;
+        // Spoils the save; the file named is the one that fails.
+        void (*spoil)(const fs::path& folder);
+        const char* failing;
+        int kind;
+        // Files may grow to 4 KiB only.
+        bool littleRoom = false;
+    } cases[] = {
+        {"a folder in the left face's place",
+         [](const fs::path& f) { fs::create_directories(f / "sky_LF.bmp" / "in the way"); },
+         "sky_LF.bmp", ioException::Opening},
+        // The down face, written last, is larger than the room left, as on a full disk.
+        {"the last face beyond the room left", [](const fs::path&) {}, "sky_DN.bmp",
+         ioException::Writing, true},
+        {"a folder in the scene's place",
+         [](const fs::path& f) { fs::create_directories(f / "sky.ivr"); }, "sky.ivr",
+         ioException::Opening},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (const char* tag : {"FR", "BK", "RT", "UP", "DN"}) {
+            writeWholeFile(folder / ("sky_" + std::string(tag) + ".bmp"), "older face");
+        }
+        c.spoil(folder);
+        auto document = taggedDocument(path("sky.ivr"), 6);
+        SixImage::Faces faces = taggedFaces({8, 8});
+        faces[faceIndex(CubeFace::Down)] = std::make_unique<GLDIBImage>(IntSize{64, 64});
+        document->replaceFaces(std::move(faces));
+        document->setTitle("earlier");
+        rlimit previous{};
+        getrlimit(RLIMIT_FSIZE, &previous);
+        const rlimit room{c.littleRoom ? 4096 : previous.rlim_cur, previous.rlim_max};
+        const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &room);
+        int kind = -1;
+        std::string failing;
+        try {
+            writeToFile(*document, prompts);
+        } catch (const ioException& error) {
+            kind = error.kind();
+            failing = error.fileName();
+        }
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousSignal);
+        EXPECT_EQ(kind, c.kind) << c.name;
+        EXPECT_EQ(failing, path(c.failing)) << c.name;
+        EXPECT_TRUE(document->modified()) << c.name;
+        EXPECT_EQ(document->title(), "earlier") << c.name;
+        // Nothing replaced, nothing half written, no temporary file beside the targets.
+        EXPECT_EQ(filesInFolder(),
+                  (std::vector<std::string>{"sky_BK.bmp", "sky_DN.bmp", "sky_FR.bmp", "sky_RT.bmp",
+                                            "sky_UP.bmp"}))
+            << c.name;
+        for (const std::string& name : filesInFolder()) {
+            EXPECT_EQ(readWholeFile(folder / name), "older face") << c.name << " " << name;
+        }
     }
-    EXPECT_TRUE(document->modified());
-    EXPECT_EQ(document->title(), "earlier");
+}
+
+// A save killed at any point before the set is complete leaves nothing: the files being
+// written have no names until they replace their targets.
+TEST_F(WriteToFile, NoFileAppearsBeforeTheWholeSetIsWritten) {
+    struct WatchingPrompts : ScriptedPrompts {
+        WriteToFile* test = nullptr;
+        std::vector<std::vector<std::string>> seen;
+        void progress(int, int) override { seen.push_back(test->filesInFolder()); }
+    } watching;
+    watching.test = this;
+    writeWholeFile(folder / "sky_FR.png", "older front");
+    auto document = taggedDocument(path("sky.wrl"), 3);
+    writeToFile(*document, watching);
+    ASSERT_EQ(watching.seen.size(), 7u);
+    for (const auto& names : watching.seen) {
+        EXPECT_EQ(names, std::vector<std::string>{"sky_FR.png"});
+    }
+    EXPECT_EQ(filesInFolder().size(), 7u);
     EXPECT_TRUE(samePixels(*readPictureFile(readPngFile, path("sky_FR.png")),
                            *document->face(CubeFace::Front)));
-    EXPECT_EQ(readWholeFile(folder / "sky_RT.png"), "older right face");
-    // Nothing half written, no temporary file left beside the targets.
-    EXPECT_EQ(filesInFolder(),
-              (std::vector<std::string>{"sky_BK.png", "sky_FR.png", "sky_RT.png"}));
+}
+
+TEST_F(WriteToFile, FaceNamesOfTheLongestLegalLengthAreWritten) {
+    // sss…_FR.png is 255 characters, the most a name may have; named from inside its folder,
+    // so that the whole name fits the 259 characters a path may have here.
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    const std::string stem(255 - std::string("_FR.png").size(), 's');
+    auto document = taggedDocument(stem + ".wrl", 3);
+    std::string failure;
+    try {
+        writeToFile(*document, prompts);
+    } catch (const ioException& error) {
+        failure = error.what();
+    }
+    fs::current_path(previous);
+    EXPECT_EQ(failure, "");
+    EXPECT_TRUE(samePixels(*readPictureFile(readPngFile, path(stem + "_DN.png")),
+                           *document->face(CubeFace::Down)));
+    EXPECT_EQ(filesInFolder().size(), 7u);
 }
 
 TEST_F(WriteToFile, ADocumentWithoutFacesOrTypeIsNotWritten) {

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -82,15 +85,69 @@ TEST_F(FileHelpers, NewFileGetsTheUsualModeAndAMissingFolderFails) {
     EXPECT_FALSE(nowhere.commit());
 }
 
-TEST_F(FileHelpers, CommitFailsWhenTheTargetCannotBeReplaced) {
+TEST_F(FileHelpers, AFolderInTheTargetsPlaceIsRefusedAtOpening) {
     const fs::path target = folder / "taken";
-    fs::create_directories(target / "inside"); // a non-empty folder cannot be renamed over
+    fs::create_directories(target / "inside");
     ReplacingFile file(target.string());
-    ASSERT_TRUE(file.open());
-    std::fputs("x", file.stream());
-    EXPECT_FALSE(file.commit());
+    EXPECT_FALSE(file.open());
+    EXPECT_EQ(errno, EISDIR);
     EXPECT_TRUE(fs::is_directory(target));
     EXPECT_EQ(entryCount(), 1u);
+}
+
+TEST_F(FileHelpers, ASetPutsItsFilesInPlaceOnlyWhenCommitted) {
+    write(folder / "a", "old a");
+    for (const bool commit : {false, true}) {
+        {
+            ReplacingFileSet set;
+            for (const char* name : {"a", "b"}) {
+                ReplacingFile file((folder / name).string());
+                ASSERT_TRUE(file.open());
+                std::fputs("new", file.stream());
+                ASSERT_TRUE(file.commit());
+            }
+            // Complete and synced, yet nowhere to be seen.
+            EXPECT_EQ(read(folder / "a"), "old a");
+            EXPECT_EQ(entryCount(), 1u);
+            if (commit) {
+                EXPECT_TRUE(set.commit());
+            }
+        }
+        EXPECT_EQ(read(folder / "a"), commit ? "new" : "old a");
+        EXPECT_EQ(entryCount(), commit ? 2u : 1u);
+    }
+}
+
+TEST_F(FileHelpers, TargetsOfTheLongestLegalNameAreWritten) {
+    const fs::path target = folder / std::string(255, 'n');
+    for (const char* text : {"first", "second"}) {
+        ReplacingFile file(target.string());
+        ASSERT_TRUE(file.open());
+        std::fputs(text, file.stream());
+        ASSERT_TRUE(file.commit());
+        EXPECT_EQ(read(target), text);
+    }
+    EXPECT_EQ(entryCount(), 1u);
+}
+
+TEST_F(FileHelpers, LeftoversOfWritersThatAreGoneAreRemoved) {
+    // A process that has ended: its id names nobody now.
+    const pid_t gone = fork();
+    if (gone == 0) {
+        _exit(0);
+    }
+    waitpid(gone, nullptr, 0);
+    const std::string ofTheGone = ".halvoren-" + std::to_string(gone) + "-0123456789abcdef.tmp";
+    const std::string ofTheLiving = ".halvoren-1-0123456789abcdef.tmp";
+    write(folder / ofTheGone, "half a face");
+    write(folder / ofTheLiving, "being written");
+    write(folder / ".halvoren-notes.tmp", "not ours");
+    ReplacingFile file((folder / "face.bmp").string());
+    ASSERT_TRUE(file.open());
+    ASSERT_TRUE(file.commit());
+    EXPECT_FALSE(fs::exists(folder / ofTheGone));
+    EXPECT_TRUE(fs::exists(folder / ofTheLiving));
+    EXPECT_TRUE(fs::exists(folder / ".halvoren-notes.tmp"));
 }
 
 TEST_F(FileHelpers, ExistingFileIsFoundExactlyThenIgnoringCase) {

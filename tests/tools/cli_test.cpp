@@ -1,5 +1,6 @@
 #include "base/image_io.h"
 #include "codecs/bmp_codec.h"
+#include "codecs/jpeg_codec.h"
 #include "codecs/png_codec.h"
 #include "codecs/tga_codec.h"
 #include "image/raw_image.h"
@@ -8,8 +9,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -172,6 +175,146 @@ TEST_F(Cli, FileErrorsExitOneWithTheSystemsText) {
         run({"convert", defaultPanorama, path("missing/out.wrl"), "--to", "vrml-png"});
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_NE(unwritable.err.find("IO Error "), std::string::npos) << unwritable.err;
+}
+
+// Writes a set of six 8 x 8 BMP faces sky_FR.bmp … sky_DN.bmp, 24 bits, each a shade of grey.
+void writeBmpFaces(const fs::path& folder, IntSize size = {8, 8}) {
+    RawImage face(size);
+    for (const char* tag : {"FR", "BK", "LF", "RT", "UP", "DN"}) {
+        std::fill(face.pixels, face.pixels + std::size_t(face.stride) * std::size_t(size.height),
+                  std::uint8_t(tag[0]));
+        writeBmpFile((folder / ("sky_" + std::string(tag) + ".bmp")).string(), face.size(),
+                     face.stride, 3, face.pixels);
+    }
+}
+
+void writeJpegFaces(const fs::path& folder) {
+    RawImage face({64, 64});
+    for (int i = 0; i < face.stride * 64; ++i) {
+        face.pixels[i] = std::uint8_t(i * 7);
+    }
+    for (const char* tag : {"FR", "BK", "LF", "RT", "UP", "DN"}) {
+        writeJpegFile((folder / ("sky_" + std::string(tag) + ".jpg")).string(), face.size(),
+                      face.stride, 3, face.pixels);
+    }
+}
+
+// A panorama the tool must not convert as if nothing were wrong, and what it says instead.
+TEST_F(Cli, PicturesThatCouldNotBeDecodedFailTheRunAndWriteNothing) {
+    const struct {
+        const char* name;
+        void (*make)(const fs::path& folder);
+        const char* input;
+        const char* command;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"a 32-bit BMP face",
+         [](const fs::path& f) {
+             writeBmpFaces(f);
+             std::fstream face(f / "sky_LF.bmp", std::ios::in | std::ios::out | std::ios::binary);
+             face.seekp(28);
+             face.put(32);
+         },
+         "sky_FR.bmp",
+         "convert",
+         {"LoadBMP: Unsupported pixel format", "IO Error reading"}},
+        {"a JPEG face that ends early",
+         [](const fs::path& f) {
+             writeJpegFaces(f);
+             fs::resize_file(f / "sky_UP.jpg", fs::file_size(f / "sky_UP.jpg") - 200);
+         },
+         "sky_FR.jpg",
+         "convert",
+         {"Premature end of JPEG file", "IO Error reading"}},
+        {"faces of 0 x 0 pixels, converted",
+         [](const fs::path& f) {
+             writeBmpFaces(f, {0, 0});
+         },
+         "sky_FR.bmp",
+         "convert",
+         {"faces have no pixels"}},
+        {"faces of 0 x 0 pixels, shown",
+         [](const fs::path& f) {
+             writeBmpFaces(f, {0, 0});
+         },
+         "sky_FR.bmp",
+         "info",
+         {"faces have no pixels"}},
+        {"faces of 0 x 0 pixels, rendered",
+         [](const fs::path& f) {
+             writeBmpFaces(f, {0, 0});
+         },
+         "sky_FR.bmp",
+         "render",
+         {"faces have no pixels"}},
+        {"a sphere that is a pipe",
+         [](const fs::path& f) { mkfifo((f / "sky.bmp").c_str(), 0600); },
+         "sky.bmp",
+         "convert",
+         {"IO Error opening"}},
+        {"a BMP sphere without its signature",
+         [](const fs::path& f) {
+             RawImage sphere({16, 8});
+             writeBmpFile((f / "sky.bmp").string(), sphere.size(), sphere.stride, 3, sphere.pixels);
+             std::fstream file(f / "sky.bmp", std::ios::in | std::ios::out | std::ios::binary);
+             file.put('X');
+         },
+         "sky.bmp",
+         "convert",
+         {"IO Error reading"}},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(folder / "in");
+        fs::remove_all(folder / "out");
+        fs::create_directories(folder / "in");
+        fs::create_directories(folder / "out");
+        c.make(folder / "in");
+        const std::string input = (folder / "in" / c.input).string();
+        const std::string command = c.command;
+        std::vector<std::string> arguments = {command, input};
+        if (command == "convert") {
+            arguments.insert(arguments.end(), {path("out/sky.wrl"), "--to", "vrml-png"});
+        } else if (command == "render") {
+            arguments.insert(arguments.end(), {path("out/view.png"), "--heading", "0", "--pitch",
+                                               "0", "--size", "64x48"});
+        }
+        const CliRun result = run(arguments);
+        EXPECT_EQ(result.status, 1) << c.name << "\n" << result.err;
+        for (const std::string& text : c.said) {
+            EXPECT_NE(result.err.find(text), std::string::npos) << c.name << "\n" << result.err;
+        }
+        EXPECT_TRUE(fs::is_empty(folder / "out")) << c.name;
+    }
+}
+
+TEST_F(Cli, FacesLeftBlankOrOfDifferentSizesAreToldAndTheRunGoesOn) {
+    fs::create_directories(folder / "in");
+    writeBmpFaces(folder / "in");
+    fs::remove(folder / "in" / "sky_UP.bmp");
+    // A pipe where a face should be is no face: it is left blank, and nothing waits for it.
+    fs::remove(folder / "in" / "sky_DN.bmp");
+    ASSERT_EQ(mkfifo((folder / "in" / "sky_DN.bmp").c_str(), 0600), 0);
+    RawImage small({4, 4});
+    writeBmpFile((folder / "in" / "sky_LF.bmp").string(), small.size(), small.stride, 3,
+                 small.pixels);
+    const CliRun result = run(
+        {"convert", (folder / "in" / "sky_FR.bmp").string(), path("sky.wrl"), "--to", "vrml-png"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    for (const std::string text :
+         {"sky_UP.bmp left blank (IO Error opening", "sky_DN.bmp left blank (IO Error opening",
+          "the faces differ in size:", "sky_LF.bmp 4 x 4", "sky_FR.bmp 8 x 8"}) {
+        EXPECT_NE(result.err.find(text), std::string::npos) << text << "\n" << result.err;
+    }
+    EXPECT_TRUE(fs::exists(folder / "sky_DN.png"));
+}
+
+TEST_F(Cli, AFolderNamedLikeTheSceneFileIsNoSceneFile) {
+    fs::create_directories(folder / "sky.wrl");
+    const CliRun result = run({"convert", defaultPanorama, path("sky.wrl"), "--to", "vrml-png"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("IO Error opening " + path("sky.wrl")), std::string::npos)
+        << result.err;
+    EXPECT_FALSE(fs::exists(folder / "sky_FR.png"));
 }
 
 TEST_F(Cli, UsageErrorsExitTwo) {

@@ -40,6 +40,10 @@ void CliPrompts::progress(int done, int total) {
     }
 }
 
+void CliPrompts::pictureRead(const PictureOutcome& outcome) {
+    pictures_.push_back(outcome);
+}
+
 void CliPrompts::endProgress() {
     if (progressShown_) {
         std::fputc('\n', stderr);

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class CliPrompts : public DocumentPrompts {
 public:
@@ -17,6 +18,10 @@ public:
     std::optional<int> askVerticalFieldOfView(int proposedDegrees) override;
     void showFileError(const ioException& error) override;
     void progress(int done, int total) override;
+    void pictureRead(const PictureOutcome& outcome) override;
+
+    // The picture files read so far, in the order read.
+    const std::vector<PictureOutcome>& picturesRead() const { return pictures_; }
 
     // What the progress line says is going on ("reading sky_FR.png").
     void setActivity(std::string activity) { activity_ = std::move(activity); }
@@ -30,6 +35,7 @@ private:
     std::optional<int> verticalFieldOfView_;
     bool terminal_;
     bool progressShown_ = false;
+    std::vector<PictureOutcome> pictures_;
 };
 
 // Shows every message box of the core as a line on standard error.

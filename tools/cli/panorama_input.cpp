@@ -39,6 +39,55 @@ namespace {
 
 constexpr std::string_view templatePrefix = "@template:";
 
+std::string sizeText(IntSize size) {
+    return std::to_string(size.width) + " x " + std::to_string(size.height);
+}
+
+// The editor takes a panorama whatever its pictures held; a batch run must not pass off a
+// picture it could not decode, or faces without pixels, as a good conversion. Faces left
+// blank and faces of different sizes are told, and the run goes on.
+bool checkPictures(const CliPrompts& prompts, const PaintedSixImage& document,
+                   const std::string& input) {
+    const std::vector<PictureOutcome>& pictures = prompts.picturesRead();
+    for (const PictureOutcome& picture : pictures) {
+        if (picture.kind == PictureOutcome::Kind::Incomplete) {
+            std::fprintf(stderr, "%s\n",
+                         ioException(picture.fileName, ioException::Reading).what());
+            return false;
+        }
+    }
+    std::string sizes;
+    bool sizesDiffer = false;
+    const PictureOutcome* first = nullptr;
+    for (const PictureOutcome& picture : pictures) {
+        if (!picture.face) {
+            continue;
+        }
+        if (picture.kind == PictureOutcome::Kind::Unreadable) {
+            std::fprintf(stderr, "halvoren-cli: %s left blank (%s)\n", picture.fileName.c_str(),
+                         picture.text.c_str());
+            continue;
+        }
+        if (first == nullptr) {
+            first = &picture;
+        }
+        sizesDiffer = sizesDiffer || picture.size != first->size;
+        sizes += (sizes.empty() ? "" : ", ") + picture.fileName + " " + sizeText(picture.size);
+    }
+    if (sizesDiffer) {
+        std::fprintf(stderr, "halvoren-cli: the faces differ in size: %s\n", sizes.c_str());
+    }
+    for (CubeFace face : allCubeFaces) {
+        const IntSize size = document.faceSize(face);
+        if (size.width <= 0 || size.height <= 0) {
+            std::fprintf(stderr, "halvoren-cli: %s: the panorama's faces have no pixels (%s)\n",
+                         input.c_str(), sizeText(size).c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<InputPanorama> readInput(CliPrompts& prompts, const std::string& input,
@@ -56,6 +105,9 @@ std::optional<InputPanorama> readInput(CliPrompts& prompts, const std::string& i
         }
         panorama.fileName = templateFile(name).value_or(name);
         panorama.openIndex = templateOpenType(panorama.fileName);
+        if (!checkPictures(prompts, *panorama.document, input)) {
+            return std::nullopt;
+        }
         return panorama;
     }
     const FileTypeTable& table = standardFileTypes();
@@ -70,5 +122,8 @@ std::optional<InputPanorama> readInput(CliPrompts& prompts, const std::string& i
         return std::nullopt;
     }
     prompts.endProgress();
+    if (!checkPictures(prompts, *panorama.document, input)) {
+        return std::nullopt;
+    }
     return panorama;
 }

@@ -39,6 +39,7 @@ struct InputPanorama {
 };
 
 // Reads INPUT as the open type openIndex (−1: found from the name); none after the error
-// was printed.
+// was printed. A picture its reader could not decode to its end, or faces without pixels,
+// fail the read; faces left blank or of different sizes are told on standard error.
 std::optional<InputPanorama> readInput(CliPrompts& prompts, const std::string& input,
                                        int openIndex);

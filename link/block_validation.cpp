@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr const char* badCanvasSizeText = "Halvoren received a bad canvas size; command cancelled.";
 constexpr const char* badTileText = "Halvoren received a bad tile rectangle; command cancelled.";
 constexpr const char* badFaceSizeText = "Halvoren received a bad face size; command cancelled.";
 constexpr const char* badTemplateText = "Halvoren received a bad template name; command cancelled.";

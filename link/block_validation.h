@@ -9,6 +9,10 @@
 
 #include <string_view>
 
+// The refusal of a canvas size that cannot be taken.
+inline constexpr const char* badCanvasSizeText =
+    "Halvoren received a bad canvas size; command cancelled.";
+
 // A canvas side must fit a TileRect.
 inline constexpr std::int32_t largestCanvasSide = 32767;
 // The face sizes a new empty panorama may be asked for, as in the New Panorama dialog.

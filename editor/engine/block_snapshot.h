@@ -21,12 +21,19 @@ private:
 };
 
 // Why a received step cannot be used, or none: the canvas size and tile and, for a new empty
-// panorama, the face size (as the link checks them), a view angle or, for a shift, a multiplier
-// that is not a number, or a canvas other than currentCanvas that is larger than the memory left.
+// panorama, the face size (as the link checks them), a canvas with sides outside the Choose
+// size dialog's or more pixels than the editor renders in a second or so, a view angle or, for a
+// shift, a multiplier that is not a number, or a canvas other than currentCanvas that is larger
+// than the memory left.
 const char* checkReceivedStep(const IPCBlock& header, IntSize currentCanvas);
 
-// Why the canvas size the block names cannot be rendered and sent, or none.
+// Why the canvas size the block names cannot be rendered and sent, or none: the checks of
+// checkReceivedStep on the canvas size.
 const char* checkCanvasToSend(const IPCBlock& header);
+
+// Why a view that a shift of received values arrived at cannot be taken, or none: an angle
+// that is no longer a finite number.
+const char* checkShiftedView(float heading, float pitch);
 
 // Whether the canvas, at 4 bytes a pixel, fits into the memory the system can still give;
 // true when that cannot be told.

@@ -294,8 +294,15 @@ void EditorEngine::shiftView(const IPCBlock& header) {
     std::int32_t degrees = defaultShiftDegrees;
     readSettingNumber("shiftAmount", degrees, false, true);
     const float amount = float(degrees) * degreesToRadians;
-    setViewAngles(viewHeading_ + amount * header.headingMultiplier,
-                  viewPitch_ + amount * header.pitchMultiplier);
+    // Finite values can still add up to an infinite view: that view is refused, and the one
+    // the canvas had is kept.
+    const float heading = viewHeading_ + amount * header.headingMultiplier;
+    const float pitch = viewPitch_ + amount * header.pitchMultiplier;
+    if (const char* problem = checkShiftedView(heading, pitch)) {
+        abandon(problem);
+        return;
+    }
+    setViewAngles(heading, pitch);
     document_->setView(viewHeading_, viewPitch_);
     startSending(blockCanvasSize(header));
 }

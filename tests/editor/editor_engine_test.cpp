@@ -494,6 +494,11 @@ TEST_F(EditorEngineTest, BadValuesFromThePlugInEndTheExchange) {
         {{"canvas-width=-5"}, badSize},
         {{"canvas-width=0"}, badSize},
         {{"canvas-width=40000"}, badSize},
+        // Beyond what the Choose size dialog offers, or more pixels than an 8K canvas: refused
+        // before anything is rendered, however much memory is free.
+        {{"canvas-width=20000"}, badSize},
+        {{"canvas-width=32767", "canvas-height=32767"}, badSize},
+        {{"canvas-width=6000", "canvas-height=6000"}, badSize},
         {{"first-right=400"}, badTile},
         {{"first-right=0"}, badTile},
         {{commandArgument(cmdNewEmpty), "face=0", "kind=1", "apply=0"}, badFace},
@@ -522,6 +527,28 @@ TEST_F(EditorEngineTest, BadValuesFromThePlugInEndTheExchange) {
         {"in=" + canvas, "out=" + (folder / "out.bmp").string(), commandArgument(cmdShift), "h=1"});
     EXPECT_EQ(finishPlugin(plugin), 0);
     EXPECT_FLOAT_EQ(engine->viewHeading(), 45.0f * degreesToRadians);
+}
+
+TEST_F(EditorEngineTest, AShiftThatWouldMakeTheViewInfiniteIsRefused) {
+    usePaintProgramThatEnds();
+    ASSERT_EQ(start(), 0);
+    const std::string canvas = paintIntoFile({300, 100});
+    const std::string out = "out=" + (folder / "out.bmp").string();
+    // Each value is finite; the heading plus 45 degrees times the multiplier is not.
+    ChildProcess hostile =
+        startPlugin({"in=" + canvas, out, "command=21", "h=1e38", "heading=3.4e38"});
+    EXPECT_EQ(finishPlugin(hostile), 3);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "Halvoren received a bad view angle; command cancelled.");
+    EXPECT_TRUE(std::isfinite(engine->viewHeading()));
+    EXPECT_TRUE(std::isfinite(engine->channel()->block().heading));
+    EXPECT_EQ(engine->transferMode(), TransferMode::Receiving);
+    // The next run is not refused, and a view set by hand holds.
+    ChildProcess next = startPlugin({"in=" + canvas, out, "command=21", "h=1"});
+    EXPECT_EQ(finishPlugin(next), 0);
+    EXPECT_TRUE(std::isfinite(engine->viewHeading()));
+    engine->setView(0.0f, 0.0f);
+    EXPECT_EQ(engine->viewHeading(), 0.0f);
 }
 
 TEST_F(EditorEngineTest, ClosingAsksToSaveDeletesTheCanvasAndCancelsAWaitingRun) {

@@ -4,11 +4,13 @@
 //
 //   editor_test_plugin in=CANVAS.bmp out=VIEW.bmp command=N [h=M] [p=M] [apply=0|1]
 //                      [kind=K] [face=SIDE] [template=NAME] [abort=FIFO]
-//                      [canvas-width=W] [first-right=R] [pitch=RADIANS]
+//                      [canvas-width=W] [canvas-height=H] [first-right=R] [heading=RADIANS]
+//                      [pitch=RADIANS]
 //
 // A line written into the FIFO while it waits cancels the run, as a user's abort in the paint
-// program does. canvas-width and first-right claim another canvas width or first tile's right
-// edge than the picture has, and pitch writes a view pitch, as a broken plug-in would. It writes
+// program does. canvas-width, canvas-height and first-right claim another canvas size or first
+// tile's right edge than the picture has, and heading and pitch write a view, as a broken or
+// hostile plug-in would. It writes
 // the view received and, into OUT.txt, "heading=H pitch=P" of it, and exits 0; 3 when the run was
 // cancelled, 4 when the editor went away, 2 when the run could not start.
 #include "base/io_exception.h"
@@ -89,10 +91,13 @@ int main(int argc, char** argv) {
     std::strncpy(block.templateName, values["template"].c_str(), templateNameRoom - 1);
     const IntSize size = canvas->size();
     block.canvasWidth = std::int32_t(number("canvas-width", size.width));
+    if (values.count("heading")) {
+        block.heading = std::strtof(values["heading"].c_str(), nullptr);
+    }
     if (values.count("pitch")) {
         block.pitch = std::strtof(values["pitch"].c_str(), nullptr);
     }
-    block.canvasHeight = size.height;
+    block.canvasHeight = std::int32_t(number("canvas-height", size.height));
 
     const bool claimRight = values.count("first-right") != 0;
     const auto firstRight = std::int16_t(number("first-right", 0));

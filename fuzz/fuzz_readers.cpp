@@ -9,6 +9,8 @@
 #include "codecs/png_codec.h"
 #include "codecs/tga_codec.h"
 #include "fuzz_support.h"
+#include "image/loading/image_loaders.h"
+#include "platform/resource_bundle.h"
 
 #include <new>
 #include <span>
@@ -52,6 +54,20 @@ void runReader(const std::uint8_t* data, std::size_t size) {
     parseActColours(bytes);
 #elif FUZZ_READER == 8
     parsePalColours(std::string_view(reinterpret_cast<const char*>(data), size));
+#elif FUZZ_READER == 9
+    // The loader of the program's own pictures, with its real checks: the first byte picks
+    // the type ("BITMAP24" or "TARGA32"), the rest is the resource's bytes.
+    if (bytes.empty()) {
+        return;
+    }
+    const EmbeddedResource resource{"fuzz", (bytes[0] & 1) != 0 ? "TARGA32" : "BITMAP24",
+                                    bytes.subspan(1)};
+    const ResourceBundle bundle{std::span(&resource, 1)};
+    if (resource.type == "TARGA32") {
+        loadBGRAImageResource(bundle, "fuzz", "TARGA32");
+    } else {
+        loadRawImageResource(bundle, "fuzz");
+    }
 #else
 #error "FUZZ_READER names no reader"
 #endif

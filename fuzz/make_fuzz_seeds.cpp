@@ -1,14 +1,19 @@
 // Writes the seed corpus of every fuzz target into the folder given: small valid pictures
 // of each kind the readers take, made with the project's own writers where there is one.
-//   make_fuzz_seeds OUT  →  OUT/bmp, OUT/dib, OUT/tga, OUT/pcx, OUT/jpeg, OUT/png, OUT/act, OUT/pal
+//   make_fuzz_seeds OUT  →  OUT/bmp, OUT/dib, OUT/tga, OUT/pcx, OUT/jpeg, OUT/png, OUT/act,
+//                          OUT/pal, OUT/resource, OUT/block
+#include "base/int_size.h"
 #include "codecs/bmp_codec.h"
 #include "codecs/jpeg_codec.h"
 #include "codecs/pcx_codec.h"
 #include "codecs/png_codec.h"
 #include "codecs/quake_palette.h"
 #include "codecs/tga_codec.h"
+#include "link/ipc_block.h"
 
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -107,6 +112,29 @@ Bytes pcxHeader(int bits, int planes, int width, int height, int bytesPerLine) {
     return b;
 }
 
+// The header of a block as a plug-in leaves it at its first tile, then the canvas size the
+// editor holds.
+Bytes blockHeader(std::int32_t command, IntSize canvas, TileRect tile, IntSize current) {
+    IPCBlock header{};
+    header.version = ipcVersion;
+    header.applyPaint = 1;
+    header.command = command;
+    header.canvasKind = command == cmdShift ? paintedCanvas : commandCanvas;
+    header.headingMultiplier = 1.0f;
+    header.heading = 0.5f;
+    header.pitch = -0.25f;
+    header.canvasWidth = canvas.width;
+    header.canvasHeight = canvas.height;
+    header.newFaceSize = 512;
+    header.tile = tile;
+    std::strcpy(header.templateName, "graded_sky_FR.png");
+    Bytes b(offsetof(IPCBlock, pixels) + 8);
+    std::memcpy(b.data(), &header, offsetof(IPCBlock, pixels));
+    put(b, offsetof(IPCBlock, pixels), std::uint32_t(current.width), 4);
+    put(b, offsetof(IPCBlock, pixels) + 4, std::uint32_t(current.height), 4);
+    return b;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -115,7 +143,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path out = argv[1];
-    for (const char* kind : {"bmp", "dib", "tga", "pcx", "jpeg", "png", "act", "pal"}) {
+    for (const char* kind :
+         {"bmp", "dib", "tga", "pcx", "jpeg", "png", "act", "pal", "resource", "block"}) {
         fs::create_directories(out / kind);
     }
     const Bytes face = picture(5, 3, 3);
@@ -160,5 +189,19 @@ int main(int argc, char** argv) {
     save(out / "act/short.act", {255, 0, 0, 0, 255, 0, 7});
     const std::string pal = "JASC-PAL\n0100\n4\n0 0 0\n255 255 255\n300 -1 7\n12 34 56\n";
     save(out / "pal/jasc.pal", Bytes(pal.begin(), pal.end()));
+
+    // A resource seed is its type's byte (0: BITMAP24, 1: TARGA32), then the resource.
+    for (const auto& entry : fs::directory_iterator(out / "bmp")) {
+        save(out / "resource" / entry.path().filename(), append({0}, load(entry.path())));
+    }
+    for (const auto& entry : fs::directory_iterator(out / "tga")) {
+        save(out / "resource" / entry.path().filename(), append({1}, load(entry.path())));
+    }
+
+    save(out / "block/shift-first-tile", blockHeader(cmdShift, {600, 300}, {0, 0, 256, 256}, {}));
+    save(out / "block/shift-last-tile",
+         blockHeader(cmdShift, {600, 300}, {256, 512, 300, 600}, {600, 300}));
+    save(out / "block/new-empty", blockHeader(cmdNewEmpty, {64, 64}, {0, 0, 64, 64}, {}));
+    save(out / "block/open-template", blockHeader(cmdOpenTemplate, {9, 9}, {0, 0, 9, 9}, {}));
     return 0;
 }

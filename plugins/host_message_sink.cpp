@@ -89,17 +89,11 @@ HostMessageScope::~HostMessageScope() {
     setMessageSink(std::move(previous_));
 }
 
-int showHostDialog(const FilterPlatformData* platformData, const HostDialog& dialog,
-                   int defaultId) {
+int showHostDialog(const FilterPlatformData* platformData, const HostDialog& dialog) {
     const HostUserInterface* table = hostUserInterface(platformData);
-    if (table != nullptr && table->dialogBox != nullptr) {
-        return table->dialogBox(table->context, platformData->hostWindow, &dialog);
+    if (table == nullptr || table->dialogBox == nullptr) {
+        // A host without a dialog function cannot show it, as a host whose function fails.
+        return -1;
     }
-    std::string text = std::string(dialog.caption) + ":";
-    for (std::int32_t i = 0; i < dialog.controlCount; ++i) {
-        text += "\n";
-        text += dialog.controls[i].text;
-    }
-    std::fprintf(stderr, "%s\n", text.c_str());
-    return defaultId;
+    return table->dialogBox(table->context, platformData->hostWindow, &dialog);
 }

@@ -22,7 +22,6 @@ private:
     MessageSink previous_;
 };
 
-// Runs one of the plug-in's dialogs through the host; answers the id it ended with, -1 when
-// the host could not show it, or defaultId (after writing the dialog to standard error) when
-// the host gives no table.
-int showHostDialog(const FilterPlatformData* platformData, const HostDialog& dialog, int defaultId);
+// Runs one of the plug-in's dialogs through the host; answers the id it ended with, or -1
+// when the host could not show it or gives no dialog function (or no table at all).
+int showHostDialog(const FilterPlatformData* platformData, const HostDialog& dialog);

@@ -37,5 +37,5 @@ const HostDialog& watermarkMismatchDialog() {
 }
 
 int askWatermarkMismatch(const FilterPlatformData* platformData) {
-    return showHostDialog(platformData, mismatchDialog, mismatchCancel);
+    return showHostDialog(platformData, mismatchDialog);
 }

@@ -8,6 +8,6 @@
 // The dialog as the plug-in's resource describes it.
 const HostDialog& watermarkMismatchDialog();
 
-// Shows the dialog owned by the host window; answers the button chosen (the default,
-// cancel, without a host table), or -1 when the host could not show it.
+// Shows the dialog owned by the host window; answers the button chosen, or -1
+// (mismatchNotShown) when the host could not show it or has no dialog function.
 int askWatermarkMismatch(const FilterPlatformData* platformData);

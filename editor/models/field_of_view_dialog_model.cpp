@@ -15,7 +15,7 @@ DialogOutcome FieldOfViewDialogModel::buttonClicked(int id) {
     }
     const std::optional<int> degrees = acceptedDegrees(controls_.text(degreesEdit));
     if (!degrees) {
-        showModuleMessage(fieldOfViewRangeText, MessageIcon::Warning);
+        showModuleMessage(fieldOfViewRangeText);
         return DialogOutcome::Open;
     }
     degrees_ = *degrees;

@@ -47,6 +47,7 @@ public:
     }
 
     void giveInput(int descriptor) { table_.inputDescriptor = descriptor; }
+    void removeDialogFunction() { table_.dialogBox = nullptr; }
 
     std::vector<Box> boxes;
     std::vector<std::string> dialogs;
@@ -206,36 +207,47 @@ TEST_F(PluginEntry, OtherSelectorsChangeNothing) {
 }
 
 TEST_F(PluginEntry, ADialogTheHostCannotShowIsReportedAndTheCanvasGoesOut) {
-    TestEditor editor;
-    editor.handOver(0.0f, 0.0f, {8, 8});
-    const FilterEntry right = load("HalvorenRight");
-    const int input = eventfd(1, EFD_CLOEXEC);
-    ui.giveInput(input);
-    record.wholeSize = {8, 8};
-    // The test is the host: the output buffer is there before the plug-in asks for it.
-    std::vector<std::uint8_t> output(8 * 8 * 3);
-    record.advanceState = [] { return std::int16_t(0); };
-    ASSERT_EQ(call(right, filterSelectorPrepare), 0);
-    ASSERT_EQ(call(right, filterSelectorStart), 0);
-    std::vector<std::uint8_t> canvas(8 * 8 * 3, 0x55);
-    record.inData = canvas.data();
-    record.inRowBytes = 8 * 3;
-    record.inColumnBytes = 3;
-    record.outData = output.data();
-    record.outRowBytes = 8 * 3;
+    // A host whose dialog function fails, and one that has none.
+    for (const bool hasDialogFunction : {true, false}) {
+        SCOPED_TRACE(hasDialogFunction ? "dialog function fails" : "no dialog function");
+        RecordingInterface host;
+        if (!hasDialogFunction) {
+            host.removeDialogFunction();
+        }
+        record.platformData = &host.platform;
+        TestEditor editor;
+        editor.handOver(0.0f, 0.0f, {8, 8});
+        const FilterEntry right = load("HalvorenRight");
+        const int input = eventfd(1, EFD_CLOEXEC);
+        host.giveInput(input);
+        record.wholeSize = {8, 8};
+        // The test is the host: the output buffer is there before the plug-in asks for it.
+        std::vector<std::uint8_t> output(8 * 8 * 3);
+        record.advanceState = [] { return std::int16_t(0); };
+        ASSERT_EQ(call(right, filterSelectorPrepare), 0);
+        ASSERT_EQ(call(right, filterSelectorStart), 0);
+        std::vector<std::uint8_t> canvas(8 * 8 * 3, 0x55);
+        record.inData = canvas.data();
+        record.inRowBytes = 8 * 3;
+        record.inColumnBytes = 3;
+        record.outData = output.data();
+        record.outRowBytes = 8 * 3;
 
-    // The canvas goes out with its paint; the host, closed meanwhile, ends the wait.
-    EXPECT_EQ(call(right, filterSelectorContinue), 1);
-    EXPECT_EQ(ui.dialogs, std::vector<std::string>{"WMARK_BAD"});
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text.rfind("WATERMARKMISMATCH dialog:\n", 0), 0u) << ui.boxes[0].text;
-    EXPECT_EQ(editor.block().tile, (TileRect{0, 0, 8, 8}));
-    EXPECT_EQ(editor.block().applyPaint, 1u);
-    EXPECT_EQ(editor.block().canvasKind, paintedCanvas);
-    EXPECT_EQ(editor.block().pixels[0], 0x55);
-    EXPECT_EQ(record.inRect.right | record.outRect.right, 0);
-    EXPECT_EQ(call(right, filterSelectorFinish), 0);
-    close(input);
+        // The canvas goes out with its paint; the host, closed meanwhile, ends the wait.
+        EXPECT_EQ(call(right, filterSelectorContinue), 1);
+        EXPECT_EQ(host.dialogs, hasDialogFunction ? std::vector<std::string>{"WMARK_BAD"}
+                                                  : std::vector<std::string>{});
+        ASSERT_EQ(host.boxes.size(), 1u);
+        EXPECT_EQ(host.boxes[0].text.rfind("WATERMARKMISMATCH dialog:\n", 0), 0u)
+            << host.boxes[0].text;
+        EXPECT_EQ(editor.block().tile, (TileRect{0, 0, 8, 8}));
+        EXPECT_EQ(editor.block().applyPaint, 1u);
+        EXPECT_EQ(editor.block().canvasKind, paintedCanvas);
+        EXPECT_EQ(editor.block().pixels[0], 0x55);
+        EXPECT_EQ(record.inRect.right | record.outRect.right, 0);
+        EXPECT_EQ(call(right, filterSelectorFinish), 0);
+        close(input);
+    }
 }
 
 TEST_F(PluginEntry, AHostThatGivesNoOutputEndsTheExchangeWithItsError) {

@@ -34,6 +34,10 @@ TEST(FieldOfViewDialog, OkAcceptsOneTo179AndOtherwiseShowsTheRangeMessage) {
         std::vector<std::string> texts;
         for (const Message& message : shown.shown) {
             texts.push_back(message.text);
+            // A plain box: OK alone, no icon, the program's path as its caption.
+            EXPECT_EQ(message.icon, MessageIcon::None) << c.text;
+            EXPECT_EQ(message.buttons, MessageButtons::Ok) << c.text;
+            EXPECT_EQ(message.caption, moduleCaption()) << c.text;
         }
         EXPECT_EQ(texts, expected) << c.text;
     }

@@ -1,5 +1,6 @@
 #include "link/channel_names.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 std::string linkName() {
@@ -13,6 +14,9 @@ std::string eventName(const std::string& link, ChannelEvent event) {
     return link + suffixes[static_cast<std::size_t>(event)];
 }
 
-std::string doorbellName(const std::string& link, bool editorSide, std::uint32_t processId) {
-    return link + (editorSide ? "_app_" : "_plugin_") + std::to_string(processId);
+std::string doorbellName(const std::string& link, bool editorSide, std::uint32_t processId,
+                         std::uint64_t token) {
+    char tail[24];
+    std::snprintf(tail, sizeof tail, "_%016llx", static_cast<unsigned long long>(token));
+    return link + (editorSide ? "_app_" : "_plugin_") + std::to_string(processId) + tail;
 }

@@ -16,5 +16,9 @@ inline constexpr std::size_t channelEventCount = 6;
 
 std::string eventName(const std::string& link, ChannelEvent event);
 
-// Each side's doorbell is named after its process, so that several channels may coexist.
-std::string doorbellName(const std::string& link, bool editorSide, std::uint32_t processId);
+// Each side's doorbell is named after its process, so that several channels may coexist, and
+// after a random token that only the user's own processes can read (the side keeps it in an
+// event object, mode 0600). A doorbell is a socket in the abstract namespace, where any local
+// user may bind any name: a name nobody else can know is one nobody else can take first.
+std::string doorbellName(const std::string& link, bool editorSide, std::uint32_t processId,
+                         std::uint64_t token);

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <random>
 
 namespace {
 
@@ -78,6 +79,26 @@ struct ChannelBuilder {
         }
     }
 
+    // Binds this side's doorbell under a fresh random token, and leaves the token where the
+    // other side looks for it. A name that is taken (which nobody can aim at) takes another.
+    static bool bindDoorbell(IPCChannel& channel, bool creating) {
+        std::random_device random;
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            const std::uint64_t token = (std::uint64_t(random()) << 32) | random();
+            if (channel.doorbell_.bind(
+                    doorbellName(channel.link_, creating, thisProcessId(), token))) {
+                channel.doorbellToken_ = token;
+                channel.event(creating ? ChannelEvent::PluginRead : ChannelEvent::AppRead)
+                    .setTag(token);
+                return true;
+            }
+            if (errno != EADDRINUSE) {
+                return false;
+            }
+        }
+        return false;
+    }
+
     // Creates (editor) or opens (plug-in) the six events and binds this side's doorbell.
     static bool attach(IPCChannel& channel, bool creating) noexcept {
         bool done = true;
@@ -86,8 +107,7 @@ struct ChannelBuilder {
                 const std::string name = eventName(channel.link_, ChannelEvent(i));
                 done = creating ? channel.events_[i].create(name) : channel.events_[i].open(name);
             }
-            done = done &&
-                   channel.doorbell_.bind(doorbellName(channel.link_, creating, thisProcessId()));
+            done = done && bindDoorbell(channel, creating);
         } catch (...) {
             done = false;
         }
@@ -158,6 +178,11 @@ struct ChannelBuilder {
         channel.block_ = block;
         block->readFlag = 0;
         block->editorProcessId = thisProcessId();
+        // A peer may truncate the objects at any time; the editor must live through it.
+        memory.guardAgainstShrinking();
+        for (NamedEvent& event : channel.events_) {
+            event.guardAgainstShrinking();
+        }
         channel.setAndRing(ChannelEvent::AppRead); // a plug-in may write first
         return block->version != ipcVersion ? editorVersionText : nullptr;
     }
@@ -255,4 +280,32 @@ void IPCChannel::closeChannel() noexcept {
     peerProcessId_ = 0;
     doorbell_.close();
     mapping_.close();
+}
+
+bool IPCChannel::repairIfShrunk() noexcept {
+    bool shrunk = false;
+    for (NamedEvent& event : events_) {
+        if (event.shrunk()) {
+            shrunk = true;
+            event.repair();
+        }
+    }
+    if (shrunk) {
+        // The doorbell tokens may have gone with the events: both sides' are known here.
+        event(ownTokenEvent()).setTag(doorbellToken_);
+        if (peerDoorbellToken_ != 0) {
+            event(peerTokenEvent()).setTag(peerDoorbellToken_);
+        }
+    }
+    if (mapping_.shrunk()) {
+        shrunk = true;
+        if (mapping_.repair()) {
+            // What the truncation took from the header is written again; the rest is the
+            // exchange's, which is refused.
+            block_->version = ipcVersion;
+            (side_ == editorSide ? block_->editorProcessId : block_->pluginProcessId) =
+                thisProcessId();
+        }
+    }
+    return shrunk;
 }

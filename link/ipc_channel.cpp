@@ -116,6 +116,10 @@ bool IPCChannel::wait(Operation operation, int inputDescriptor) noexcept {
     bool peerEnded = false;
     bool inputArrived = false;
     for (;;) {
+        if (repairIfShrunk()) {
+            abandonExchange(shrunkBlockText);
+            return false;
+        }
         const Seen seen = look(operation, peerEnded);
         if (seen != Seen::Nothing) {
             return conclude(operation, seen);
@@ -167,6 +171,10 @@ bool IPCChannel::wait(Operation operation, int inputDescriptor) noexcept {
 
 IPCChannel::Check IPCChannel::check(Operation operation) noexcept {
     if (!isOpen()) {
+        return Check::Aborted;
+    }
+    if (repairIfShrunk()) {
+        abandonExchange(shrunkBlockText);
         return Check::Aborted;
     }
     const int peer = peerProcess();
@@ -275,10 +283,13 @@ void IPCChannel::ringPeer() noexcept {
     if (peer == 0) {
         return;
     }
-    if (peer != peerDoorbellId_) {
+    // The peer's token lies beside the read event it waits for.
+    const std::uint64_t token = event(peerTokenEvent()).tag();
+    if (peer != peerDoorbellId_ || token != peerDoorbellToken_) {
         try {
-            peerDoorbell_ = doorbellName(link_, side_ != editorSide, peer);
+            peerDoorbell_ = doorbellName(link_, side_ != editorSide, peer, token);
             peerDoorbellId_ = peer;
+            peerDoorbellToken_ = token;
         } catch (...) {
             return;
         }

@@ -23,6 +23,10 @@
 #include <memory>
 #include <string>
 
+// The refusal of an exchange whose block or events another program cut short.
+inline constexpr const char* shrunkBlockText =
+    "Halvoren's shared memory was cut short by another program; command cancelled.";
+
 class IPCChannel {
 public:
     enum Side : std::int32_t { pluginSide = 0, editorSide = 1 };
@@ -72,6 +76,13 @@ public:
     // Ends this side's use of the channel; also done by the destructor.
     void closeChannel() noexcept;
 
+    // Whether another process cut the block or an event short (truncated its object) since
+    // the last look: each is given back its size and mapped again, and the block its version
+    // and this side's process id; the caller then refuses the current exchange. The editor's
+    // mappings are guarded (shrink_guard.h), so that a touch of a shrunk one reads zeros
+    // until then instead of ending the program. Waits and checks look by themselves.
+    bool repairIfShrunk() noexcept;
+
     // Ends the current exchange because of a bad value the other side wrote: shows text in
     // the module's message box, cancels the other side and marks the exchange cancelled.
     void abandonExchange(const char* text) noexcept;
@@ -101,6 +112,13 @@ private:
     bool conclude(Operation operation, Seen seen) noexcept;
     void setAndRing(ChannelEvent which) noexcept;
     void ringPeer() noexcept;
+    // The events that carry each side's doorbell token: the read event that side waits for.
+    ChannelEvent ownTokenEvent() const noexcept {
+        return side_ == editorSide ? ChannelEvent::PluginRead : ChannelEvent::AppRead;
+    }
+    ChannelEvent peerTokenEvent() const noexcept {
+        return side_ == editorSide ? ChannelEvent::AppRead : ChannelEvent::PluginRead;
+    }
     void trace(Operation operation, const char* outcome) const noexcept;
 
     Side side_ = pluginSide;
@@ -112,8 +130,10 @@ private:
 
     Doorbell doorbell_;
     std::string link_;
-    std::string peerDoorbell_; // name of the doorbell of peerDoorbellId_
+    std::uint64_t doorbellToken_ = 0;
+    std::string peerDoorbell_; // name of the doorbell of peerDoorbellId_ and its token
     std::uint32_t peerDoorbellId_ = 0;
+    std::uint64_t peerDoorbellToken_ = 0;
 };
 
 // The result of creating or opening the channel: a text for the user, or a channel.

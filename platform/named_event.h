@@ -17,7 +17,7 @@ public:
     // Removes the name; processes that have the event open keep it.
     static void remove(const std::string& name) noexcept { SharedMemory::remove(name); }
 
-    bool isOpen() const noexcept { return word_ != nullptr; }
+    bool isOpen() const noexcept { return layout_ != nullptr; }
 
     // Set and reset publish (and isSet acquires) what was written before them, so a side
     // that sees the event set also sees the data the event announces.
@@ -25,9 +25,25 @@ public:
     void reset() noexcept;
     bool isSet() const noexcept;
 
+    // A number kept beside the state for whoever shares the event (the link keeps the
+    // waiting side's doorbell token there); 0 until set.
+    void setTag(std::uint64_t tag) noexcept;
+    std::uint64_t tag() const noexcept;
+
+    // The event's word is a mapping another process may shrink (see SharedMemory).
+    bool guardAgainstShrinking() noexcept { return memory_.guardAgainstShrinking(); }
+    bool shrunk() const noexcept { return memory_.shrunk(); }
+    bool repair() noexcept { return memory_.repair(); }
+
     void close() noexcept;
 
 private:
+    struct Layout {
+        std::uint32_t word;
+        std::uint32_t reserved;
+        std::uint64_t tag;
+    };
+
     SharedMemory memory_;
-    std::uint32_t* word_ = nullptr;
+    Layout* layout_ = nullptr;
 };

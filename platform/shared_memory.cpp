@@ -1,5 +1,7 @@
 #include "platform/shared_memory.h"
 
+#include "platform/shrink_guard.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -156,6 +158,8 @@ bool SharedMemory::map() noexcept {
 
 bool SharedMemory::mapAt(std::size_t size) noexcept {
     if (data_ != nullptr) {
+        unguardMapping(guardSlot_);
+        guardSlot_ = -1;
         ::munmap(data_, mappedSize_);
         data_ = nullptr;
         mappedSize_ = 0;
@@ -166,11 +170,46 @@ bool SharedMemory::mapAt(std::size_t size) noexcept {
     }
     data_ = mapping;
     mappedSize_ = size;
+    if (guarded_) {
+        guardSlot_ = guardMapping(data_, mappedSize_);
+    }
+    return true;
+}
+
+bool SharedMemory::guardAgainstShrinking() noexcept {
+    guarded_ = true;
+    if (data_ != nullptr && guardSlot_ < 0) {
+        guardSlot_ = guardMapping(data_, mappedSize_);
+    }
+    return data_ == nullptr || guardSlot_ >= 0;
+}
+
+bool SharedMemory::shrunk() const noexcept {
+    return data_ != nullptr && (mappingFaulted(guardSlot_) || size() < mappedSize_);
+}
+
+bool SharedMemory::repair() noexcept {
+    if (data_ == nullptr || !descriptor_.valid()) {
+        return false;
+    }
+    if (size() < mappedSize_ && ::ftruncate(descriptor_.get(), off_t(mappedSize_)) != 0) {
+        return false;
+    }
+    // Over the zero pages a caught touch left, or over the old mapping: the same address.
+    void* mapping = ::mmap(data_, mappedSize_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED,
+                           descriptor_.get(), 0);
+    if (mapping == MAP_FAILED) {
+        return false;
+    }
+    clearMappingFault(guardSlot_);
     return true;
 }
 
 void SharedMemory::close() noexcept {
     const int savedError = errno;
+    unguardMapping(guardSlot_);
+    guardSlot_ = -1;
+    guarded_ = false;
     if (data_ != nullptr) {
         ::munmap(data_, mappedSize_);
         data_ = nullptr;

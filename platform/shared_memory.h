@@ -44,6 +44,16 @@ public:
     // Maps the object at its current size; false when it is empty.
     bool map() noexcept;
 
+    // Guards the mapping against the object being shrunk by another process (see
+    // shrink_guard.h); kept over later mappings until close.
+    bool guardAgainstShrinking() noexcept;
+    // Whether the object is now smaller than the mapping, or a touch beyond its end was
+    // caught since the mapping was made or last repaired.
+    bool shrunk() const noexcept;
+    // Gives the object back the size of the mapping (the lost part reads zero) and maps it
+    // again at the same address; false when that fails.
+    bool repair() noexcept;
+
     void* data() const noexcept { return data_; }
     std::size_t mappedSize() const noexcept { return mappedSize_; }
     bool isOpen() const noexcept { return descriptor_.valid(); }
@@ -57,4 +67,6 @@ private:
     FileDescriptor descriptor_;
     void* data_ = nullptr;
     std::size_t mappedSize_ = 0;
+    bool guarded_ = false;
+    int guardSlot_ = -1;
 };

@@ -205,6 +205,11 @@ bool EditorEngine::receivePass() {
         return check == IPCChannel::Check::Aborted;
     }
     const IPCBlock& header = snapshot_.take(channel_->block());
+    // A block cut short while it was copied reads as zeros: nothing of it is used.
+    if (channel_->repairIfShrunk()) {
+        abandon(shrunkBlockText);
+        return true;
+    }
     if (const char* problem = checkReceivedStep(header, document_->canvasSize())) {
         abandon(problem);
         return true;

@@ -2,11 +2,14 @@
 #include "link/ipc_channel.h"
 #include "link/tile_iterator.h"
 #include "link_test_support.h"
+#include "platform/doorbell.h"
 #include "platform/named_event.h"
 #include "platform/shared_memory.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <array>
@@ -543,4 +546,77 @@ TEST_F(ChannelTest, NonBlockingChecksFollowTheEvents) {
     EXPECT_EQ(joinPeer(plugin), 0);
     EXPECT_EQ(channel.checkToRead(), IPCChannel::Check::Aborted);
     EXPECT_EQ(channel.block().command, cmdPeerGone);
+}
+
+// Another program of the user may truncate the shared objects to nothing. The editor must not
+// die of it: it reads zeros, refuses the exchange, gives the objects back their size and goes on.
+TEST_F(ChannelTest, ObjectsCutShortByAPeerAreRefusedAndRepaired) {
+    const struct {
+        const char* name;
+        std::string object;
+    } cases[] = {
+        {"the block", linkName()},
+        {"an event", eventName(linkName(), ChannelEvent::PluginWrite)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        shownTexts.clear();
+        ChannelOpening editor = createChannel();
+        ASSERT_TRUE(editor.channel) << editor.text;
+        IPCChannel& channel = *editor.channel;
+        const int object = shm_open(("/" + c.object).c_str(), O_RDWR, 0);
+        ASSERT_GE(object, 0);
+        ASSERT_EQ(ftruncate(object, 0), 0);
+        close(object);
+        // Touching the block or the events reads zeros instead of ending the program.
+        EXPECT_EQ(channel.block().pluginProcessId, 0u);
+        EXPECT_EQ(channel.checkToRead(), IPCChannel::Check::Aborted);
+        EXPECT_EQ(shownTexts, std::vector<std::string>{shrunkBlockText});
+        SharedMemory shared;
+        ASSERT_EQ(shared.openExisting(c.object), SharedMemory::Result::Done);
+        EXPECT_GT(shared.size(), 0u);
+        EXPECT_EQ(channel.block().version, 100);
+        EXPECT_EQ(channel.block().editorProcessId, std::uint32_t(getpid()));
+
+        // The link works again: a plug-in's tile comes through.
+        channel.resetEvents();
+        const pid_t plugin = runPeer([] {
+            ChannelOpening opened = openChannel();
+            if (!opened.channel || !opened.channel->waitToWrite()) {
+                return 1;
+            }
+            opened.channel->block().canvasWidth = 77;
+            opened.channel->doneWriting();
+            return 0;
+        });
+        EXPECT_EQ(joinPeer(plugin), 0);
+        EXPECT_TRUE(channel.waitToRead());
+        EXPECT_EQ(channel.block().canvasWidth, 77);
+        channel.closeChannel();
+    }
+}
+
+// Doorbells are sockets in the abstract namespace, which any local user may bind. A stranger
+// who binds the names a doorbell of the coming processes would have had (link, side and process
+// id) stops nobody: the name carries a token that only the user's processes can read.
+TEST_F(ChannelTest, DoorbellNamesTakenByAStrangerDoNotStopTheEditor) {
+    const pid_t editor = runPeer([] {
+        const std::string guessable = linkName() + "_app_" + std::to_string(getpid());
+        Doorbell squatter;
+        if (!squatter.bind(guessable)) {
+            return 1;
+        }
+        ChannelOpening opened = createChannel();
+        if (!opened.channel) {
+            return 2;
+        }
+        // The editor's token is where a plug-in of the user looks for it.
+        NamedEvent read;
+        if (!read.open(eventName(linkName(), ChannelEvent::PluginRead)) || read.tag() == 0) {
+            return 3;
+        }
+        opened.channel->closeChannel();
+        return 0;
+    });
+    EXPECT_EQ(joinPeer(editor), 0);
 }

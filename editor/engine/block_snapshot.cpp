@@ -16,7 +16,7 @@ constexpr const char* badAngleText = "Halvoren received a bad view angle; comman
 
 // A canvas larger than the user could choose in the Choose size dialog, or with more pixels
 // than an 8K UHD canvas (7680 x 4320) and a little more, is refused before anything is
-// allocated or rendered: such a canvas renders in about a second here and, with what the
+// allocated or rendered: such a canvas renders in a few seconds here and, with what the
 // paint-back keeps beside it, takes a few hundred megabytes. Its side alone is no limit
 // that matters: 19999 x 19999 would take the better part of a minute and gigabytes.
 constexpr std::int64_t largestCanvasPixels = std::int64_t(1) << 25;

@@ -22,7 +22,7 @@ private:
 
 // Why a received step cannot be used, or none: the canvas size and tile and, for a new empty
 // panorama, the face size (as the link checks them), a canvas with sides outside the Choose
-// size dialog's or more pixels than the editor renders in a second or so, a view angle or, for a
+// size dialog's or more pixels than the editor renders in a few seconds, a view angle or, for a
 // shift, a multiplier that is not a number, or a canvas other than currentCanvas that is larger
 // than the memory left.
 const char* checkReceivedStep(const IPCBlock& header, IntSize currentCanvas);

@@ -23,12 +23,7 @@ std::unique_ptr<ControlBar> laidOutBar(PixelTransfer& target) {
     setModuleResources(&editorResources());
     auto bar = std::make_unique<ControlBar>([] { return IntSize{1920, 1050}; });
     bar->layoutControlBar(client);
-    const RawImage& background = bar->background();
-    for (int y = 0; y < client.height; y += background.height) {
-        for (int x = 0; x < client.width; x += background.width) {
-            target.drawBGR({x, y}, background);
-        }
-    }
+    target.tileBGR(client, bar->background());
     bar->widgets().drawAll(target, true, client);
     return bar;
 }

@@ -55,10 +55,17 @@ struct Window {
         return true;
     }
 
+    ~Window() {
+        if (frame->makeCurrent()) {
+            transfer.releaseGLObjects();
+        }
+    }
+
     ViewScene scene{[] { return IntSize{4096, 4096}; }};
     IntSize client;
     std::unique_ptr<GLDIBImage> frame;
-    GLPixelTransfer transfer;
+    // As the window's: its texture kept in the one context.
+    GLPixelTransfer transfer{GLPixelTransfer::GLObjects::KeptInOneContext};
 };
 
 void viewRender(benchmark::State& state, bool preview) {

@@ -13,6 +13,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QOpenGLContext>
 #include <QPointer>
 #include <QScreen>
 #include <QStyleHints>
@@ -58,12 +59,23 @@ ViewWidget::ViewWidget(QWidget* parent) : QOpenGLWidget(parent) {
 }
 
 ViewWidget::~ViewWidget() {
+    disconnect(contextGoing_);
     makeCurrent();
+    transfer_.releaseGLObjects();
     scene_.frame().setDocument(nullptr);
     doneCurrent();
 }
 
 void ViewWidget::initializeGL() {
+    disconnect(contextGoing_);
+    contextGoing_ = connect(
+        context(), &QOpenGLContext::aboutToBeDestroyed, this,
+        [this] {
+            makeCurrent();
+            transfer_.releaseGLObjects();
+            doneCurrent();
+        },
+        Qt::DirectConnection);
     glDisable(GL_DITHER);
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     scene_.controlBar().buildControlBar();

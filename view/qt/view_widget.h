@@ -131,7 +131,10 @@ private:
 
     bool formatChosen_ = false;
     ViewScene scene_{[this] { return fullScreenClientSize(); }};
-    GLPixelTransfer transfer_;
+    // Draws only in the widget's context, so it keeps its texture there.
+    GLPixelTransfer transfer_{GLPixelTransfer::GLObjects::KeptInOneContext};
+    // Releases the transfer's GL objects when Qt replaces or deletes the context.
+    QMetaObject::Connection contextGoing_;
     Navigator navigator_{*this};
     float heading_ = 0.0f;
     float pitch_ = 0.0f;

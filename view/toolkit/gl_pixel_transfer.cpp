@@ -7,8 +7,10 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <initializer_list>
+#include <span>
 
 namespace {
 
@@ -19,7 +21,7 @@ class PlainDrawingState {
 public:
     PlainDrawingState() {
         glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT | GL_POLYGON_BIT |
-                     GL_PIXEL_MODE_BIT);
+                     GL_PIXEL_MODE_BIT | GL_SCISSOR_BIT);
         for (GLenum capability :
              {GL_BLEND, GL_ALPHA_TEST, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_TEXTURE_1D, GL_TEXTURE_2D,
               GL_LIGHTING, GL_FOG, GL_COLOR_LOGIC_OP, GL_DITHER, GL_CULL_FACE, GL_POLYGON_SMOOTH,
@@ -36,39 +38,39 @@ public:
     PlainDrawingState& operator=(const PlainDrawingState&) = delete;
 };
 
-// Four-byte pixels, red first, of a rectangle onto the draw framebuffer at origin: copied by
-// the GPU from a texture made for this one transfer (Mesa's glDrawPixels costs more than ten
-// times as much and makes the next glFinish wait), or drawn with glDrawPixels where GL cannot
-// read from such a texture. Nothing of it outlives the call, so it serves any context.
-void drawRGBA(IntPoint origin, IntSize size, const std::uint8_t* pixels) {
-    PlainDrawingState drawing;
-    ImageTransferState transfer;
-    GLint previousRead = 0;
-    GLint previousTexture = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
-    GLuint texture = 0;
-    GLuint framebuffer = 0;
-    glGenTextures(1, &texture);
-    glGenFramebuffers(1, &framebuffer);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width, size.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 pixels);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    const bool readable = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (readable) {
-        glBlitFramebuffer(0, 0, size.width, size.height, origin.x, origin.y, origin.x + size.width,
-                          origin.y + size.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+// One row of three-byte pixels (red first or blue first) as four-byte ones, red first and
+// opaque, at to; returns the end of what it wrote. Each pixel is read as one 32-bit word with
+// the next pixel's first byte in its top, which the alpha replaces (blue first: the bytes
+// reversed and the top one shifted out): a handful of operations a pixel instead of a load
+// and a store a byte. The last pixel of a row may end the picture's memory, so its bytes are
+// taken one by one.
+std::uint8_t* opaqueRGBARow(const std::uint8_t* from, int width, bool redFirst, std::uint8_t* to) {
+    static_assert(std::endian::native == std::endian::little);
+    const int whole = width - 1;
+    if (redFirst) {
+        for (int x = 0; x < whole; ++x, from += 3, to += 4) {
+            std::uint32_t word = 0;
+            std::memcpy(&word, from, 4);
+            word |= 0xFF000000u;
+            std::memcpy(to, &word, 4);
+        }
+    } else {
+        for (int x = 0; x < whole; ++x, from += 3, to += 4) {
+            std::uint32_t word = 0;
+            std::memcpy(&word, from, 4);
+            word = (__builtin_bswap32(word) >> 8) | 0xFF000000u;
+            std::memcpy(to, &word, 4);
+        }
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previousRead));
-    glBindTexture(GL_TEXTURE_2D, GLuint(previousTexture));
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteTextures(1, &texture);
-    if (!readable) {
-        glWindowPos2i(origin.x, origin.y);
-        glDrawPixels(size.width, size.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    if (width > 0) {
+        const int red = redFirst ? 0 : 2;
+        to[0] = from[red];
+        to[1] = from[1];
+        to[2] = from[2 - red];
+        to[3] = 255;
+        to += 4;
     }
+    return to;
 }
 
 // The part of a rectangle inside a frame of that size, as lower-left and upper-right
@@ -88,9 +90,29 @@ Span clipped(IntPoint origin, IntSize size, IntSize frame) {
             std::min(origin.y + size.height, frame.height)};
 }
 
+bool drawable(const BGRImage& picture) {
+    return picture.width > 0 && picture.height > 0 && picture.pixels != nullptr;
+}
+
 } // namespace
 
-GLPixelTransfer::GLPixelTransfer() = default;
+// Lets GL draw only inside clip, and inside the caller's scissor box if it set one (the
+// scissor comes back with the rest of PlainDrawingState).
+void GLPixelTransfer::clipWithScissor(Rectangle clip) {
+    Span span{clip.origin.x, clip.origin.y, clip.origin.x + clip.size.width,
+              clip.origin.y + clip.size.height};
+    if (glIsEnabled(GL_SCISSOR_TEST)) {
+        GLint box[4] = {};
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        span = {std::max(span.left, box[0]), std::max(span.bottom, box[1]),
+                std::min(span.right, box[0] + box[2]), std::min(span.top, box[1] + box[3])};
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(span.left, span.bottom, std::max(span.right - span.left, 0),
+              std::max(span.top - span.bottom, 0));
+}
+
+GLPixelTransfer::GLPixelTransfer(GLObjects objects) : objects_(objects) {}
 GLPixelTransfer::~GLPixelTransfer() = default;
 
 void GLPixelTransfer::setUpWindowCoordinates(IntSize clientSize) {
@@ -131,17 +153,25 @@ bool GLPixelTransfer::known(IntPoint origin, IntSize size) const {
     return true;
 }
 
-void GLPixelTransfer::markKnown(IntPoint origin, IntSize size) {
+void GLPixelTransfer::markKnown(IntPoint origin, IntSize size, bool isKnown) {
     const IntSize frame = copy_->pixels().size();
     const Span span = clipped(origin, size, frame);
     for (int y = span.bottom; y < span.top; ++y) {
         std::uint8_t* row = &known_[std::size_t(y) * std::size_t(frame.width)];
-        std::fill(row + span.left, row + span.right, std::uint8_t(1));
+        std::fill(row + span.left, row + span.right, std::uint8_t(isKnown));
+    }
+}
+
+void GLPixelTransfer::convertToScratch(const BGRImage& picture, bool redFirst) {
+    scratch_.resize(std::size_t(picture.width) * std::size_t(picture.height) * 4);
+    std::uint8_t* to = scratch_.data();
+    for (int y = 0; y < picture.height; ++y) {
+        to = opaqueRGBARow(picture.row(y), picture.width, redFirst, to);
     }
 }
 
 void GLPixelTransfer::drawPixels(IntPoint origin, const BGRImage& picture, bool redFirst) {
-    if (picture.width <= 0 || picture.height <= 0 || picture.pixels == nullptr) {
+    if (!drawable(picture)) {
         return;
     }
     SoftwareFrameBuffer& copy = copyForViewport();
@@ -151,20 +181,107 @@ void GLPixelTransfer::drawPixels(IntPoint origin, const BGRImage& picture, bool 
         copy.drawBGR(origin, picture);
     }
     markKnown(origin, picture.size());
+    convertToScratch(picture, redFirst);
+    const IntPoint origins[] = {origin};
+    drawScratch(picture.size(), 1, origins, {origin, picture.size()});
+}
 
-    scratch_.resize(std::size_t(picture.width) * std::size_t(picture.height) * 4);
-    std::uint8_t* to = scratch_.data();
-    const int red = redFirst ? 0 : 2;
-    for (int y = 0; y < picture.height; ++y) {
-        const std::uint8_t* from = picture.row(y);
-        for (int x = 0; x < picture.width; ++x, from += 3, to += 4) {
-            to[0] = from[red];
-            to[1] = from[1];
-            to[2] = from[2 - red];
-            to[3] = 255;
+void GLPixelTransfer::drawBGRDoubled(IntPoint origin, const BGRImage& picture, IntSize shown) {
+    shown = {std::min(shown.width, 2 * picture.width), std::min(shown.height, 2 * picture.height)};
+    if (!drawable(picture) || shown.width <= 0 || shown.height <= 0) {
+        return;
+    }
+    // GL enlarges it; doubling it into the copy as well would cost what GL saves, so the
+    // copy forgets that rectangle and reads there ask GL.
+    copyForViewport();
+    markKnown(origin, shown, false);
+    convertToScratch(picture, false);
+    const IntPoint origins[] = {origin};
+    drawScratch(picture.size(), 2, origins, {origin, shown});
+}
+
+void GLPixelTransfer::tileBGR(IntSize area, const BGRImage& picture) {
+    area = {std::max(area.width, 0), std::max(area.height, 0)};
+    if (!drawable(picture) || area.width == 0 || area.height == 0) {
+        return;
+    }
+    copyForViewport().tileBGR(area, picture);
+    markKnown({0, 0}, area);
+    std::vector<IntPoint> origins;
+    for (int y = 0; y < area.height; y += picture.height) {
+        for (int x = 0; x < area.width; x += picture.width) {
+            origins.push_back({x, y});
         }
     }
-    drawRGBA(origin, picture.size(), scratch_.data());
+    // One upload for all the copies.
+    convertToScratch(picture, false);
+    drawScratch(picture.size(), 1, origins, {{0, 0}, area});
+}
+
+// The four-byte pixels of scratch_, a picture of size, onto the draw framebuffer at each
+// origin, every pixel a square of scale pixels (GL's nearest-pixel enlargement: pixel (c, r)
+// from the origin shows picture pixel (c / scale, r / scale)), nothing outside clip. Copied by
+// the GPU from a texture (Mesa's glDrawPixels costs more than ten times as much and makes the
+// next glFinish wait), or drawn with glDrawPixels where GL cannot read from such a texture.
+// The texture and its framebuffer are made for this one transfer, or kept between transfers in
+// one context, grown to the largest picture so far (a new texture costs more than filling it:
+// Mesa clears its memory first).
+void GLPixelTransfer::drawScratch(IntSize size, int scale, std::span<const IntPoint> origins,
+                                  Rectangle clip) {
+    PlainDrawingState drawing;
+    ImageTransferState transfer;
+    clipWithScissor(clip);
+    GLint previousRead = 0;
+    GLint previousTexture = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+    if (objects_ == GLObjects::PerTransfer || texture_ == 0) {
+        glGenTextures(1, &texture_);
+        glGenFramebuffers(1, &framebuffer_);
+        textureSize_ = {};
+    }
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    if (size.width > textureSize_.width || size.height > textureSize_.height) {
+        textureSize_ = {std::max(size.width, textureSize_.width),
+                        std::max(size.height, textureSize_.height)};
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, textureSize_.width, textureSize_.height, 0,
+                     GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_,
+                               0);
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.width, size.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    scratch_.data());
+    const bool readable = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (readable) {
+        for (IntPoint origin : origins) {
+            glBlitFramebuffer(0, 0, size.width, size.height, origin.x, origin.y,
+                              origin.x + size.width * scale, origin.y + size.height * scale,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previousRead));
+    glBindTexture(GL_TEXTURE_2D, GLuint(previousTexture));
+    if (objects_ == GLObjects::PerTransfer) {
+        releaseGLObjects();
+    }
+    if (!readable) {
+        glPixelZoom(float(scale), float(scale));
+        for (IntPoint origin : origins) {
+            glWindowPos2i(origin.x, origin.y);
+            glDrawPixels(size.width, size.height, GL_RGBA, GL_UNSIGNED_BYTE, scratch_.data());
+        }
+    }
+}
+
+void GLPixelTransfer::releaseGLObjects() {
+    if (texture_ != 0) {
+        glDeleteFramebuffers(1, &framebuffer_);
+        glDeleteTextures(1, &texture_);
+    }
+    texture_ = 0;
+    framebuffer_ = 0;
+    textureSize_ = {};
 }
 
 void GLPixelTransfer::readRGB(IntPoint origin, BGRImage& into) {

@@ -1,8 +1,8 @@
 // The pixel transfers of the widgets in the GL context that is current when they are called
 // (the view window's, or an offscreen one): pixel drawing and reading at window positions,
-// immediate-mode triangles through the current matrices. It keeps no GL objects between
-// calls, so it serves whatever context is current, and it puts back every setting it
-// changes.
+// immediate-mode triangles through the current matrices. It puts back every setting it
+// changes. By default it keeps no GL objects between calls, so it serves whatever context is
+// current; a transfer that always draws in one context (a window's) keeps its texture there.
 //
 // Reading back right after drawing makes GL finish all it was given first, which costs far
 // more than the transfer (half a millisecond a read on Mesa's llvmpipe, a dozen in one
@@ -23,12 +23,28 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 class GLPixelTransfer : public PixelTransfer {
 public:
-    GLPixelTransfer();
+    enum class GLObjects {
+        // Made and deleted in each transfer: any context may be current.
+        PerTransfer,
+        // Made in the first transfer and kept for the next ones, which must find the same
+        // context current; releaseGLObjects deletes them in it.
+        KeptInOneContext,
+    };
+
+    explicit GLPixelTransfer(GLObjects objects = GLObjects::PerTransfer);
+    // Deletes no GL objects (no context need be current): release them before.
     ~GLPixelTransfer() override;
+    GLPixelTransfer(const GLPixelTransfer&) = delete;
+    GLPixelTransfer& operator=(const GLPixelTransfer&) = delete;
+
+    // Deletes the kept GL objects; call it with their context current before that context
+    // goes or before the transfer draws in another one.
+    void releaseGLObjects();
 
     // The window coordinates the widgets expect, in the current context: the viewport over
     // the whole client area, an orthographic projection of one unit a pixel with y upward,
@@ -41,19 +57,36 @@ public:
     void readRGB(IntPoint origin, BGRImage& into) override;
     void drawRGB(IntPoint origin, const BGRImage& picture) override;
     void drawBGR(IntPoint origin, const BGRImage& picture) override;
+    void drawBGRDoubled(IntPoint origin, const BGRImage& picture, IntSize shown) override;
+    void tileBGR(IntSize area, const BGRImage& picture) override;
     void fillTriangle(const Triangle& triangle, RGBColour colour) override;
     void pushTranslation(float x, float y) override;
     void popTranslation() override;
 
 private:
+    struct Rectangle {
+        IntPoint origin;
+        IntSize size;
+    };
+
     void drawPixels(IntPoint origin, const BGRImage& picture, bool redFirst);
+    // The picture's pixels in scratch_ as four bytes each, red first and opaque.
+    void convertToScratch(const BGRImage& picture, bool redFirst);
+    void drawScratch(IntSize size, int scale, std::span<const IntPoint> origins, Rectangle clip);
+    static void clipWithScissor(Rectangle clip);
     // The copy for the current viewport, new (and all unknown) when its size changed.
     SoftwareFrameBuffer& copyForViewport();
     // Whether every pixel of the rectangle inside the frame was drawn (or read) through the
-    // transfer; markKnown records that it was.
+    // transfer; markKnown records that it was (or, with false, that it no longer is).
     bool known(IntPoint origin, IntSize size) const;
-    void markKnown(IntPoint origin, IntSize size);
+    void markKnown(IntPoint origin, IntSize size, bool isKnown = true);
 
+    GLObjects objects_;
+    // The texture the pixels cross in, the framebuffer GL copies them from, and the
+    // texture's size (none while 0).
+    unsigned texture_ = 0;
+    unsigned framebuffer_ = 0;
+    IntSize textureSize_;
     std::vector<std::uint8_t> scratch_;
     std::unique_ptr<SoftwareFrameBuffer> copy_;
     // One flag a pixel of the copy: it holds what the frame buffer holds.

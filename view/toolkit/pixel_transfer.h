@@ -42,6 +42,16 @@ public:
     virtual void drawRGB(IntPoint origin, const BGRImage& picture) = 0;
     virtual void drawBGR(IntPoint origin, const BGRImage& picture) = 0;
 
+    // Draws the picture (blue, green, red) enlarged twice by nearest pixel: pixel (c, r) from
+    // origin shows picture pixel (c / 2, r / 2), for c and r below shown, which is cut to
+    // twice the picture's size. A half-size picture of an odd side thus fills it exactly.
+    virtual void drawBGRDoubled(IntPoint origin, const BGRImage& picture, IntSize shown) = 0;
+
+    // Covers the rectangle from (0, 0) to area with copies of the picture (blue, green, red)
+    // side by side, the first with its lower-left pixel at (0, 0), the last ones cut off at
+    // area's far edges.
+    virtual void tileBGR(IntSize area, const BGRImage& picture) = 0;
+
     // Fills a triangle with a flat colour, without anti-aliasing, through the model-view
     // translation: a pixel is filled when its centre lies inside.
     virtual void fillTriangle(const Triangle& triangle, RGBColour colour) = 0;

@@ -90,18 +90,48 @@ void SoftwareFrameBuffer::readRGB(IntPoint origin, BGRImage& into) {
 }
 
 void SoftwareFrameBuffer::drawRGB(IntPoint origin, const BGRImage& picture) {
-    drawPixels(origin, picture, true);
+    drawPixels(origin, picture, true, frame_.size());
 }
 
 void SoftwareFrameBuffer::drawBGR(IntPoint origin, const BGRImage& picture) {
-    drawPixels(origin, picture, false);
+    drawPixels(origin, picture, false, frame_.size());
 }
 
-void SoftwareFrameBuffer::drawPixels(IntPoint origin, const BGRImage& picture, bool redFirst) {
+void SoftwareFrameBuffer::drawBGRDoubled(IntPoint origin, const BGRImage& picture, IntSize shown) {
     if (picture.pixels == nullptr) {
         return;
     }
-    const Overlap part = overlap(origin, picture.size(), frame_.size());
+    shown = {std::min(shown.width, 2 * picture.width), std::min(shown.height, 2 * picture.height)};
+    const Overlap part = overlap(origin, shown, frame_.size());
+    for (int y = 0; y < part.height; ++y) {
+        const int r = part.skipY + y;
+        std::uint8_t* to = frame_.pixel(origin.x + part.skipX, origin.y + r);
+        for (int c = part.skipX; c < part.skipX + part.width; ++c, to += 3) {
+            std::memcpy(to, picture.pixel(c / 2, r / 2), 3);
+        }
+    }
+}
+
+void SoftwareFrameBuffer::tileBGR(IntSize area, const BGRImage& picture) {
+    if (picture.width <= 0 || picture.height <= 0) {
+        return;
+    }
+    const IntSize limit{std::min(area.width, frame_.width), std::min(area.height, frame_.height)};
+    for (int y = 0; y < limit.height; y += picture.height) {
+        for (int x = 0; x < limit.width; x += picture.width) {
+            drawPixels({x, y}, picture, false, limit);
+        }
+    }
+}
+
+void SoftwareFrameBuffer::drawPixels(IntPoint origin, const BGRImage& picture, bool redFirst,
+                                     IntSize limit) {
+    if (picture.pixels == nullptr) {
+        return;
+    }
+    const Overlap part =
+        overlap(origin, picture.size(),
+                {std::min(limit.width, frame_.width), std::min(limit.height, frame_.height)});
     for (int y = 0; y < part.height; ++y) {
         copyRun(picture.pixel(part.skipX, part.skipY + y),
                 frame_.pixel(origin.x + part.skipX, origin.y + part.skipY + y), part.width,

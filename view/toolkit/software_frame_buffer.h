@@ -24,12 +24,16 @@ public:
     void readRGB(IntPoint origin, BGRImage& into) override;
     void drawRGB(IntPoint origin, const BGRImage& picture) override;
     void drawBGR(IntPoint origin, const BGRImage& picture) override;
+    void drawBGRDoubled(IntPoint origin, const BGRImage& picture, IntSize shown) override;
+    void tileBGR(IntSize area, const BGRImage& picture) override;
     void fillTriangle(const Triangle& triangle, RGBColour colour) override;
     void pushTranslation(float x, float y) override;
     void popTranslation() override;
 
 private:
-    void drawPixels(IntPoint origin, const BGRImage& picture, bool redFirst);
+    // Draws the part of the picture that lies inside limit (from the frame's origin) and
+    // inside the frame.
+    void drawPixels(IntPoint origin, const BGRImage& picture, bool redFirst, IntSize limit);
 
     RawImage frame_;
     TriangleCorner translation_{windowModelViewOffset, windowModelViewOffset};

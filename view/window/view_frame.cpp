@@ -2,6 +2,8 @@
 
 #include "geometry/nominal_resolution.h"
 
+#include <cstring>
+
 FieldOfView ViewFrame::fieldOfViewFor(IntSize viewSize) const {
     if (document_ == nullptr) {
         return {};
@@ -23,13 +25,11 @@ ViewFrame::Outcome ViewFrame::prepare(bool full, float heading, float pitch, Int
     }
     viewChanged_ = false;
     const FieldOfView fov = fieldOfViewFor(viewSize);
-    if (previewMode_) {
-        if (document_ != nullptr) {
-            document_->renderWindowView(heading, pitch, fov, *pictures_.preview());
-        }
-        pictures_.expandPreview();
-    } else if (document_ != nullptr) {
-        document_->renderWindowView(heading, pitch, fov, *pictures_.view());
+    RawImage& picture = previewMode_ ? *pictures_.preview() : *pictures_.view();
+    if (document_ != nullptr) {
+        document_->renderWindowView(heading, pitch, fov, picture);
+    } else if (picture.pixels != nullptr) {
+        std::memset(picture.pixels, 0, picture.byteCount());
     }
     showsPreview_ = previewMode_;
     indicator_ = positionIndicatorValues(heading, pitch);

@@ -1,7 +1,8 @@
 // What one frame of the view window shows in its view area: the view picture of the
 // document, rendered again only when the frame is a full one or the view changed, at half
-// resolution while the view moves, and not at all while a resize settles. The drawing itself
-// is the window's (the control bar draws the picture with the other widgets).
+// resolution while the view moves (the preview, which the drawing doubles), and not at all
+// while a resize settles. The drawing itself is the window's (the control bar draws the
+// picture with the other widgets).
 #pragma once
 
 #include "base/int_size.h"
@@ -50,10 +51,13 @@ public:
     // made anew or the view changed. Clears the changed mark.
     Outcome prepare(bool full, float heading, float pitch, IntSize viewSize);
 
-    // The full-size view picture; none before the first prepare.
+    // The full-size view picture and the half-size preview in its memory; none before the
+    // first prepare.
     const RawImage* viewPicture() const { return pictures_.view(); }
+    const RawImage* previewPicture() const { return pictures_.preview(); }
     PositionIndicatorValues indicatorValues() const { return indicator_; }
-    // Whether the view picture holds only a doubled preview.
+    // Whether the last rendering went into the preview, to be shown doubled (the view
+    // picture then holds it in its first rows, the rest is stale).
     bool showsPreview() const { return showsPreview_; }
 
 private:

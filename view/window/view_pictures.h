@@ -1,7 +1,7 @@
 // The two pictures of the view area: the full-size view picture and the half-size preview
 // that lives in the beginning of the same memory. While the view moves, the view is rendered
-// into the preview and expanded in place to full size, from the end of the memory backwards,
-// so that no pixel is overwritten before it has been read.
+// into the preview, which the drawing shows doubled (view pixel (c, r) is preview pixel
+// (c / 2, r / 2)).
 #pragma once
 
 #include "base/int_size.h"
@@ -23,10 +23,7 @@ public:
     RawImage* view() { return view_.get(); }
     const RawImage* view() const { return view_.get(); }
     RawImage* preview() { return preview_.get(); }
-
-    // Doubles the preview into the whole view picture: view pixel (c, r) becomes preview
-    // pixel (c / 2, r / 2).
-    void expandPreview();
+    const RawImage* preview() const { return preview_.get(); }
 
 private:
     // The preview borrows the view's memory, so it goes first.

@@ -21,11 +21,7 @@ void ViewScene::clearWindow(PixelTransfer& target) {
     if (background.width <= 0 || background.height <= 0 || background.pixels == nullptr) {
         return;
     }
-    for (int y = 0; y < clientSize_.height; y += background.height) {
-        for (int x = 0; x < clientSize_.width; x += background.width) {
-            target.drawBGR({x, y}, background);
-        }
-    }
+    target.tileBGR(clientSize_, background);
 }
 
 bool ViewScene::drawFrame(PixelTransfer& target, bool full, float heading, float pitch) {
@@ -33,9 +29,18 @@ bool ViewScene::drawFrame(PixelTransfer& target, bool full, float heading, float
     if (outcome == ViewFrame::Outcome::Suspended) {
         return false;
     }
+    // The view picture as it is, or the preview doubled to the view's size.
     ImageWidget& view = bar_.view();
-    if (view.image() != frame_.viewPicture()) {
-        view.setImage(frame_.viewPicture());
+    const bool preview = frame_.showsPreview();
+    const RawImage* picture = preview ? frame_.previewPicture() : frame_.viewPicture();
+    const bool same = view.image() == picture && view.doubled() == preview;
+    const IntSize before = view.size();
+    if (preview) {
+        view.setDoubledImage(picture, viewSize_);
+    } else {
+        view.setImage(picture);
+    }
+    if (!same || view.size() != before) {
         view.setChanged(true);
     }
     if (outcome == ViewFrame::Outcome::Rendered) {

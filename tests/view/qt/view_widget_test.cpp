@@ -14,6 +14,7 @@
 #include "view/toolkit/software_frame_buffer.h"
 #include "view/toolkit/tick_widget.h"
 #include "view/window/position_indicator_values.h"
+#include "view/window/view_pictures.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,18 +60,32 @@ QImage screenshot(ViewWidget& widget, const std::string& name) {
     return image;
 }
 
+enum class Resolution { Full, Preview };
+
 // How many pixels of the view area differ from what renderWindowView gives for the view,
-// with the position indicator's markers drawn over it.
-int differingPixels(ViewWidget& widget, const QImage& shot) {
+// with the position indicator's markers drawn over it: at full size, or at half size with
+// every pixel doubled (view pixel (c, r) shows preview pixel (c / 2, r / 2)).
+int differingPixels(ViewWidget& widget, const QImage& shot,
+                    Resolution resolution = Resolution::Full) {
     const IntSize size = widget.viewSize();
     const IntPoint at = widget.viewPosition();
-    RawImage view(size);
+    const bool preview = resolution == Resolution::Preview;
+    RawImage view(preview ? ViewPictures::previewSizeFor(size) : size);
     const PaintedSixImage& document = *widget.document();
     EXPECT_TRUE(document.renderWindowView(widget.viewHeading(), widget.viewPitch(),
                                           calculateNominalFOV(document, size), view));
     const IntSize client{shot.width(), shot.height()};
     SoftwareFrameBuffer expected(client);
-    expected.drawBGR(at, view);
+    if (preview) {
+        for (int r = 0; r < size.height; ++r) {
+            for (int c = 0; c < size.width; ++c) {
+                std::memcpy(expected.pixels().pixel(at.x + c, at.y + r), view.pixel(c / 2, r / 2),
+                            3);
+            }
+        }
+    } else {
+        expected.drawBGR(at, view);
+    }
     TickWidget indicator(at, size);
     const PositionIndicatorValues values =
         positionIndicatorValues(widget.viewHeading(), widget.viewPitch());
@@ -123,9 +139,10 @@ protected:
 
     // Whether the window comes to show the current view in its view area (the window
     // system shows a frame shortly after it was drawn).
-    bool showsTheView(const std::string& name) {
-        return waitUntil([&] { return differingPixels(*widget, screenshot(*widget, name)) == 0; },
-                         3s);
+    bool showsTheView(const std::string& name, Resolution resolution = Resolution::Full) {
+        return waitUntil(
+            [&] { return differingPixels(*widget, screenshot(*widget, name), resolution) == 0; },
+            3s);
     }
 
     QPoint centre() const { return QPoint(widget->width() / 2, widget->height() / 2); }
@@ -154,6 +171,26 @@ TEST_F(ViewWindow, ViewAreaShowsExactlyTheRenderedView) {
     widget->requestRedraw();
     ASSERT_TRUE(framesSince(frames));
     EXPECT_TRUE(showsTheView("opened"));
+}
+
+TEST_F(ViewWindow, WhileTheViewMovesItShowsTheHalfSizeViewDoubled) {
+    // View areas of odd and even sides: an odd side ends in half a preview pixel.
+    for (const QSize size : {QSize(641, 479), QSize(640, 480)}) {
+        widget->resize(size);
+        ASSERT_TRUE(settled());
+        SCOPED_TRACE(widget->viewSize().width);
+        QWindow* window = widget->windowHandle();
+        QTest::mousePress(window, Qt::LeftButton, {}, centre());
+        ASSERT_TRUE(widget->previewMode());
+        const int frames = widget->frameCount();
+        widget->requestRedraw();
+        ASSERT_TRUE(framesSince(frames));
+        EXPECT_FALSE(widget->lastFrameFullResolution());
+        EXPECT_TRUE(showsTheView("preview", Resolution::Preview));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, centre());
+        ASSERT_TRUE(waitUntil([&] { return widget->lastFrameFullResolution(); }));
+        EXPECT_TRUE(showsTheView("after-preview"));
+    }
 }
 
 TEST_F(ViewWindow, DragTurnsTheWayThePointerGoesAndEndsAtFullResolution) {

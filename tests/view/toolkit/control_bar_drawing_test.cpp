@@ -38,15 +38,6 @@ void paintView(RawImage& view) {
     }
 }
 
-// The background tiled from the lower-left corner, as the window clears itself.
-void tileBackground(PixelTransfer& target, const RawImage& background) {
-    for (int y = 0; y < client.height; y += background.height) {
-        for (int x = 0; x < client.width; x += background.width) {
-            target.drawBGR({x, y}, background);
-        }
-    }
-}
-
 // One bar with its own kept pixels for each target.
 struct DrawnBar {
     ControlBar bar{[] { return IntSize{1920, 1050}; }};
@@ -61,7 +52,8 @@ struct DrawnBar {
     }
 
     void fullRepaint(PixelTransfer& target) {
-        tileBackground(target, bar.background());
+        // The background tiled from the lower-left corner, as the window clears itself.
+        target.tileBGR(client, bar.background());
         bar.widgets().drawAll(target, true, client);
     }
 

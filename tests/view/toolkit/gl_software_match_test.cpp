@@ -18,17 +18,25 @@ namespace {
 
 constexpr IntSize window{160, 120};
 
-// Runs the same drawing on both and compares the frames.
+// Runs the same drawing on both and compares the frames, with the GL transfer's objects made
+// for each transfer and kept between them.
 void expectSamePixels(const std::function<void(PixelTransfer&)>& drawing) {
+    RawImage start(window);
+    fillPattern(start);
     SoftwareFrameBuffer software(window);
     fillPattern(software.pixels());
-    OffscreenGLFrame gl(software.pixels());
-    ASSERT_TRUE(gl.begin());
-    GLPixelTransfer transfer;
-    drawing(transfer);
-    gl.end();
     drawing(software);
-    EXPECT_EQ(firstDifference(gl.pixels(), software.pixels()), "");
+    for (auto objects :
+         {GLPixelTransfer::GLObjects::PerTransfer, GLPixelTransfer::GLObjects::KeptInOneContext}) {
+        SCOPED_TRACE(int(objects));
+        OffscreenGLFrame gl(start);
+        ASSERT_TRUE(gl.begin());
+        GLPixelTransfer transfer(objects);
+        drawing(transfer);
+        transfer.releaseGLObjects();
+        gl.end();
+        EXPECT_EQ(firstDifference(gl.pixels(), software.pixels()), "");
+    }
 }
 
 std::unique_ptr<BGRAImage> softEdgedPicture(IntSize size) {
@@ -101,6 +109,109 @@ TEST(GLAndSoftware, ImagesAndIndicatorMarkers) {
     }
 }
 
+TEST(SoftwareFrameBuffer, DoublesPicturesByNearestPixelCutToTheShownSize) {
+    // Shown sizes of odd and even sides, cut below twice the picture, a single pixel.
+    const struct {
+        IntSize picture, shown;
+    } cases[] = {{{3, 2}, {5, 3}}, {{1, 1}, {1, 1}}, {{4, 3}, {8, 6}}, {{4, 3}, {20, 20}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown.width);
+        RawImage picture(c.picture);
+        fillPattern(picture);
+        SoftwareFrameBuffer frame(window);
+        fillColour(frame.pixels(), {1, 2, 3});
+        const IntPoint at{7, 5};
+        frame.drawBGRDoubled(at, picture, c.shown);
+        const IntSize drawn{std::min(c.shown.width, 2 * c.picture.width),
+                            std::min(c.shown.height, 2 * c.picture.height)};
+        int wrong = 0;
+        for (int y = 0; y < window.height; ++y) {
+            for (int x = 0; x < window.width; ++x) {
+                const int c2 = x - at.x;
+                const int r = y - at.y;
+                const bool inside = c2 >= 0 && r >= 0 && c2 < drawn.width && r < drawn.height;
+                wrong += colourAt(frame.pixels(), x, y) !=
+                         (inside ? colourAt(picture, c2 / 2, r / 2) : Rgb{1, 2, 3});
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+    // Of a 5 x 3 view from its 3 x 2 preview: (4, 2) shows (2, 1), (3, 2) shows (1, 1).
+    RawImage preview({3, 2});
+    fillPattern(preview);
+    SoftwareFrameBuffer view({5, 3});
+    view.drawBGRDoubled({0, 0}, preview, {5, 3});
+    EXPECT_EQ(colourAt(view.pixels(), 4, 2), colourAt(preview, 2, 1));
+    EXPECT_EQ(colourAt(view.pixels(), 3, 2), colourAt(preview, 1, 1));
+}
+
+TEST(GLAndSoftware, DoubledPicturesOfOddSidesAndAtTheWindowEdges) {
+    RawImage large({61, 45});
+    fillPattern(large);
+    RawImage small({9, 5});
+    fillColour(small, {200, 100, 50});
+    small.pixel(8, 4)[0] = 7;
+    expectSamePixels([&](PixelTransfer& target) {
+        target.drawBGRDoubled({3, 2}, large, {121, 89});
+        // Smaller after larger: a part of the kept texture.
+        target.drawBGRDoubled({140, 100}, small, {17, 9});
+        target.drawBGRDoubled({-5, -3}, small, {18, 10});
+        target.drawBGRDoubled({60, 30}, small, {7, 3});
+    });
+}
+
+TEST(GLAndSoftware, TilesCutOffAtTheAreaAndTheWindow) {
+    RawImage tile({37, 29});
+    fillPattern(tile);
+    for (IntSize area : {window, IntSize{100, 70}, IntSize{300, 200}, IntSize{20, 10}}) {
+        SCOPED_TRACE(area.width);
+        expectSamePixels([&](PixelTransfer& target) { target.tileBGR(area, tile); });
+        SoftwareFrameBuffer frame(window);
+        fillColour(frame.pixels(), {1, 2, 3});
+        frame.tileBGR(area, tile);
+        int wrong = 0;
+        for (int y = 0; y < window.height; ++y) {
+            for (int x = 0; x < window.width; ++x) {
+                const bool inside = x < area.width && y < area.height;
+                wrong += colourAt(frame.pixels(), x, y) !=
+                         (inside ? colourAt(tile, x % tile.width, y % tile.height) : Rgb{1, 2, 3});
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(GLAndSoftware, DrawingKeepsTheCallersScissor) {
+    RawImage picture({50, 40});
+    fillPattern(picture);
+    for (bool doubled : {false, true}) {
+        SCOPED_TRACE(doubled);
+        SoftwareFrameBuffer software(window);
+        OffscreenGLFrame gl(software.pixels());
+        ASSERT_TRUE(gl.begin());
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(10, 12, 30, 20);
+        GLPixelTransfer transfer(GLPixelTransfer::GLObjects::KeptInOneContext);
+        if (doubled) {
+            transfer.drawBGRDoubled({0, 0}, picture, {100, 80});
+        } else {
+            transfer.tileBGR(window, picture);
+        }
+        GLint box[4] = {};
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+        EXPECT_EQ(box[2], 30);
+        glDisable(GL_SCISSOR_TEST);
+        transfer.releaseGLObjects();
+        gl.end();
+        // Only the caller's box was drawn.
+        EXPECT_EQ(colourAt(gl.pixels(), 9, 20), (Rgb{0, 0, 0}));
+        EXPECT_EQ(colourAt(gl.pixels(), 20, 32), (Rgb{0, 0, 0}));
+        EXPECT_EQ(colourAt(gl.pixels(), 20, 20),
+                  doubled ? colourAt(picture, 10, 10) : colourAt(picture, 20, 20));
+    }
+}
+
 TEST(GLAndSoftware, TrianglesWithCornersAndEdgesOnPixelCentres) {
     // Corners that land exactly on centres and edges through centres, once the model-view
     // offset of 3/8 is added, in both windings: the fill rule decides those pixels.
@@ -165,6 +276,13 @@ TEST_F(GLTransferCopyTest, AfterForgetFrameReadsWhatOthersDrew) {
     clearRawGL();
     transfer_.forgetFrame();
     EXPECT_EQ(readAt55(), (Rgb{255, 0, 0}));
+}
+
+TEST_F(GLTransferCopyTest, ReadsUnderADoubledPictureAskGL) {
+    RawImage half({2, 2});
+    fillColour(half, {90, 80, 70});
+    transfer_.drawBGRDoubled({4, 4}, half, {4, 4});
+    EXPECT_EQ(readAt55(), (Rgb{90, 80, 70}));
 }
 
 TEST_F(GLTransferCopyTest, AViewportOfAnotherSizeStartsAfresh) {

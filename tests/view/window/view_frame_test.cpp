@@ -19,22 +19,9 @@ Pixel pixelAt(const BGRImage& image, int x, int y) {
     return {p[0], p[1], p[2]};
 }
 
-// Fills the preview with a pixel that names its own column and row.
-void fillPreview(ViewPictures& pictures) {
-    RawImage& preview = *pictures.preview();
-    for (int y = 0; y < preview.height; ++y) {
-        for (int x = 0; x < preview.width; ++x) {
-            std::uint8_t* p = preview.pixel(x, y);
-            p[0] = std::uint8_t(x);
-            p[1] = std::uint8_t(y);
-            p[2] = 200;
-        }
-    }
-}
-
 } // namespace
 
-TEST(ViewPictures, PreviewIsHalfTheViewRoundedUpAndExpandsInPlace) {
+TEST(ViewPictures, PreviewIsHalfTheViewRoundedUpInTheSameMemory) {
     const struct {
         IntSize view, preview;
     } cases[] = {{{1, 1}, {1, 1}}, {{5, 3}, {3, 2}}, {{2, 2}, {1, 1}}, {{97, 64}, {49, 32}}};
@@ -42,28 +29,10 @@ TEST(ViewPictures, PreviewIsHalfTheViewRoundedUpAndExpandsInPlace) {
         ViewPictures pictures;
         EXPECT_TRUE(pictures.ensureSize(c.view));
         EXPECT_FALSE(pictures.ensureSize(c.view));
-        ASSERT_EQ(pictures.preview()->size(), c.preview);
-        // The preview lives in the view's memory.
+        EXPECT_EQ(pictures.view()->size(), c.view);
+        EXPECT_EQ(pictures.preview()->size(), c.preview);
         EXPECT_EQ(pictures.preview()->pixels, pictures.view()->pixels);
-        fillPreview(pictures);
-        pictures.expandPreview();
-        const RawImage& view = *pictures.view();
-        int wrong = 0;
-        for (int y = 0; y < view.height; ++y) {
-            for (int x = 0; x < view.width; ++x) {
-                if (pixelAt(view, x, y) != Pixel{std::uint8_t(x / 2), std::uint8_t(y / 2), 200}) {
-                    ++wrong;
-                }
-            }
-        }
-        EXPECT_EQ(wrong, 0) << c.view.width << " x " << c.view.height;
     }
-    ViewPictures pictures;
-    pictures.ensureSize({5, 3});
-    fillPreview(pictures);
-    pictures.expandPreview();
-    EXPECT_EQ(pixelAt(*pictures.view(), 4, 2), (Pixel{2, 1, 200}));
-    EXPECT_EQ(pixelAt(*pictures.view(), 3, 2), (Pixel{1, 1, 200}));
 }
 
 TEST(ViewFrame, RendersOnlyWhenFullChangedOrResizedAndNotWhileResizeSettles) {
@@ -103,10 +72,11 @@ TEST(ViewFrame, ShowsTheRenderedViewAtFullOrHalfResolution) {
     frame.setPreviewMode(true);
     frame.prepare(true, heading, pitch, size);
     EXPECT_TRUE(frame.showsPreview());
+    ASSERT_EQ(frame.previewPicture()->size(), half.size());
     int wrong = 0;
-    for (int y = 0; y < size.height; ++y) {
-        for (int x = 0; x < size.width; ++x) {
-            wrong += pixelAt(*frame.viewPicture(), x, y) != pixelAt(half, x / 2, y / 2);
+    for (int y = 0; y < half.height; ++y) {
+        for (int x = 0; x < half.width; ++x) {
+            wrong += pixelAt(*frame.previewPicture(), x, y) != pixelAt(half, x, y);
         }
     }
     EXPECT_EQ(wrong, 0);
@@ -125,7 +95,9 @@ TEST(ViewFrame, TheDocumentsFieldOfViewWinsOnlyWhenBothAnglesAreSet) {
     EXPECT_EQ(frame.fieldOfViewFor(size), nominal);
     document->setFieldOfView({1.0f, 0.8f});
     EXPECT_EQ(frame.fieldOfViewFor(size), (FieldOfView{1.0f, 0.8f}));
-    // Nothing to show: an empty view, black.
+    // Nothing to show: an empty view, black, also after a document was shown.
+    frame.prepare(true, 0, 0, {4, 4});
+    ASSERT_NE(pixelAt(*frame.viewPicture(), 3, 3), (Pixel{0, 0, 0}));
     frame.setDocument(nullptr);
     EXPECT_EQ(frame.prepare(true, 0, 0, {4, 4}), ViewFrame::Outcome::Rendered);
     EXPECT_EQ(pixelAt(*frame.viewPicture(), 3, 3), (Pixel{0, 0, 0}));

@@ -183,7 +183,7 @@ void GLPixelTransfer::drawPixels(IntPoint origin, const BGRImage& picture, bool 
     markKnown(origin, picture.size());
     convertToScratch(picture, redFirst);
     const IntPoint origins[] = {origin};
-    drawScratch(picture.size(), 1, origins, {origin, picture.size()});
+    drawScratch(picture.size(), origins, {origin, picture.size()});
 }
 
 void GLPixelTransfer::drawBGRDoubled(IntPoint origin, const BGRImage& picture, IntSize shown) {
@@ -191,13 +191,29 @@ void GLPixelTransfer::drawBGRDoubled(IntPoint origin, const BGRImage& picture, I
     if (!drawable(picture) || shown.width <= 0 || shown.height <= 0) {
         return;
     }
-    // GL enlarges it; doubling it into the copy as well would cost what GL saves, so the
-    // copy forgets that rectangle and reads there ask GL.
+    // Doubling it into the copy as well would cost as much again, so the copy forgets that
+    // rectangle and reads there ask GL.
     copyForViewport();
     markKnown(origin, shown, false);
-    convertToScratch(picture, false);
+    // Doubled while it becomes four-byte pixels, and drawn unscaled: llvmpipe enlarges by
+    // drawing a textured rectangle, which costs more than the doubling.
+    const std::size_t rowBytes = std::size_t(shown.width) * 4;
+    scratch_.resize(rowBytes * std::size_t(shown.height));
+    std::vector<std::uint32_t> half(std::size_t(picture.width));
+    for (int r = 0; r < shown.height; ++r) {
+        std::uint8_t* to = scratch_.data() + rowBytes * std::size_t(r);
+        if (r % 2 == 1) {
+            std::memcpy(to, to - rowBytes, rowBytes);
+            continue;
+        }
+        opaqueRGBARow(picture.row(r / 2), picture.width, false,
+                      reinterpret_cast<std::uint8_t*>(half.data()));
+        for (int c = 0; c < shown.width; ++c, to += 4) {
+            std::memcpy(to, &half[std::size_t(c / 2)], 4);
+        }
+    }
     const IntPoint origins[] = {origin};
-    drawScratch(picture.size(), 2, origins, {origin, shown});
+    drawScratch(shown, origins, {origin, shown});
 }
 
 void GLPixelTransfer::tileBGR(IntSize area, const BGRImage& picture) {
@@ -215,19 +231,17 @@ void GLPixelTransfer::tileBGR(IntSize area, const BGRImage& picture) {
     }
     // One upload for all the copies.
     convertToScratch(picture, false);
-    drawScratch(picture.size(), 1, origins, {{0, 0}, area});
+    drawScratch(picture.size(), origins, {{0, 0}, area});
 }
 
 // The four-byte pixels of scratch_, a picture of size, onto the draw framebuffer at each
-// origin, every pixel a square of scale pixels (GL's nearest-pixel enlargement: pixel (c, r)
-// from the origin shows picture pixel (c / scale, r / scale)), nothing outside clip. Copied by
+// origin, nothing outside clip. Copied by
 // the GPU from a texture (Mesa's glDrawPixels costs more than ten times as much and makes the
 // next glFinish wait), or drawn with glDrawPixels where GL cannot read from such a texture.
 // The texture and its framebuffer are made for this one transfer, or kept between transfers in
 // one context, grown to the largest picture so far (a new texture costs more than filling it:
 // Mesa clears its memory first).
-void GLPixelTransfer::drawScratch(IntSize size, int scale, std::span<const IntPoint> origins,
-                                  Rectangle clip) {
+void GLPixelTransfer::drawScratch(IntSize size, std::span<const IntPoint> origins, Rectangle clip) {
     PlainDrawingState drawing;
     ImageTransferState transfer;
     clipWithScissor(clip);
@@ -256,8 +270,8 @@ void GLPixelTransfer::drawScratch(IntSize size, int scale, std::span<const IntPo
     if (readable) {
         for (IntPoint origin : origins) {
             glBlitFramebuffer(0, 0, size.width, size.height, origin.x, origin.y,
-                              origin.x + size.width * scale, origin.y + size.height * scale,
-                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                              origin.x + size.width, origin.y + size.height, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
         }
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previousRead));
@@ -266,7 +280,6 @@ void GLPixelTransfer::drawScratch(IntSize size, int scale, std::span<const IntPo
         releaseGLObjects();
     }
     if (!readable) {
-        glPixelZoom(float(scale), float(scale));
         for (IntPoint origin : origins) {
             glWindowPos2i(origin.x, origin.y);
             glDrawPixels(size.width, size.height, GL_RGBA, GL_UNSIGNED_BYTE, scratch_.data());

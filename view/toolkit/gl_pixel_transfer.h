@@ -72,7 +72,7 @@ private:
     void drawPixels(IntPoint origin, const BGRImage& picture, bool redFirst);
     // The picture's pixels in scratch_ as four bytes each, red first and opaque.
     void convertToScratch(const BGRImage& picture, bool redFirst);
-    void drawScratch(IntSize size, int scale, std::span<const IntPoint> origins, Rectangle clip);
+    void drawScratch(IntSize size, std::span<const IntPoint> origins, Rectangle clip);
     static void clipWithScissor(Rectangle clip);
     // The copy for the current viewport, new (and all unknown) when its size changed.
     SoftwareFrameBuffer& copyForViewport();

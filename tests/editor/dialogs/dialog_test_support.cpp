@@ -13,13 +13,14 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
-#include <memory>
+#include <chrono>
 
 namespace {
 
-// How often a queued action looks for its window before it gives up: many times the few
-// event-loop turns a dialog needs to come up.
-constexpr int lookups = 5000;
+// How long a queued action looks for its window before it gives up: far longer than a
+// dialog needs to come up, even on a machine busy with other builds (a count of looks ran
+// out there before a file dialog appeared, which then stayed open).
+constexpr std::chrono::seconds lookupTime{60};
 
 } // namespace
 
@@ -31,9 +32,9 @@ QStringList& modalFailures() {
 void whenModal(std::function<void(QWidget*)> action) {
     QWidget* const below = QApplication::activeModalWidget();
     auto* timer = new QTimer(qApp);
-    auto tries = std::make_shared<int>(0);
+    const auto giveUp = std::chrono::steady_clock::now() + lookupTime;
     timer->setInterval(1);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, below, action] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, giveUp, below, action] {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal != nullptr && modal != below && modal->isVisible()) {
             timer->stop();
@@ -41,7 +42,7 @@ void whenModal(std::function<void(QWidget*)> action) {
             action(modal);
             return;
         }
-        if (++*tries == lookups) {
+        if (std::chrono::steady_clock::now() > giveUp) {
             timer->stop();
             timer->deleteLater();
             modalFailures().push_back(QStringLiteral("no modal window came up"));

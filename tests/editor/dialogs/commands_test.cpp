@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -58,6 +59,33 @@ QStringList filesListed(QFileDialog* dialog, const QString& path) {
     return names;
 }
 
+// Accepts a file dialog with a path chosen, as a click on its Open button would. The dialog
+// may check the path before its folder has been read and answer with a box of its own: such
+// a box is closed and the choice made again, so that the test never waits on it.
+void acceptChoosing(QFileDialog* browse, const QString& path) {
+    for (int attempt = 0; attempt < 10 && browse->isVisible(); ++attempt) {
+        browse->selectFile(path);
+        // The choice may take a turn of the event loop to arrive; accepting goes on regardless.
+        static_cast<void>(
+            QTest::qWaitFor([&] { return browse->selectedFiles() == QStringList{path}; }, 5000));
+        auto* closer = new QTimer(browse);
+        closer->setInterval(10);
+        QObject::connect(closer, &QTimer::timeout, closer, [browse] {
+            for (auto* box : browse->findChildren<QMessageBox*>()) {
+                if (box->isVisible()) {
+                    box->reject();
+                }
+            }
+        });
+        closer->start();
+        static_cast<QDialog*>(browse)->accept();
+        closer->stop();
+        closer->deleteLater();
+        if (browse->isVisible()) {
+            QTest::qWait(100);
+        }
+    }
+}
 } // namespace
 
 class CommandsTest : public QObject {
@@ -199,14 +227,12 @@ void CommandsTest::preferencesBrowse() {
             auto* types = browse->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
             QTest::keyClick(types, Qt::Key_Down);
             listedAll = filesListed(browse, folder + QStringLiteral("/bin"));
-            browse->selectFile(folder + QStringLiteral("/bin/paint"));
-            static_cast<QDialog*>(browse)->accept();
+            acceptChoosing(browse, folder + QStringLiteral("/bin/paint"));
         });
         press(dialog, 1050);
         whenModal<QFileDialog>([&](QFileDialog* browse) {
             folderTitle = browse->windowTitle();
-            browse->selectFile(folder + QStringLiteral("/plug-ins"));
-            static_cast<QDialog*>(browse)->accept();
+            acceptChoosing(browse, folder + QStringLiteral("/plug-ins"));
         });
         press(dialog, 1051);
         edits = texts(dialog, {1047, 1048});

@@ -21,7 +21,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -59,33 +58,6 @@ QStringList filesListed(QFileDialog* dialog, const QString& path) {
     return names;
 }
 
-// Accepts a file dialog with a path chosen, as a click on its Open button would. The dialog
-// may check the path before its folder has been read and answer with a box of its own: such
-// a box is closed and the choice made again, so that the test never waits on it.
-void acceptChoosing(QFileDialog* browse, const QString& path) {
-    for (int attempt = 0; attempt < 10 && browse->isVisible(); ++attempt) {
-        browse->selectFile(path);
-        // The choice may take a turn of the event loop to arrive; accepting goes on regardless.
-        static_cast<void>(
-            QTest::qWaitFor([&] { return browse->selectedFiles() == QStringList{path}; }, 5000));
-        auto* closer = new QTimer(browse);
-        closer->setInterval(10);
-        QObject::connect(closer, &QTimer::timeout, closer, [browse] {
-            for (auto* box : browse->findChildren<QMessageBox*>()) {
-                if (box->isVisible()) {
-                    box->reject();
-                }
-            }
-        });
-        closer->start();
-        static_cast<QDialog*>(browse)->accept();
-        closer->stop();
-        closer->deleteLater();
-        if (browse->isVisible()) {
-            QTest::qWait(100);
-        }
-    }
-}
 } // namespace
 
 class CommandsTest : public QObject {

@@ -6,9 +6,11 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
@@ -52,6 +54,31 @@ void whenModal(std::function<void(QWidget*)> action) {
         }
     });
     timer->start();
+}
+
+void acceptChoosing(QFileDialog* browse, const QString& path) {
+    for (int attempt = 0; attempt < 10 && browse->isVisible(); ++attempt) {
+        browse->selectFile(path);
+        // The choice may take a turn of the event loop to arrive; accepting goes on regardless.
+        static_cast<void>(
+            QTest::qWaitFor([&] { return browse->selectedFiles() == QStringList{path}; }, 5000));
+        auto* closer = new QTimer(browse);
+        closer->setInterval(10);
+        QObject::connect(closer, &QTimer::timeout, closer, [browse] {
+            for (auto* box : browse->findChildren<QMessageBox*>()) {
+                if (box->isVisible()) {
+                    box->reject();
+                }
+            }
+        });
+        closer->start();
+        static_cast<QDialog*>(browse)->accept();
+        closer->stop();
+        closer->deleteLater();
+        if (browse->isVisible()) {
+            QTest::qWait(100);
+        }
+    }
 }
 
 void activate(QWidget* window) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -36,6 +37,11 @@ T* child(QWidget* parent, int id) {
 
 // Gives the window the keyboard focus, as a click into it would (no window manager here).
 void activate(QWidget* window);
+
+// Accepts a file dialog with a path chosen, as a click on its Open button would. The dialog
+// may check the path before its folder has been read and answer with a box of its own: such
+// a box is closed and the choice made again, so that a test never waits on it.
+void acceptChoosing(QFileDialog* browse, const QString& path);
 
 // Presses a button of the dialog with the mouse (a missing button is recorded in
 // modalFailures() and the dialog closed).

@@ -248,8 +248,7 @@ void FileDialogsTest::pcxColormapBrowseAndDefault() {
     whenModal<QFileDialog>([&](QFileDialog* browse) {
         title = browse->windowTitle();
         filters = browse->nameFilters();
-        browse->selectFile(colormap);
-        static_cast<QDialog*>(browse)->accept();
+        acceptChoosing(browse, colormap);
     });
     QTest::mouseClick(child<QPushButton>(&dialog, 1001), Qt::LeftButton);
     QCOMPARE(title, QStringLiteral("Use colormap..."));

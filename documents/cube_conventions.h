@@ -2,8 +2,8 @@
 // where its rule comes from. Every record is expressed in our cube (Front looks along −z,
 // Right along +x, Up along +y; rows counted from the bottom).
 //
-// The GPU cube map, which most of them store, is defined by the face selection table of the
-// OpenGL specification (section "Cube Map Texture Selection", the same table as Direct3D's):
+// The GPU cube map, which most of them store, is defined by OpenGL's face selection table
+// (its section "Cube Map Texture Selection", the same table as Direct3D's):
 // the face of the major axis, with s = sc/|ma| and t = tc/|ma| and the first row of a file at
 // t = −1. Seen from inside as Unity, Babylon.js and Direct3D see it (left-handed, +Z ahead,
 // +X to the right, +Y up), every face is upright and unmirrored; so +Z is our Front, +X our

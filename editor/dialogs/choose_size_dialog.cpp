@@ -26,14 +26,5 @@ void ChooseSizeDialog::editLostFocus(int id) {
 }
 
 void ChooseSizeDialog::buttonPressed(int id) {
-    switch (model_.buttonClicked(id)) {
-    case DialogOutcome::Accepted:
-        accept();
-        break;
-    case DialogOutcome::Cancelled:
-        reject();
-        break;
-    case DialogOutcome::Open:
-        break;
-    }
+    endAs(model_.buttonClicked(id));
 }

@@ -39,14 +39,5 @@ void ResizePanoramaDialog::editLostFocus(int id) {
 }
 
 void ResizePanoramaDialog::buttonPressed(int id) {
-    switch (model_.buttonClicked(id)) {
-    case DialogOutcome::Accepted:
-        accept();
-        break;
-    case DialogOutcome::Cancelled:
-        reject();
-        break;
-    case DialogOutcome::Open:
-        break;
-    }
+    endAs(model_.buttonClicked(id));
 }

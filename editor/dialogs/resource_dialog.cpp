@@ -208,3 +208,16 @@ void ResourceDialog::finishLayout(int width, int height) {
     setFixedSize(std::max(designed.width(), widened + 1 + margin),
                  std::max(designed.height(), lowest + 1 + units_.y(4)));
 }
+
+void ResourceDialog::endAs(DialogOutcome outcome) {
+    switch (outcome) {
+    case DialogOutcome::Accepted:
+        accept();
+        break;
+    case DialogOutcome::Cancelled:
+        reject();
+        break;
+    case DialogOutcome::Open:
+        break;
+    }
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "editor/dialogs/dialog_units.h"
+#include "editor/models/dialog_controls.h"
 
 #include <QDialog>
 #include <QString>
@@ -48,6 +49,9 @@ protected:
     // button) first counts as that edit losing it, so the edit's text is never ignored.
     virtual void editLostFocus(int id);
     virtual void buttonPressed(int id);
+
+    // Ends the dialog accepted or rejected as a model's outcome says; an open one stays.
+    void endAs(DialogOutcome outcome);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -137,6 +137,17 @@ DibStatus decodeDib(std::span<const std::uint8_t> bytes, std::size_t headerOffse
     return expandIndexes(layout, destination) ? DibStatus::Decoded : DibStatus::Damaged;
 }
 
+bool dibFitsItsBytes(const BmpInfoHeader& header, std::size_t bytes) {
+    constexpr std::uint32_t uncompressed = 0;
+    constexpr std::uint32_t bitFields = 3;
+    const std::uint64_t pixels =
+        std::uint64_t(std::max(header.width, 0)) * std::uint64_t(std::max(header.height, 0));
+    if (header.compression == uncompressed || header.compression == bitFields) {
+        return pixels / 8 <= bytes;
+    }
+    return pixels <= std::uint64_t(bytes) * 255 / 2;
+}
+
 void readBmpFile(const std::string& fileName, ImageAllocCallback allocate, void* context) {
     MappedFile file;
     if (!file.open(fileName)) {
@@ -162,13 +173,21 @@ void readBmpFile(const std::string& fileName, ImageAllocCallback allocate, void*
     if (layout.status == DibStatus::Damaged) {
         throw ioException(fileName, ioException::Reading);
     }
+    if (layout.status == DibStatus::Unsupported) {
+        reportIncompleteDecode(unsupportedBmpText);
+        // Nothing is decoded, yet a header asking for more than the file can hold is damaged.
+        if (!dibFitsItsBytes(*header, bytes.size())) {
+            throw ioException(fileName, ioException::Reading);
+        }
+    }
     const IntSize size{header->width, header->height};
     const ImageAllocation allocation = allocatePicture(fileName, allocate, size, 3, context);
     if (allocation.bytesPerPixel != 3 || allocation.stride != BGRImage::strideFor(size.width)) {
         throw ioException(fileName, ioException::Reading);
     }
-    if (decodeDib(bytes, BmpFileHeader::bytes, fileHeader.pixelOffset, allocation.pixels) ==
-        DibStatus::Damaged) {
+    if (layout.status == DibStatus::Decoded &&
+        decodeDib(bytes, BmpFileHeader::bytes, fileHeader.pixelOffset, allocation.pixels) ==
+            DibStatus::Damaged) {
         throw ioException(fileName, ioException::Reading);
     }
     if (!file.close()) {

@@ -36,6 +36,12 @@ void readBmpFile(const std::string& fileName, ImageAllocCallback allocate, void*
 std::optional<BmpInfoHeader> readBmpInfoHeader(std::span<const std::uint8_t> bytes,
                                                std::size_t headerOffset);
 
+// False when no DIB of this many bytes could hold the header's pixels: uncompressed rows
+// spend at least one bit on a pixel, run-length rows at most two bytes on 255. Checked before
+// a picture of any format is allocated, so that a damaged header cannot ask for more memory
+// than a few times its file's size.
+bool dibFitsItsBytes(const BmpInfoHeader& header, std::size_t bytes);
+
 // Decodes the DIB whose information header lies at headerOffset of bytes (a whole BMP file
 // or resource) into destination, laid out as a 24-bit image of the header's width and height.
 // pixelOffset is where the pixel rows start in bytes; 0 means right after the colour table.

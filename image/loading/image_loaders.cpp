@@ -27,14 +27,8 @@ std::unique_ptr<RawImage> decodeBitmapResource(std::span<const std::uint8_t> byt
     }
     const BmpFileHeader fileHeader = BmpFileHeader::read(bytes.data());
     const std::optional<BmpInfoHeader> header = readBmpInfoHeader(bytes, BmpFileHeader::bytes);
-    if (!header || !checkDimensions({header->width, header->height})) {
-        throw ioException(label, ioException::Reading);
-    }
-    // Uncompressed rows must lie in the resource, so that a damaged header cannot ask for
-    // more memory than a few times the resource's size.
-    const std::uint64_t packedBits =
-        std::uint64_t(header->width) * std::uint64_t(header->height) * header->bitsPerPixel;
-    if (header->compression == 0 && packedBits / 8 > bytes.size()) {
+    if (!header || !checkDimensions({header->width, header->height}) ||
+        !dibFitsItsBytes(*header, bytes.size())) {
         throw ioException(label, ioException::Reading);
     }
     std::unique_ptr<RawImage> image;

@@ -186,17 +186,30 @@ TEST(BmpCodec, BadFilesFailWithTheirKind) {
 }
 
 TEST(BmpCodec, DimensionsAreRefusedBeforeAnyAllocation) {
-    BmpFixture f;
-    f.width = 32767;
-    f.height = 32767; // a tiny file claiming a gigabyte of pixels
-    TempFolder folder;
-    writeBytes(folder.path("x.bmp"), f.bytes());
-    RecordingDestination destination;
-    EXPECT_EQ(thrownKind([&] {
-                  readBmpFile(folder.path("x.bmp"), RecordingDestination::allocate, &destination);
-              }),
-              ioException::Reading);
-    EXPECT_EQ(destination.calls, 0);
+    // Tiny files claiming a gigabyte of pixels: uncompressed, run-length (which the reader
+    // does not decode, but must not allocate for either) and a pixel size it does not take.
+    const struct {
+        int bits;
+        std::uint32_t compression;
+    } cases[] = {{24, 0}, {8, 1}, {4, 2}, {32, 0}, {16, 3}, {0, 0}};
+    for (const auto& c : cases) {
+        BmpFixture f;
+        f.bits = c.bits;
+        f.compression = c.compression;
+        f.width = 32767;
+        f.height = 32767;
+        f.rows = Bytes(64, 0);
+        TempFolder folder;
+        writeBytes(folder.path("x.bmp"), f.bytes());
+        RecordingDestination destination;
+        EXPECT_EQ(thrownKind([&] {
+                      readBmpFile(folder.path("x.bmp"), RecordingDestination::allocate,
+                                  &destination);
+                  }),
+                  ioException::Reading)
+            << c.bits << " bits, compression " << c.compression;
+        EXPECT_EQ(destination.calls, 0) << c.bits << " bits, compression " << c.compression;
+    }
 }
 
 TEST(BmpCodec, FailedAllocationIsAReadingError) {

@@ -164,6 +164,31 @@ TEST(ImageLoaders, DamagedResourceIsAReadingErrorNamedAfterIt) {
               std::make_pair(std::string("BITMAP24/DAMAGED"), int(ioException::Reading)));
 }
 
+TEST(ImageLoaders, ResourceClaimingAHugePictureIsRefusedBeforeItIsAllocated) {
+    // A run-length header of 30000 x 30000 in 118 bytes: as found by fuzzing, it must not
+    // become a 2.7 GB black picture.
+    std::vector<std::uint8_t> bytes(118, 0);
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    const auto put32 = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) {
+            bytes[at + std::size_t(i)] = std::uint8_t(value >> (8 * i));
+        }
+    };
+    put32(14, 40);
+    put32(18, 30000);
+    put32(22, 30000);
+    bytes[26] = 1;
+    bytes[28] = 8;
+    put32(30, 1);
+    const EmbeddedResource resource{"HUGE", "BITMAP24", bytes};
+    const ResourceBundle bundle{std::span(&resource, 1)};
+    EXPECT_EQ(thrown([&] { loadRawImageResource(bundle, "HUGE"); }),
+              std::make_pair(std::string("BITMAP24/HUGE"), int(ioException::Reading)));
+    EXPECT_EQ(thrown([&] { loadBGRAImageResource(bundle, "HUGE", "BITMAP24"); }),
+              std::make_pair(std::string("BITMAP24/HUGE"), int(ioException::Reading)));
+}
+
 TEST(ImageLoaders, ModuleResourcesAreTheInstalledBundle) {
     EXPECT_EQ(loadRawImageResource("GRADIENT")->size(), (IntSize{0, 0}));
     const ResourceBundle* previous = setModuleResources(&imageTestResources());

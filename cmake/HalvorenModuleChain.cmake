@@ -9,6 +9,7 @@
 set(HALVOREN_MODULE_ORDER
     halvoren::base
     halvoren::platform
+    halvoren::face_store
     halvoren::installation_settings
     halvoren::image
     halvoren::codecs
@@ -55,7 +56,7 @@ function(halvoren_header_owner header result)
     set(owner halvoren::editor_app)
   elseif(header MATCHES "^view/(toolkit|window|qt)/")
     set(owner halvoren::view_${CMAKE_MATCH_1})
-  elseif(header MATCHES "^(base|platform|image|codecs|link|geometry|documents|plugins|filterhost)/")
+  elseif(header MATCHES "^(base|platform|face_store|image|codecs|link|geometry|documents|plugins|filterhost)/")
     set(owner halvoren::${CMAKE_MATCH_1})
   endif()
   set(${result} "${owner}" PARENT_SCOPE)

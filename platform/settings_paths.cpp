@@ -10,7 +10,8 @@
 
 namespace {
 
-const std::filesystem::path settingsInFolder = "Ortlan/Halvoren/settings.json";
+const std::filesystem::path programFolder = "Ortlan/Halvoren";
+const std::filesystem::path settingsInFolder = programFolder / "settings.json";
 
 // Our own variable when it is set and not empty, else the XDG one.
 std::string variable(const char* ours, const char* xdg) {
@@ -39,16 +40,27 @@ std::filesystem::path homeFolder() {
     return {};
 }
 
+// The folder of an XDG base-directory variable (ours first), else the one under the home
+// folder; relative folders in these variables are not valid and are ignored, as XDG asks.
+std::filesystem::path baseFolder(const char* ours, const char* xdg,
+                                 const std::filesystem::path& underHome,
+                                 const std::filesystem::path& inFolder) {
+    const std::string folder = variable(ours, xdg);
+    if (!folder.empty() && folder.front() == '/') {
+        return std::filesystem::path(folder) / inFolder;
+    }
+    const std::filesystem::path home = homeFolder();
+    return home.empty() ? home : home / underHome / inFolder;
+}
+
 } // namespace
 
 std::filesystem::path userSettingsFile() {
-    // A relative folder in these variables is not valid and is ignored, as XDG asks.
-    const std::string configHome = variable("HALVOREN_CONFIG_HOME", "XDG_CONFIG_HOME");
-    if (!configHome.empty() && configHome.front() == '/') {
-        return std::filesystem::path(configHome) / settingsInFolder;
-    }
-    const std::filesystem::path home = homeFolder();
-    return home.empty() ? home : home / ".config" / settingsInFolder;
+    return baseFolder("HALVOREN_CONFIG_HOME", "XDG_CONFIG_HOME", ".config", settingsInFolder);
+}
+
+std::filesystem::path userCacheFolder() {
+    return baseFolder("HALVOREN_CACHE_HOME", "XDG_CACHE_HOME", ".cache", programFolder);
 }
 
 std::filesystem::path machineSettingsFile() {

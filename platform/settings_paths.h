@@ -11,3 +11,8 @@ std::filesystem::path userSettingsFile();
 
 // The same path under the first folder of $XDG_CONFIG_DIRS, /etc/xdg by default.
 std::filesystem::path machineSettingsFile();
+
+// <cache home>/Ortlan/Halvoren, the cache home being $XDG_CACHE_HOME or ~/.cache: where the
+// program keeps what it can make again (the face store's swap file); empty when no home
+// folder can be found. HALVOREN_CACHE_HOME takes the place of XDG_CACHE_HOME.
+std::filesystem::path userCacheFolder();

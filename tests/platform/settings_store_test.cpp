@@ -98,6 +98,23 @@ TEST_F(SettingsStore, FilesLieWhereTheVariablesPoint) {
     }
 }
 
+TEST(UserCacheFolder, FollowsOurVariableThenXdgsThenTheHomeFolder) {
+    const struct {
+        std::optional<std::string> ourHome, xdgHome, home;
+        const char* folder;
+    } cases[] = {
+        {"/a", "/b", "/h", "/a"},
+        {std::nullopt, "/b", "/h", "/b"},
+        {"rel", "", "/h", "/h/.cache"},
+    };
+    for (const auto& c : cases) {
+        ScopedVariable ourHome("HALVOREN_CACHE_HOME", c.ourHome);
+        ScopedVariable xdgHome("XDG_CACHE_HOME", c.xdgHome);
+        ScopedVariable home("HOME", c.home);
+        EXPECT_EQ(userCacheFolder(), fs::path(c.folder) / "Ortlan/Halvoren");
+    }
+}
+
 TEST_F(SettingsStore, StringsAreReadFromTheFilesTriedAndOnlyAsStrings) {
     const std::string longest(259, 'x');
     const struct {

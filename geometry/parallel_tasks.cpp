@@ -1,5 +1,7 @@
 #include "geometry/parallel_tasks.h"
 
+#include "platform/available_processors.h"
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -8,11 +10,23 @@
 #include <thread>
 #include <vector>
 
+namespace {
+
+std::atomic<unsigned> defaultThreads{0};
+
+} // namespace
+
 unsigned resolveThreadCount(unsigned requested) {
     if (requested != allThreads) {
         return requested;
     }
-    return std::max(1u, std::thread::hardware_concurrency());
+    // Asked each time (a few small reads): taskset or a new quota may change them.
+    const unsigned chosen = defaultThreads.load(std::memory_order_relaxed);
+    return chosen != 0 ? chosen : availableProcessors();
+}
+
+void setDefaultThreadCount(unsigned threads) {
+    defaultThreads.store(threads, std::memory_order_relaxed);
 }
 
 void runTasks(int taskCount, unsigned threads, const std::function<void(int task)>& task) {

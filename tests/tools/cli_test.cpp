@@ -117,6 +117,15 @@ TEST_F(Cli, ConvertsTheDefaultPanoramaToASphereAndBack) {
     const CliRun back = run({"convert", path("sky.bmp"), path("round_FR.tga")});
     ASSERT_EQ(back.status, 0) << back.err;
     EXPECT_TRUE(fs::exists(folder / "round_DN.tga"));
+    // Any number of threads gives the same faces.
+    for (const char* threads : {"1", "3"}) {
+        const CliRun counted =
+            run({"convert", path("sky.bmp"), path(std::string("t") + threads + "_FR.tga"),
+                 "--threads", threads});
+        ASSERT_EQ(counted.status, 0) << counted.err;
+        EXPECT_EQ(readText(folder / (std::string("t") + threads + "_UP.tga")),
+                  readText(folder / "round_UP.tga"));
+    }
 }
 
 TEST_F(Cli, OutputNamesThatFitSeveralTypesAreNotGuessed) {
@@ -327,6 +336,9 @@ TEST_F(Cli, UsageErrorsExitTwo) {
         {"convert", defaultPanorama, path("o.wrl"), "--face-size", "0"},
         {"convert", defaultPanorama, path("o.wrl"), "--vfov", "180"},
         {"convert", defaultPanorama, path("o.wrl"), "--colour", "red"},
+        {"convert", defaultPanorama, path("o.wrl"), "--threads", "0"},
+        {"render", defaultPanorama, path("v.png"), "--heading", "0", "--pitch", "0", "--size",
+         "8x8", "--threads", "many"},
         {"render", defaultPanorama, path("v.png"), "--heading", "0", "--pitch", "0"},
         {"render", defaultPanorama, path("v.png"), "--heading", "0", "--pitch", "91", "--size",
          "8x8"},

@@ -3,9 +3,11 @@
 #include "command_line.h"
 #include "commands.h"
 #include "documents/save_commands.h"
+#include "documents/text_placeholder.h"
 #include "geometry/face_resizing.h"
 #include "output_choice.h"
 #include "panorama_input.h"
+#include "thread_option.h"
 
 #include <cstdio>
 #include <string>
@@ -14,20 +16,21 @@ namespace {
 
 const char* const usage =
     "usage: halvoren-cli convert INPUT OUTPUT [--from ID] [--to ID] [--vfov DEGREES]\n"
-    "                            [--face-size N]\n"
+    "                            [--face-size N] [--threads N]\n"
     "  reads the panorama INPUT and saves it as OUTPUT\n"
     "%s"
     "  --to ID          the type of OUTPUT; else the one save type its name fits best\n"
-    "  --face-size N    resize the faces to N x N pixels first (1 to 16384)\n";
+    "  --face-size N    resize the faces to N x N pixels first (1 to 16384)\n"
+    "%s";
 
 } // namespace
 
 int runConvert(std::span<const std::string> arguments) {
-    const std::string usageMessage = withInputOptions(usage);
+    const std::string usageMessage = fillPlaceholder(withInputOptions(usage), threadsOptionUsage);
     CommandLine line;
-    if (const auto done =
-            parseCommand("convert", arguments, {{"--from", "--to", "--vfov", "--face-size"}, 2},
-                         usageMessage, line)) {
+    if (const auto done = parseCommand(
+            "convert", arguments, {{"--from", "--to", "--vfov", "--face-size", "--threads"}, 2},
+            usageMessage, line)) {
         return *done;
     }
     const std::string& input = line.positionals[0];
@@ -39,6 +42,9 @@ int runConvert(std::span<const std::string> arguments) {
     const OutputChoice target = chooseOutput(line, output);
     if (!target.problem.empty()) {
         return usageError("convert", target.problem, usageMessage.c_str());
+    }
+    if (const std::string problem = applyThreadsOption(line); !problem.empty()) {
+        return usageError("convert", problem, usageMessage.c_str());
     }
     std::optional<int> faceSize;
     if (const auto text = line.option("--face-size")) {

@@ -3,11 +3,13 @@
 #include "cli_prompts.h"
 #include "command_line.h"
 #include "commands.h"
+#include "documents/text_placeholder.h"
 #include "editor/models/choose_size_dialog_model.h"
 #include "geometry/nominal_resolution.h"
 #include "image/raw_image.h"
 #include "panorama_input.h"
 #include "picture_writers.h"
+#include "thread_option.h"
 
 #include <cmath>
 #include <cstdio>
@@ -23,7 +25,7 @@ const std::string sideRange = "1 to " + std::to_string(largestPictureSide);
 const std::string usage =
     "usage: halvoren-cli render INPUT OUTPUT --heading DEGREES --pitch DEGREES --size WxH\n"
     "                           [--fov HxV] [--quality canvas|window] [--from ID]\n"
-    "                           [--vfov DEGREES]\n"
+    "                           [--vfov DEGREES] [--threads N]\n"
     "  writes the view of the panorama INPUT in one direction as the picture OUTPUT\n"
     "  (.bmp, .tga, .png, .jpg or .pcx)\n"
     "  --heading DEGREES  compass direction of the view: 0 front, 90 right, 180 back\n"
@@ -35,7 +37,7 @@ const std::string usage =
     "                     and below 180; else one face pixel to a picture pixel at the centre\n"
     "  --quality canvas   the supersampled render sent to the paint program (default)\n"
     "  --quality window   the fast render of the view window\n"
-    "%s";
+    "%s%s";
 
 struct View {
     float heading = 0; // radians, positive to the left
@@ -107,10 +109,12 @@ void copyCanvas(const PaintedSixImage& document, RawImage& picture) {
 } // namespace
 
 int runRender(std::span<const std::string> arguments) {
-    const std::string usageMessage = withInputOptions(usage.c_str());
+    const std::string usageMessage =
+        fillPlaceholder(withInputOptions(usage.c_str()), threadsOptionUsage);
     CommandLine line;
     const CommandSyntax syntax = {
-        {"--heading", "--pitch", "--size", "--fov", "--quality", "--from", "--vfov"}, 2};
+        {"--heading", "--pitch", "--size", "--fov", "--quality", "--from", "--vfov", "--threads"},
+        2};
     if (const auto done = parseCommand("render", arguments, syntax, usageMessage, line)) {
         return *done;
     }
@@ -119,8 +123,10 @@ int runRender(std::span<const std::string> arguments) {
     const InputChoice source = chooseInput(line);
     const View view = chooseView(line);
     const ImageWriteFn writer = pictureWriterFor(output);
-    const std::string problem = !source.problem.empty() ? source.problem
-                                : !view.problem.empty() ? view.problem
+    const std::string threadsProblem = applyThreadsOption(line);
+    const std::string problem = !source.problem.empty()   ? source.problem
+                                : !threadsProblem.empty() ? threadsProblem
+                                : !view.problem.empty()   ? view.problem
                                 : writer == nullptr
                                     ? "OUTPUT must end in " + std::string(pictureExtensions)
                                     : std::string();

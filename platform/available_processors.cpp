@@ -6,9 +6,9 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -69,10 +69,10 @@ std::optional<unsigned> quotaProcessors() {
             continue;
         }
         const std::filesystem::path relative = std::filesystem::path(line.substr(second + 1));
-        for (const char* root :
-             version2 ? std::initializer_list<const char*>{"/sys/fs/cgroup"}
-                      : std::initializer_list<const char*>{"/sys/fs/cgroup/cpu",
-                                                           "/sys/fs/cgroup/cpu,cpuacct"}) {
+        static const std::vector<std::string> version2Roots = {"/sys/fs/cgroup"};
+        static const std::vector<std::string> version1Roots = {"/sys/fs/cgroup/cpu",
+                                                               "/sys/fs/cgroup/cpu,cpuacct"};
+        for (const std::string& root : version2 ? version2Roots : version1Roots) {
             std::filesystem::path group = std::filesystem::path(root) / relative.relative_path();
             for (;;) {
                 if (const auto quota = groupQuota(group, version2)) {

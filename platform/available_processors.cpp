@@ -46,8 +46,23 @@ std::optional<unsigned> groupQuota(const std::filesystem::path& group, bool vers
     if (version2) {
         return parseCpuMax(firstLine(group / "cpu.max"));
     }
-    return parseCpuMax(firstLine(group / "cpu.cfs_quota_us") + " " +
-                       firstLine(group / "cpu.cfs_period_us"));
+    std::string quotaAndPeriod = firstLine(group / "cpu.cfs_quota_us");
+    quotaAndPeriod += ' ';
+    quotaAndPeriod += firstLine(group / "cpu.cfs_period_us");
+    return parseCpuMax(quotaAndPeriod);
+}
+
+// Whether a comma-separated list of cgroup v1 controllers holds "cpu".
+bool namesCpuController(std::string_view controllers) {
+    while (!controllers.empty()) {
+        const std::size_t comma = controllers.find(',');
+        if (controllers.substr(0, comma) == "cpu") {
+            return true;
+        }
+        controllers =
+            comma == std::string_view::npos ? std::string_view() : controllers.substr(comma + 1);
+    }
+    return false;
 }
 
 // The smallest quota on the way from this process's group up to its hierarchy's root: each
@@ -63,9 +78,9 @@ std::optional<unsigned> quotaProcessors() {
         if (first == std::string::npos || second == std::string::npos) {
             continue;
         }
-        const std::string controllers = "," + line.substr(first + 1, second - first - 1) + ",";
         const bool version2 = line.starts_with("0::");
-        if (!version2 && controllers.find(",cpu,") == std::string::npos) {
+        if (!version2 &&
+            !namesCpuController(std::string_view(line).substr(first + 1, second - first - 1))) {
             continue;
         }
         const std::filesystem::path relative = std::filesystem::path(line.substr(second + 1));

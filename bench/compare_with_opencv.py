@@ -143,7 +143,7 @@ def our_rates():
                             ("cube to sphere 8192", "cubeToSphereBench")]:
             # The kernel the conversions choose by default (AVX2 where there is one).
             matching = [v for k, v in sorted(conversions.items(),
-                                             key=lambda item: "kernel:1" not in item[0])
+                                             key=lambda item: "kernel:2" not in item[0])
                         if k.startswith(f"{bench}/8192/{threads}") or
                         k.startswith(f"{bench}/width:8192/threads:{threads}/")]
             if matching:

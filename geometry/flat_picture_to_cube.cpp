@@ -15,9 +15,8 @@
 #include <utility>
 #include <vector>
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(HALVOREN_X86_KERNELS)
 #include <immintrin.h>
-#define HALVOREN_HAS_AVX2_PATH 1
 #endif
 
 namespace {
@@ -332,7 +331,11 @@ void capSamples(std::vector<CapSample>& samples, int yIndex, int p0, int p1, con
     }
 }
 
-#if defined(HALVOREN_HAS_AVX2_PATH)
+// What computes the samples of a run of |X| indices: one of the two below.
+using CapSampler = void (*)(std::vector<CapSample>& samples, int yIndex, int p0, int p1,
+                            const Caps& caps, const Source& source);
+
+#if defined(HALVOREN_X86_KERNELS)
 // capSamples with four |X| at once for the distances and ratios, and the four columns of a
 // sample in one vector; every operation as there, so that the bytes are the same.
 __attribute__((target("avx2"))) void capSamplesAvx2(std::vector<CapSample>& samples, int yIndex,
@@ -459,7 +462,7 @@ void fillCapPixels(std::uint8_t* out, int q0, int q1, const CapSubRow& lower,
 
 // Fills rows j and G − 1 − j of the caps for j in [firstPair, endPair).
 void fillCapRowPairs(const Caps& caps, const Source& source, int firstPair, int endPair,
-                     ConversionKernel kernel) {
+                     CapSampler sampler) {
     const int f = caps.size.width, g = caps.size.height;
     std::vector<CapSample> a, b;
     // Tiles start at even |X| indices, so that both sub-columns of a pixel fall into one tile;
@@ -471,13 +474,7 @@ void fillCapRowPairs(const Caps& caps, const Source& source, int firstPair, int 
             // The sub-rows of row j are 2j and 2j + 1; those of the mirrored row
             // 2G − 2 − 2j and 2G − 1 − 2j, with the |Y| of 2j + 1 and 2j.
             for (auto [samples, subRow] : {std::pair{&a, 2 * j}, std::pair{&b, 2 * j + 1}}) {
-#if defined(HALVOREN_HAS_AVX2_PATH)
-                if (kernel == ConversionKernel::avx2) {
-                    capSamplesAvx2(*samples, mirroredIndex(subRow, g), p0, p1, caps, source);
-                    continue;
-                }
-#endif
-                capSamples(*samples, mirroredIndex(subRow, g), p0, p1, caps, source);
+                sampler(*samples, mirroredIndex(subRow, g), p0, p1, caps, source);
             }
             const int mirrored = g - 1 - j;
             for (int cap = 0; cap < 2; ++cap) {
@@ -524,8 +521,13 @@ FaceTargets faceTargetsOf(SixImage& document) {
 }
 
 bool flatPictureToCube(const FaceTargets& faces, const BGRImage& picture, ElevationMapping mapping,
-                       double lower, double upper, unsigned threads, ConversionKernel kernel) {
-    kernel = availableKernel(kernel);
+                       double lower, double upper, unsigned threads, VectorKernel kernel) {
+    CapSampler sampler = capSamples;
+#if defined(HALVOREN_X86_KERNELS)
+    if (availableKernel(kernel) == VectorKernel::avx2) {
+        sampler = capSamplesAvx2;
+    }
+#endif
     for (const BGRImage* face : faces) {
         if (face == nullptr || face->pixels == nullptr) {
             return false;
@@ -593,7 +595,7 @@ bool flatPictureToCube(const FaceTargets& faces, const BGRImage& picture, Elevat
     runTasks(int(tasks.size()), threads, [&](int index) {
         const Task& task = tasks[std::size_t(index)];
         if (task.cap) {
-            fillCapRowPairs(capSets[task.set], source, task.first, task.end, kernel);
+            fillCapRowPairs(capSets[task.set], source, task.first, task.end, sampler);
         } else {
             fillSideRows(sideSets[task.set], source, task.first, task.end);
         }

@@ -10,8 +10,8 @@
 #pragma once
 
 #include "base/int_size.h"
-#include "geometry/conversion_kernel.h"
 #include "geometry/cube_face.h"
+#include "geometry/vector_kernel.h"
 #include "image/bgr_image.h"
 
 #include <array>
@@ -36,7 +36,7 @@ enum class ElevationMapping {
 // is empty. The result is the same for every thread count and every kernel.
 bool flatPictureToCube(const FaceTargets& faces, const BGRImage& picture, ElevationMapping mapping,
                        double lower, double upper, unsigned threads,
-                       ConversionKernel kernel = ConversionKernel::avx2);
+                       VectorKernel kernel = widestKernel());
 
 // The same for the faces of a document, which is then marked modified: it no longer matches
 // a file of six faces.

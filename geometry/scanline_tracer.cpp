@@ -1,7 +1,6 @@
 #include "geometry/scanline_tracer.h"
 
 #include "geometry/face_pixel_lookup.h"
-#include "geometry/processor_features.h"
 
 #include <array>
 #include <cstring>
@@ -9,9 +8,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(HALVOREN_X86_KERNELS)
 #include <immintrin.h>
-#define HALVOREN_HAS_AVX2_PATH 1
 #endif
 
 namespace {
@@ -63,7 +61,7 @@ public:
     // Writes samples 1, 2, … of the run while they stay on the face, at most count; returns
     // how many it wrote and, in leaving, the direction of the first sample off the face.
     int trace(int count, std::ptrdiff_t destinationStep, std::uint8_t* destination, Vec3& leaving,
-              TracerWidth widest) const;
+              VectorKernel kernel) const;
 
 private:
     float inFrame(Vec3 v, int coordinate) const {
@@ -95,7 +93,7 @@ private:
 // narrower paths. For packed rows the eight pixels leave as two 12-byte halves of 16-byte
 // stores whose spare bytes fall on pixels this scanline writes afterwards; four-byte pixels
 // leave in one store that keeps each fourth byte.
-#if defined(HALVOREN_HAS_AVX2_PATH)
+#if defined(HALVOREN_X86_KERNELS)
 __attribute__((target("avx2"))) int FaceRun::traceEights(int count, std::ptrdiff_t destinationStep,
                                                          std::uint8_t*& destination) const {
     int written = 0;
@@ -222,11 +220,10 @@ int FaceRun::traceFours(int written, int count, std::ptrdiff_t destinationStep,
 }
 
 int FaceRun::trace(int count, std::ptrdiff_t destinationStep, std::uint8_t* destination,
-                   Vec3& leaving, TracerWidth widest) const {
-    int written = widest == TracerWidth::eight && processorHasAvx2()
-                      ? traceEights(count, destinationStep, destination)
-                      : 0;
-    if (widest != TracerWidth::one) {
+                   Vec3& leaving, VectorKernel kernel) const {
+    int written =
+        kernel == VectorKernel::avx2 ? traceEights(count, destinationStep, destination) : 0;
+    if (kernel != VectorKernel::plain) {
         written = traceFours(written, count, destinationStep, destination);
     }
     for (float j = float(written + 1); written < count; ++written, j += 1.0f) {
@@ -249,21 +246,12 @@ int FaceRun::trace(int count, std::ptrdiff_t destinationStep, std::uint8_t* dest
 
 } // namespace
 
-TracerWidth widestTracerWidth() {
-    return processorHasAvx2() ? TracerWidth::eight : TracerWidth::four;
-}
-
 bool traceScanline(const FaceImages& faces, Vec3 start, Vec3 step, int count,
-                   std::ptrdiff_t destinationStep, std::uint8_t* destination) {
-    return traceScanline(faces, start, step, count, destinationStep, destination,
-                         TracerWidth::eight);
-}
-
-bool traceScanline(const FaceImages& faces, Vec3 start, Vec3 step, int count,
-                   std::ptrdiff_t destinationStep, std::uint8_t* destination, TracerWidth widest) {
+                   std::ptrdiff_t destinationStep, std::uint8_t* destination, VectorKernel kernel) {
     if (!facesUsable(faces)) {
         return false;
     }
+    kernel = availableKernel(kernel);
     const FaceSizes sizes = faceSizesOf(faces);
     Vec3 v = start;
     int remaining = count;
@@ -275,7 +263,7 @@ bool traceScanline(const FaceImages& faces, Vec3 start, Vec3 step, int count,
         destination += destinationStep;
         --remaining;
         const FaceRun run(face, faceFrames[faceIndex(first.face)], v, step);
-        const int written = run.trace(remaining, destinationStep, destination, v, widest);
+        const int written = run.trace(remaining, destinationStep, destination, v, kernel);
         destination += written * destinationStep;
         remaining -= written;
     }

@@ -6,23 +6,15 @@
 
 #include "base/vec3.h"
 #include "geometry/face_images.h"
+#include "geometry/vector_kernel.h"
 
 #include <cstddef>
 #include <cstdint>
 
 // Writes count pixels of 3 bytes, in the faces' byte order (blue, green, red): sample k lies
 // in the direction start + k × step and goes to destination + k × destinationStep. Returns
-// false, writing nothing, when a face is missing or empty.
+// false, writing nothing, when a face is missing or empty. The kernel takes one sample at a
+// time (plain), four (sse2) or eight (avx2); every kernel gives the same bytes.
 bool traceScanline(const FaceImages& faces, Vec3 start, Vec3 step, int count,
-                   std::ptrdiff_t destinationStep, std::uint8_t* destination);
-
-// How many samples the tracer may take at once: every width gives the same bytes, so the
-// plain one is the reference the wider ones are tested against. Widths the processor lacks
-// fall back to the next narrower one.
-enum class TracerWidth { one = 1, four = 4, eight = 8 };
-
-// The widest width this processor runs.
-TracerWidth widestTracerWidth();
-
-bool traceScanline(const FaceImages& faces, Vec3 start, Vec3 step, int count,
-                   std::ptrdiff_t destinationStep, std::uint8_t* destination, TracerWidth widest);
+                   std::ptrdiff_t destinationStep, std::uint8_t* destination,
+                   VectorKernel kernel = widestKernel());

@@ -10,9 +10,8 @@
 #include <limits>
 #include <vector>
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(HALVOREN_X86_KERNELS)
 #include <immintrin.h>
-#define HALVOREN_HAS_AVX2_PATH 1
 #endif
 
 // cubeToSphere samples the direction (sin λ cos φ, sin φ, −cos φ cos λ) for each of four
@@ -186,7 +185,7 @@ bool offsetsFitInt32(const FaceImages& faces) {
     return true;
 }
 
-#if defined(HALVOREN_HAS_AVX2_PATH)
+#if defined(HALVOREN_X86_KERNELS)
 // CellAxis::cell of four values: max(0, min(round(scaled + bias), last)), each operation as
 // there and the operands of min and max in std's order.
 __attribute__((target("avx2"), always_inline)) inline __m256d cells(__m256d scaled, __m256d bias,
@@ -273,12 +272,7 @@ __attribute__((target("avx2"))) void fillRowsAvx2(const std::vector<LongitudeGro
 } // namespace
 
 bool cubeToSphere(const FaceImages& faces, BGRImage& picture, double latitudeMin,
-                  double latitudeMax, unsigned threads) {
-    return cubeToSphere(faces, picture, latitudeMin, latitudeMax, threads, ConversionKernel::avx2);
-}
-
-bool cubeToSphere(const FaceImages& faces, BGRImage& picture, double latitudeMin,
-                  double latitudeMax, unsigned threads, ConversionKernel kernel) {
+                  double latitudeMax, unsigned threads, VectorKernel kernel) {
     if (!facesUsable(faces) || picture.pixels == nullptr || picture.width <= 0 ||
         picture.height <= 0) {
         return false;
@@ -305,7 +299,7 @@ bool cubeToSphere(const FaceImages& faces, BGRImage& picture, double latitudeMin
             longitudes[2 * std::size_t(j) + std::size_t(k)] = longitudeSample(longitude, readers);
         }
     }
-    const bool vector = availableKernel(kernel) == ConversionKernel::avx2 && offsetsFitInt32(faces);
+    const bool vector = availableKernel(kernel) == VectorKernel::avx2 && offsetsFitInt32(faces);
     const std::vector<LongitudeGroup> groups =
         vector ? longitudeGroups(longitudes, readers) : std::vector<LongitudeGroup>{};
     runTasks((h + rowsPerTask - 1) / rowsPerTask, threads, [&](int task) {
@@ -321,7 +315,7 @@ bool cubeToSphere(const FaceImages& faces, BGRImage& picture, double latitudeMin
         // in the cache from one row to the next.
         for (int block = 0; block < w; block += columnsPerBlock) {
             const int blockEnd = std::min(w, block + columnsPerBlock);
-#if defined(HALVOREN_HAS_AVX2_PATH)
+#if defined(HALVOREN_X86_KERNELS)
             if (vector) {
                 fillRowsAvx2(groups, latitudes.data(), first, end, block, blockEnd, picture);
                 continue;

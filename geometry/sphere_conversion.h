@@ -4,11 +4,11 @@
 #pragma once
 
 #include "base/int_size.h"
-#include "geometry/conversion_kernel.h"
 #include "geometry/face_images.h"
 #include "geometry/flat_picture_to_cube.h"
 #include "geometry/parallel_tasks.h"
 #include "geometry/six_image.h"
+#include "geometry/vector_kernel.h"
 #include "image/bgr_image.h"
 
 // Fills the faces from a spherical picture whose rows span the latitudes [latitudeMin,
@@ -25,12 +25,10 @@ bool sphereToCube(SixImage& document, const BGRImage& picture, double latitudeMi
 
 // Fills the whole spherical picture, rows spanning [latitudeMin, latitudeMax], from the
 // faces. False, changing nothing, when a face is missing or empty or the range is empty.
+// Every kernel gives the same bytes.
 bool cubeToSphere(const FaceImages& faces, BGRImage& picture, double latitudeMin,
-                  double latitudeMax, unsigned threads = allThreads);
-
-// The same with a chosen kernel; every kernel gives the same bytes.
-bool cubeToSphere(const FaceImages& faces, BGRImage& picture, double latitudeMin,
-                  double latitudeMax, unsigned threads, ConversionKernel kernel);
+                  double latitudeMax, unsigned threads = allThreads,
+                  VectorKernel kernel = widestKernel());
 
 // The same from the faces of a document.
 bool cubeToSphere(const SixImage& document, BGRImage& picture, double latitudeMin,

@@ -4,7 +4,7 @@
 #include "geometry/view_frustum.h"
 
 bool renderWindowView(const FaceImages& faces, float heading, float pitch, FieldOfView fov,
-                      RawImage& target, TracerWidth widest) {
+                      RawImage& target, VectorKernel kernel) {
     if (!facesUsable(faces)) {
         return false;
     }
@@ -20,7 +20,7 @@ bool renderWindowView(const FaceImages& faces, float heading, float pitch, Field
     Vec3 p = rotate(view.rotation, {-tx / 2.0f + tx / (2.0f * float(width)),
                                     -ty / 2.0f + ty / (2.0f * float(height)), -0.5f});
     for (int r = 0; r < height; ++r) {
-        traceScanline(faces, p, across, width, 3, target.row(r), widest);
+        traceScanline(faces, p, across, width, 3, target.row(r), kernel);
         p += up;
     }
     return true;

@@ -9,7 +9,7 @@
 #include "image/raw_image.h"
 
 // Renders the view (heading, pitch, fov) into the whole target. Returns false, leaving the
-// target as it was, when a face is missing or empty. The tracer's width changes only the
+// target as it was, when a face is missing or empty. The tracer's kernel changes only the
 // speed (benchmarks compare them).
 bool renderWindowView(const FaceImages& faces, float heading, float pitch, FieldOfView fov,
-                      RawImage& target, TracerWidth widest = TracerWidth::eight);
+                      RawImage& target, VectorKernel kernel = widestKernel());

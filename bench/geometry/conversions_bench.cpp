@@ -53,7 +53,7 @@ void reportRate(benchmark::State& state, double pixelsPerRun) {
 void sphereToCubeBench(benchmark::State& state) {
     const int width = int(state.range(0));
     const unsigned threads = unsigned(state.range(1));
-    const auto kernel = ConversionKernel(state.range(2));
+    const auto kernel = VectorKernel(state.range(2));
     RawImage picture({width, width / 2});
     fillNoise(picture);
     Faces faces(width / 4);
@@ -69,7 +69,7 @@ void sphereToCubeBench(benchmark::State& state) {
 void cubeToSphereBench(benchmark::State& state) {
     const int width = int(state.range(0));
     const unsigned threads = unsigned(state.range(1));
-    const auto kernel = ConversionKernel(state.range(2));
+    const auto kernel = VectorKernel(state.range(2));
     Faces faces(width / 4);
     for (auto& face : faces.images) {
         fillNoise(*face);
@@ -85,7 +85,7 @@ void cubeToSphereBench(benchmark::State& state) {
 void cylinderToCubeBench(benchmark::State& state) {
     const int width = int(state.range(0));
     const unsigned threads = unsigned(state.range(1));
-    const auto kernel = ConversionKernel(state.range(2));
+    const auto kernel = VectorKernel(state.range(2));
     RawImage picture({width, width / 4});
     fillNoise(picture);
     Faces faces(width / 4);
@@ -101,20 +101,20 @@ void cylinderToCubeBench(benchmark::State& state) {
 
 } // namespace
 
-// Kernel 0 is the plain one, 1 the AVX2 one.
+// Kernel 0 is the plain one, 2 the AVX2 one.
 BENCHMARK(sphereToCubeBench)
     ->ArgNames({"width", "threads", "kernel"})
-    ->ArgsProduct({{8192, 4096}, {1, 0}, {0, 1}})
+    ->ArgsProduct({{8192, 4096}, {1, 0}, {0, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(cubeToSphereBench)
     ->ArgNames({"width", "threads", "kernel"})
-    ->ArgsProduct({{8192, 4096}, {1, 0}, {0, 1}})
+    ->ArgsProduct({{8192, 4096}, {1, 0}, {0, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(cylinderToCubeBench)
     ->ArgNames({"width", "threads", "kernel"})
-    ->ArgsProduct({{8192}, {1, 0}, {0, 1}})
+    ->ArgsProduct({{8192}, {1, 0}, {0, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

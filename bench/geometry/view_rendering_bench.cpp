@@ -80,14 +80,14 @@ void windowView(benchmark::State& state) {
     countPixels(state, c);
 }
 
-// The same picture with the tracer held to a narrower width: the plain path and four lanes.
+// The same picture with the tracer held to each kernel: one sample at a time, four, eight.
 void windowViewAtWidth(benchmark::State& state) {
     const Case c = caseOf(state);
-    const auto width = TracerWidth(state.range(3));
+    const auto kernel = VectorKernel(state.range(3));
     RawImage target({c.width, c.height});
     const FaceImages faces = document().faceImages();
     for (auto _ : state) {
-        renderWindowView(faces, c.view.heading, c.view.pitch, c.fov, target, width);
+        renderWindowView(faces, c.view.heading, c.view.pitch, c.fov, target, kernel);
         benchmark::DoNotOptimize(target.pixels);
         benchmark::ClobberMemory();
     }
@@ -160,12 +160,12 @@ void canvasCases(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(windowView)->Apply(windowCases);
 BENCHMARK(windowViewAtWidth)->Apply([](benchmark::internal::Benchmark* b) {
-    for (int width : {1, 4, 8}) {
+    for (int kernel : {0, 1, 2}) {
         for (int view = 0; view < int(views.size()); ++view) {
-            b->Args({1920, 1080, view, width});
+            b->Args({1920, 1080, view, kernel});
         }
     }
-    b->ArgNames({"width", "height", "view", "lanes"})->Unit(benchmark::kMillisecond);
+    b->ArgNames({"width", "height", "view", "kernel"})->Unit(benchmark::kMillisecond);
 });
 BENCHMARK(naiveWindowView)->Apply(windowCases);
 BENCHMARK(sentView)->Apply(canvasCases);

@@ -3,6 +3,7 @@
 #include "geometry/face_pixel_lookup.h"
 #include "geometry/linear_average.h"
 #include "geometry/sphere_conversion.h"
+#include "kernel_skip.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,7 @@ TEST(CubeToSphere, ThreadsGiveTheOneThreadResult) {
 }
 
 TEST(CubeToSphere, EveryKernelGivesThePlainKernelsBytes) {
+    SKIP_WITHOUT_KERNEL(VectorKernel::avx2);
     // Faces of unequal, odd and non-square sizes; widths that leave a part of a vector.
     const struct {
         IntSize picture;
@@ -141,10 +143,8 @@ TEST(CubeToSphere, EveryKernelGivesThePlainKernelsBytes) {
         }
         fillRandom(cube, 13);
         RawImage plain(c.picture), vector(c.picture);
-        ASSERT_TRUE(
-            cubeToSphere(cube.images(), plain, c.lower, c.upper, 1, ConversionKernel::plain));
-        ASSERT_TRUE(
-            cubeToSphere(cube.images(), vector, c.lower, c.upper, 3, ConversionKernel::avx2));
+        ASSERT_TRUE(cubeToSphere(cube.images(), plain, c.lower, c.upper, 1, VectorKernel::plain));
+        ASSERT_TRUE(cubeToSphere(cube.images(), vector, c.lower, c.upper, 3, VectorKernel::avx2));
         EXPECT_EQ(differingPixels(plain, vector), 0)
             << c.picture.width << " x " << c.picture.height;
     }

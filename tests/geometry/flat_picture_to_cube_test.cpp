@@ -4,6 +4,7 @@
 #include "geometry/cylinder_conversion.h"
 #include "geometry/painted_six_image.h"
 #include "geometry/sphere_conversion.h"
+#include "kernel_skip.h"
 
 #include <gtest/gtest.h>
 
@@ -307,6 +308,7 @@ TEST(FlatPictureToCube, ThreadsGiveTheOneThreadResult) {
 }
 
 TEST(FlatPictureToCube, EveryKernelGivesThePlainKernelsBytes) {
+    SKIP_WITHOUT_KERNEL(VectorKernel::avx2);
     // Caps of even and odd sizes, wider than a tile of |X| and not square; part ranges.
     const struct {
         ElevationMapping mapping;
@@ -332,9 +334,9 @@ TEST(FlatPictureToCube, EveryKernelGivesThePlainKernelsBytes) {
             }
         }
         ASSERT_TRUE(flatPictureToCube(targetsOf(plain), picture, c.mapping, c.lower, c.upper, 1,
-                                      ConversionKernel::plain));
+                                      VectorKernel::plain));
         ASSERT_TRUE(flatPictureToCube(targetsOf(vector), picture, c.mapping, c.lower, c.upper, 3,
-                                      ConversionKernel::avx2));
+                                      VectorKernel::avx2));
         for (std::size_t i = 0; i < cubeFaceCount; ++i) {
             EXPECT_EQ(std::memcmp(plain.faces[i]->pixels, vector.faces[i]->pixels,
                                   plain.faces[i]->byteCount()),

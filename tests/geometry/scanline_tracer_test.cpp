@@ -1,4 +1,5 @@
 #include "geometry/scanline_tracer.h"
+#include "kernel_skip.h"
 #include "raw_cube.h"
 
 #include <gtest/gtest.h>
@@ -131,10 +132,11 @@ TEST(TraceScanline, RefusesAMissingOrEmptyFace) {
     }
 }
 
-// Every vector width gives the plain tracer's bytes: rows in random directions across faces
+// Every vector kernel gives the plain tracer's bytes: rows in random directions across faces
 // of several sizes (among them widths whose rows have no padding, so that the last texel of a
 // face ends at its last byte), written packed and with a wider destination step.
-TEST(TraceScanline, EveryWidthGivesThePlainTracersBytes) {
+TEST(TraceScanline, EveryKernelGivesThePlainTracersBytes) {
+    SKIP_WITHOUT_KERNEL(VectorKernel::avx2);
     const struct {
         int faceSize;
         int count;
@@ -155,11 +157,11 @@ TEST(TraceScanline, EveryWidthGivesThePlainTracersBytes) {
             const std::size_t bytes = std::size_t(c.step) * std::size_t(c.count);
             std::vector<std::uint8_t> plain(bytes, 0x5A), four(bytes, 0x5A), eight(bytes, 0x5A);
             ASSERT_TRUE(traceScanline(cube.images(), start, step, c.count, c.step, plain.data(),
-                                      TracerWidth::one));
+                                      VectorKernel::plain));
             ASSERT_TRUE(traceScanline(cube.images(), start, step, c.count, c.step, four.data(),
-                                      TracerWidth::four));
+                                      VectorKernel::sse2));
             ASSERT_TRUE(traceScanline(cube.images(), start, step, c.count, c.step, eight.data(),
-                                      TracerWidth::eight));
+                                      VectorKernel::avx2));
             ASSERT_EQ(four, plain) << c.faceSize << " row " << rowIndex;
             ASSERT_EQ(eight, plain) << c.faceSize << " row " << rowIndex;
         }

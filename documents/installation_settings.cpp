@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -20,6 +22,38 @@ bool isInside(const std::filesystem::path& path, const std::filesystem::path& fo
     }
     const auto relative = path.lexically_relative(root);
     return !relative.empty() && *relative.begin() != "..";
+}
+
+// The prefix an installed program lies under, its folder being folderBelowPrefix there
+// ("bin", or GIMP's plug-in folder for the paint program's plug-in); none elsewhere.
+std::optional<std::filesystem::path>
+installationPrefix(const std::filesystem::path& program,
+                   const std::filesystem::path& folderBelowPrefix) {
+    std::filesystem::path folder = program.parent_path();
+    std::vector<std::filesystem::path> parts(folderBelowPrefix.begin(), folderBelowPrefix.end());
+    if (folderBelowPrefix.is_absolute() || parts.empty()) {
+        return std::nullopt;
+    }
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+        if (folder.filename() != *part) {
+            return std::nullopt;
+        }
+        folder = folder.parent_path();
+    }
+    return folder;
+}
+
+// The configuration folder of a prefix, as GNU's layout has it (and the installation puts
+// the settings there: cmake/HalvorenInstallLayout.cmake): /etc for /usr, /etc/opt/... for
+// a prefix under /opt, PREFIX/etc elsewhere.
+std::filesystem::path configFolderOf(const std::filesystem::path& prefix) {
+    if (prefix == "/usr") {
+        return "/etc/xdg";
+    }
+    if (prefix.string().starts_with("/opt/")) {
+        return std::filesystem::path("/etc") / prefix.relative_path() / "xdg";
+    }
+    return prefix / "etc/xdg";
 }
 
 // The first folder of $XDG_CONFIG_DIRS, where the settings store looks by default.
@@ -44,10 +78,16 @@ void useInstallationSettings(InstalledProgram where) {
         return;
     }
     // An installation under a prefix whose configuration folder is not where the settings
-    // store looks by default (/usr/local, /opt/...) still finds its own settings.
-    const bool installed = where == InstalledProgram::Anywhere ||
-                           program.parent_path() == std::filesystem::path(HALVOREN_INSTALL_BIN_DIR);
-    if (installed && defaultConfigFolder() != HALVOREN_INSTALL_CONFIG_DIR) {
-        setenv("HALVOREN_CONFIG_DIRS", HALVOREN_INSTALL_CONFIG_DIR, 1);
+    // store looks by default (/usr/local, /opt/..., ~/.local) still finds its own settings,
+    // wherever it was installed to.
+    const std::optional<std::filesystem::path> prefix = installationPrefix(
+        program, where == InstalledProgram::InGimpPluginFolder ? HALVOREN_INSTALL_GIMP_PLUGIN_FOLDER
+                                                               : HALVOREN_INSTALL_BIN_FOLDER);
+    if (!prefix) {
+        return;
+    }
+    const std::filesystem::path config = configFolderOf(*prefix);
+    if (defaultConfigFolder() != config) {
+        setenv("HALVOREN_CONFIG_DIRS", config.c_str(), 1);
     }
 }

@@ -5,7 +5,7 @@
 
 std::optional<std::string> filterFolder() {
     // The plug-in lives in GIMP's folders, not in the installation's program folder.
-    useInstallationSettings(InstalledProgram::Anywhere);
+    useInstallationSettings(InstalledProgram::InGimpPluginFolder);
     std::string folder;
     if (!readSettingString("PluginPath", folder, false, true) || folder.empty()) {
         return std::nullopt;

@@ -1,7 +1,7 @@
 // Draws the editor's pictures into a resource folder: the control bar's buttons (32-bit
 // Targa with alpha, TARGA32/), the window background (an 8-bit BMP, BITMAP24/) and the
-// program icon at the desktop's sizes (PNG, ICON/). resources/editor holds its output; run
-// it again after changing a picture:
+// program icon at the desktop's sizes (PNG, ICON/) and scalable (ICON/halvoren.svg).
+// resources/editor holds its output; run it again after changing a picture:
 //   halvoren-make-pictures resources/editor [--preview FOLDER]
 // With --preview it also writes each button drawn over the background, enlarged, as PNG.
 #include "background_picture.h"
@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
             drawProgramIcon(size)->writePng(
                 (folder / "ICON" / ("HalvorenIcon-" + std::to_string(size) + ".png")).string());
         }
+        writeProgramIconSvg((folder / "ICON" / "halvoren.svg").string());
     } catch (const ioException& e) {
         std::fprintf(stderr, "halvoren-make-pictures: %s\n", e.what());
         return 1;

@@ -1,13 +1,16 @@
 #include "program_icon.h"
 
+#include "base/io_exception.h"
+
+#include <cairo-svg.h>
+
 #include <cmath>
 
-std::unique_ptr<PictureCanvas> drawProgramIcon(int size) {
-    auto canvas = std::make_unique<PictureCanvas>(size, size);
-    cairo_t* cr = canvas->context();
-    const double s = size;
-    // Small icons keep their shapes on whole pixels and skip the finer strokes.
-    const bool small = size <= 24;
+namespace {
+
+// The icon on a square of side s; small icons keep their shapes on whole pixels and skip the
+// finer strokes.
+void paintProgramIcon(cairo_t* cr, double s, bool small) {
     const double inset = small ? 0.5 : s * 0.04;
     const double tile = s - 2 * inset;
     auto tileShape = [=](cairo_t* c) {
@@ -64,5 +67,28 @@ std::unique_ptr<PictureCanvas> drawProgramIcon(int size) {
     cairo_set_line_width(cr, std::max(1.0, s / 64));
     setColour(cr, palette::ink, 0.9);
     cairo_stroke(cr);
+}
+
+} // namespace
+
+std::unique_ptr<PictureCanvas> drawProgramIcon(int size) {
+    auto canvas = std::make_unique<PictureCanvas>(size, size);
+    paintProgramIcon(canvas->context(), size, size <= 24);
     return canvas;
+}
+
+void writeProgramIconSvg(const std::string& path) {
+    // The large icon's drawing as vector paths, for the icon theme's scalable folder.
+    constexpr double side = 256;
+    cairo_surface_t* surface = cairo_svg_surface_create(path.c_str(), side, side);
+    cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
+    cairo_t* cr = cairo_create(surface);
+    paintProgramIcon(cr, side, false);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    const cairo_status_t status = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        throw ioException(path, ioException::Writing, cairo_status_to_string(status));
+    }
 }

@@ -128,6 +128,24 @@ TEST_F(Cli, ConvertsTheDefaultPanoramaToASphereAndBack) {
     }
 }
 
+TEST_F(Cli, AnOutputWithTheTypesExtensionButNotItsTagGetsTheTag) {
+    const struct {
+        const char* output;
+        const char* type;
+        const char* written;
+    } cases[] = {{"sky.jpg", "px-jpg", "sky_px.jpg"},
+                 {"ROOM.JPG", "px-jpg", "ROOM_px.jpg"},
+                 {"box_px.jpg", "px-jpg", "box_px.jpg"},
+                 {"cube.png", "px-jpg", "cube.png_px.jpg"}};
+    for (const auto& c : cases) {
+        const CliRun result =
+            run({"convert", defaultPanorama, path(c.output), "--to", c.type, "--face-size", "8"});
+        ASSERT_EQ(result.status, 0) << c.output << ": " << result.err;
+        EXPECT_TRUE(fs::exists(folder / c.written)) << c.output;
+    }
+    EXPECT_FALSE(fs::exists(folder / "sky.jpg_px.jpg"));
+}
+
 TEST_F(Cli, OutputNamesThatFitSeveralTypesAreNotGuessed) {
     const CliRun run6 = run({"convert", defaultPanorama, path("sky.ivr")});
     EXPECT_EQ(run6.status, 2);

@@ -65,8 +65,8 @@ int runConvert(std::span<const std::string> arguments) {
         resizeFaces(document, {*faceSize, *faceSize});
     }
     try {
-        prompts.setActivity("writing " + output);
-        saveAsType(document, prompts, output, target.saveIndex);
+        prompts.setActivity("writing " + target.fileName);
+        saveAsType(document, prompts, target.fileName, target.saveIndex);
     } catch (const ioException& error) {
         prompts.showFileError(error);
         return exitFailure;

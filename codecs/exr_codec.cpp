@@ -1,0 +1,194 @@
+#include "codecs/exr_codec.h"
+
+#include "base/io_exception.h"
+#include "platform/regular_file.h"
+#include "platform/replacing_file.h"
+
+#include <ImfChannelList.h>
+#include <ImfFrameBuffer.h>
+#include <ImfHeader.h>
+#include <ImfIO.h>
+#include <ImfInputFile.h>
+#include <ImfRgbaFile.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+// Rows read or written at once: OpenEXR's ZIP blocks are 16 rows, PIZ's 32.
+constexpr int bandRows = 32;
+
+// The file OpenEXR reads, opened by us: only a regular file, read with pread so that a file
+// that shrinks meanwhile is an error of the read, never a signal.
+class DescriptorStream : public Imf::IStream {
+public:
+    DescriptorStream(const std::string& fileName, int descriptor)
+        : Imf::IStream(fileName.c_str()), descriptor_(descriptor) {}
+    ~DescriptorStream() override { ::close(descriptor_); }
+
+    bool read(char c[], int n) override {
+        std::size_t done = 0;
+        while (done < std::size_t(n)) {
+            const ssize_t got =
+                ::pread(descriptor_, c + done, std::size_t(n) - done, off_t(position_ + done));
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                throw std::runtime_error(got == 0 ? "the file ends early"
+                                                  : std::system_category().message(errno));
+            }
+            done += std::size_t(got);
+        }
+        position_ += done;
+        return true;
+    }
+    std::uint64_t tellg() override { return position_; }
+    void seekg(std::uint64_t position) override { position_ = position; }
+
+private:
+    int descriptor_;
+    std::uint64_t position_ = 0;
+};
+
+// The file OpenEXR writes: the replacing file's stream.
+class ReplacingStream : public Imf::OStream {
+public:
+    ReplacingStream(const std::string& fileName, std::FILE* stream)
+        : Imf::OStream(fileName.c_str()), stream_(stream) {}
+
+    void write(const char c[], int n) override {
+        if (std::fwrite(c, 1, std::size_t(n), stream_) != std::size_t(n)) {
+            throw std::runtime_error(std::system_category().message(errno));
+        }
+    }
+    std::uint64_t tellp() override { return std::uint64_t(::ftello(stream_)); }
+    void seekp(std::uint64_t position) override {
+        if (::fseeko(stream_, off_t(position), SEEK_SET) != 0) {
+            throw std::runtime_error(std::system_category().message(errno));
+        }
+    }
+
+private:
+    std::FILE* stream_;
+};
+
+} // namespace
+
+void readExrFile(const std::string& fileName, FloatRowSink& sink) {
+    const int descriptor = openRegularFile(fileName);
+    if (descriptor < 0) {
+        throw ioException(fileName, ioException::Opening);
+    }
+    DescriptorStream stream(fileName, descriptor);
+    try {
+        // OpenEXR's own check of the header's sizes, before it allocates for them.
+        Imf::Header::setMaxImageSize(maxFloatPictureSide, maxFloatPictureSide);
+        Imf::Header::setMaxTileSize(maxFloatPictureSide, maxFloatPictureSide);
+        Imf::InputFile file(stream);
+        const Imath::Box2i window = file.header().dataWindow();
+        const std::int64_t width = std::int64_t(window.max.x) - window.min.x + 1;
+        const std::int64_t height = std::int64_t(window.max.y) - window.min.y + 1;
+        if (width <= 0 || height <= 0 || width > maxFloatPictureSide ||
+            height > maxFloatPictureSide) {
+            throw ioException(fileName, ioException::Reading, "its data window holds no picture");
+        }
+        // Red, green and blue at full precision (a missing one reads as 0), or a luminance
+        // channel shown grey.
+        const Imf::ChannelList& channels = file.header().channels();
+        const std::array<const char*, 3> names = {"R", "G", "B"};
+        const bool colour = std::ranges::any_of(
+            names, [&](const char* name) { return channels.findChannel(name) != nullptr; });
+        const bool grey = !colour && channels.findChannel("Y") != nullptr;
+        if (!colour && !grey) {
+            throw ioException(fileName, ioException::Reading, "it has no R, G, B or Y channel");
+        }
+        for (auto channel = channels.begin(); channel != channels.end(); ++channel) {
+            if (channel.channel().xSampling != 1 || channel.channel().ySampling != 1) {
+                throw ioException(fileName, ioException::Reading, "its channels are subsampled");
+            }
+        }
+        const IntSize size{int(width), int(height)};
+        checkFloatPictureSize(fileName, size);
+        if (!sink.begin(size)) {
+            throw ioException(fileName, ioException::Reading, "no memory for its pixels");
+        }
+        const std::size_t rowFloats = std::size_t(width) * floatChannels;
+        std::vector<float> band(rowFloats * bandRows);
+        for (int first = 0; first < size.height; first += bandRows) {
+            const int last = std::min(size.height, first + bandRows) - 1;
+            // Slices address pixel (x, y) of the data window as base + x × 12 + y × row
+            // bytes; the base lies where pixel (min.x, min.y + first) is band[0].
+            char* const base =
+                reinterpret_cast<char*>(band.data()) -
+                (std::ptrdiff_t(window.min.x) * floatChannels +
+                 (std::ptrdiff_t(window.min.y) + first) * std::ptrdiff_t(rowFloats)) *
+                    std::ptrdiff_t(sizeof(float));
+            Imf::FrameBuffer frame;
+            for (std::size_t c = 0; c < (grey ? 1 : names.size()); ++c) {
+                frame.insert(grey ? "Y" : names[c],
+                             Imf::Slice(Imf::FLOAT, base + c * sizeof(float),
+                                        floatChannels * sizeof(float), rowFloats * sizeof(float)));
+            }
+            file.setFrameBuffer(frame);
+            file.readPixels(window.min.y + first, window.min.y + last);
+            for (int y = first; y <= last; ++y) {
+                float* row = band.data() + std::size_t(y - first) * rowFloats;
+                if (grey) {
+                    for (std::size_t x = 0; x < rowFloats; x += floatChannels) {
+                        row[x + 1] = row[x + 2] = row[x];
+                    }
+                }
+                sink.putRow(y, row);
+            }
+        }
+    } catch (const ioException&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw ioException(fileName, ioException::Reading, error.what());
+    }
+}
+
+void writeExrFile(const std::string& fileName, const FloatRowSource& source) {
+    const IntSize size = source.size();
+    if (size.width <= 0 || size.height <= 0) {
+        throw ioException(fileName, ioException::Writing, "the picture has no pixels");
+    }
+    ReplacingFile file(fileName);
+    if (!file.open()) {
+        throw ioException(fileName, ioException::Opening);
+    }
+    try {
+        ReplacingStream stream(fileName, file.stream());
+        const Imf::Header header(size.width, size.height, 1.0f, Imath::V2f(0, 0), 1.0f,
+                                 Imf::INCREASING_Y, Imf::ZIP_COMPRESSION);
+        Imf::RgbaOutputFile output(stream, header, Imf::WRITE_RGB);
+        std::vector<Imf::Rgba> band(std::size_t(size.width) * bandRows);
+        std::vector<float> row(std::size_t(size.width) * floatChannels);
+        for (int first = 0; first < size.height; first += bandRows) {
+            const int last = std::min(size.height, first + bandRows) - 1;
+            for (int y = first; y <= last; ++y) {
+                source.getRow(y, row.data());
+                Imf::Rgba* pixel = band.data() + std::size_t(y - first) * std::size_t(size.width);
+                for (std::size_t x = 0; x < std::size_t(size.width); ++x, ++pixel) {
+                    *pixel = Imf::Rgba(row[3 * x], row[3 * x + 1], row[3 * x + 2], 1.0f);
+                }
+            }
+            output.setFrameBuffer(band.data() - std::ptrdiff_t(first) * size.width, 1,
+                                  std::size_t(size.width));
+            output.writePixels(last - first + 1);
+        }
+    } catch (const std::exception& error) {
+        throw ioException(fileName, ioException::Writing, error.what());
+    }
+    if (!file.commit()) {
+        throw ioException(fileName, ioException::Writing, std::system_category().message(errno));
+    }
+}

@@ -1,0 +1,50 @@
+#include "codecs/float_rows.h"
+
+#include "base/io_exception.h"
+#include "platform/available_memory.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+FloatPicture::FloatPicture(IntSize size) {
+    begin(size);
+}
+
+bool FloatPicture::begin(IntSize size) {
+    try {
+        pixels_.assign(std::size_t(std::max(size.width, 0)) *
+                           std::size_t(std::max(size.height, 0)) * floatChannels,
+                       0.0f);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    size_ = size;
+    return true;
+}
+
+void FloatPicture::putRow(int y, const float* rgb) {
+    std::memcpy(row(y), rgb, std::size_t(size_.width) * floatChannels * sizeof(float));
+}
+
+void FloatPicture::getRow(int y, float* rgb) const {
+    std::memcpy(rgb, row(y), std::size_t(size_.width) * floatChannels * sizeof(float));
+}
+
+void checkFloatPictureSize(const std::string& fileName, IntSize size) {
+    if (size.width < 0 || size.height < 0 || size.width > maxFloatPictureSide ||
+        size.height > maxFloatPictureSide) {
+        throw ioException(fileName, ioException::Reading,
+                          "a picture of " + std::to_string(size.width) + " x " +
+                              std::to_string(size.height) + " pixels is larger than any read");
+    }
+    const std::uint64_t bytes =
+        std::uint64_t(size.width) * std::uint64_t(size.height) * floatChannels * sizeof(float);
+    const std::optional<AvailableMemory> memory = readAvailableMemory();
+    if (memory && bytes > memory->physical + memory->pageFile) {
+        throw ioException(fileName, ioException::Reading,
+                          "its " + std::to_string(size.width) + " x " +
+                              std::to_string(size.height) + " pixels need " +
+                              std::to_string(bytes >> 20) + " MB, more than this machine has free");
+    }
+}

@@ -1,0 +1,63 @@
+// High-dynamic-range pictures move between their files and their holders row by row: red,
+// green, blue 32-bit floats in linear light, rows counted from the top. A reader hands each
+// row to a sink as it decodes it and a writer asks a source for each, so a picture never needs
+// a second whole copy on its way in or out.
+#pragma once
+
+#include "base/int_size.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+inline constexpr int floatChannels = 3;
+
+class FloatRowSink {
+public:
+    virtual ~FloatRowSink() = default;
+    // The picture's size, before any row; false refuses the picture, which ends the read as a
+    // reading error.
+    virtual bool begin(IntSize size) = 0;
+    // Row y (from the top): width × 3 floats.
+    virtual void putRow(int y, const float* rgb) = 0;
+};
+
+class FloatRowSource {
+public:
+    virtual ~FloatRowSource() = default;
+    virtual IntSize size() const = 0;
+    // Copies row y (from the top) into rgb: width × 3 floats.
+    virtual void getRow(int y, float* rgb) const = 0;
+};
+
+// A whole float picture in memory, top row first, rows packed: the simplest sink and source.
+class FloatPicture : public FloatRowSink, public FloatRowSource {
+public:
+    FloatPicture() = default;
+    explicit FloatPicture(IntSize size);
+
+    IntSize size() const override { return size_; }
+    float* row(int y) { return pixels_.data() + rowOffset(y); }
+    const float* row(int y) const { return pixels_.data() + rowOffset(y); }
+
+    bool begin(IntSize size) override;
+    void putRow(int y, const float* rgb) override;
+    void getRow(int y, float* rgb) const override;
+
+private:
+    std::size_t rowOffset(int y) const {
+        return std::size_t(y) * std::size_t(size_.width) * floatChannels;
+    }
+
+    IntSize size_;
+    std::vector<float> pixels_;
+};
+
+// The largest side a high-dynamic-range reader takes: the widest panoramas of today's
+// cameras and renderers (32K) twice over.
+inline constexpr int maxFloatPictureSide = 65536;
+
+// Throws ioException Reading, with the reason, for a picture of that size whose float rows
+// the machine could not hold (sides beyond maxFloatPictureSide, or more bytes than the memory
+// and swap available now), so that a small hostile file cannot ask for gigabytes.
+void checkFloatPictureSize(const std::string& fileName, IntSize size);

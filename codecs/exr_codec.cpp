@@ -157,14 +157,8 @@ void readExrFile(const std::string& fileName, FloatRowSink& sink) {
 }
 
 void writeExrFile(const std::string& fileName, const FloatRowSource& source) {
-    const IntSize size = source.size();
-    if (size.width <= 0 || size.height <= 0) {
-        throw ioException(fileName, ioException::Writing, "the picture has no pixels");
-    }
     ReplacingFile file(fileName);
-    if (!file.open()) {
-        throw ioException(fileName, ioException::Opening);
-    }
+    const IntSize size = openFloatPictureFile(file, source);
     try {
         ReplacingStream stream(fileName, file.stream());
         const Imf::Header header(size.width, size.height, 1.0f, Imath::V2f(0, 0), 1.0f,

@@ -2,6 +2,7 @@
 
 #include "base/io_exception.h"
 #include "platform/available_memory.h"
+#include "platform/replacing_file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -47,4 +48,15 @@ void checkFloatPictureSize(const std::string& fileName, IntSize size) {
                               std::to_string(size.height) + " pixels need " +
                               std::to_string(bytes >> 20) + " MB, more than this machine has free");
     }
+}
+
+IntSize openFloatPictureFile(ReplacingFile& file, const FloatRowSource& source) {
+    const IntSize size = source.size();
+    if (size.width <= 0 || size.height <= 0) {
+        throw ioException(file.target(), ioException::Writing, "the picture has no pixels");
+    }
+    if (!file.open()) {
+        throw ioException(file.target(), ioException::Opening);
+    }
+    return size;
 }

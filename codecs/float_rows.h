@@ -61,3 +61,10 @@ inline constexpr int maxFloatPictureSide = 65536;
 // the machine could not hold (sides beyond maxFloatPictureSide, or more bytes than the memory
 // and swap available now), so that a small hostile file cannot ask for gigabytes.
 void checkFloatPictureSize(const std::string& fileName, IntSize size);
+
+class ReplacingFile;
+
+// Opens the file a writer puts the source's picture into and gives the picture's size.
+// Throws ioException Writing for a picture without pixels, Opening when the file cannot be
+// made.
+IntSize openFloatPictureFile(ReplacingFile& file, const FloatRowSource& source);

@@ -208,14 +208,8 @@ void readRadianceFile(const std::string& fileName, FloatRowSink& sink) {
 }
 
 void writeRadianceFile(const std::string& fileName, const FloatRowSource& source) {
-    const IntSize size = source.size();
-    if (size.width <= 0 || size.height <= 0) {
-        throw ioException(fileName, ioException::Writing, "the picture has no pixels");
-    }
     ReplacingFile file(fileName);
-    if (!file.open()) {
-        throw ioException(fileName, ioException::Opening);
-    }
+    const IntSize size = openFloatPictureFile(file, source);
     std::FILE* out = file.stream();
     std::fprintf(out, "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y %d +X %d\n", size.height,
                  size.width);

@@ -9,10 +9,38 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
+
+const char* const usage =
+    "usage: halvoren [NAME=VALUE ...] [PANORAMA]\n"
+    "  opens the panorama PANORAMA (else the DefaultFile setting's, else an empty cube) in\n"
+    "  the editor's window; NAME=VALUE sets an environment variable for the editor\n"
+    "  --help     this text\n"
+    "  --version  the editor's version\n"
+    "halvoren-cli converts, renders and describes panoramas without a window; the manual is\n"
+    "under Help, and halvoren(1) describes the files and settings.\n";
+
+// --help and --version are answered before any window system is asked for, so that they
+// work without a display; a panorama named like them is given as ./--help.
+bool answeredInformation(int argc, char** argv) {
+    if (argc != 2) {
+        return false;
+    }
+    if (std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(usage, stdout);
+        return true;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("Halvoren %s\n", HALVOREN_VERSION);
+        return true;
+    }
+    return false;
+}
 
 // The program icon at every size the resources hold.
 QIcon programIcon() {
@@ -32,6 +60,9 @@ QIcon programIcon() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (answeredInformation(argc, argv)) {
+        return 0;
+    }
     QApplication application(argc, argv);
     // The command line without the options Qt took out, bytes as given.
     const std::vector<std::string> commandLine(argv, argv + argc);

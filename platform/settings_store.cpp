@@ -2,10 +2,10 @@
 
 #include "base/ascii_case.h"
 #include "platform/message_sink.h"
+#include "platform/regular_file.h"
 #include "platform/replacing_file.h"
 #include "platform/settings_paths.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +15,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -25,11 +26,15 @@ using std::filesystem::path;
 constexpr std::size_t largestSettingsFile = std::size_t(1) << 20;
 constexpr std::size_t messageRoom = 1024;
 
-enum class FileState { Missing, Unreadable, Damaged, Loaded };
+// Special: a FIFO, a device or a folder, whose reading could wait for ever or never end.
+enum class FileState { Missing, Unreadable, Special, Damaged, Loaded };
 
 struct SettingsFile {
     FileState state = FileState::Missing;
     Json values = Json::object();
+    // Values that are not flat (arrays, objects): left out of values, and so never written
+    // back from them.
+    std::vector<std::string> refused;
 };
 
 // The damaged files reported in this process, each with a fingerprint of what was in it.
@@ -45,26 +50,41 @@ void showWarning(std::string text) {
     showModuleMessage(text, MessageIcon::Warning);
 }
 
-void reportDamageOnce(const path& file, std::string_view content, const std::string& why) {
-    const std::size_t fingerprint = std::hash<std::string_view>()(content);
+// Shows text unless it was shown for this file as it is now.
+void reportOnce(const path& file, std::string_view content, const std::string& text) {
+    const std::size_t fingerprint =
+        std::hash<std::string_view>()(content) ^ (std::hash<std::string>()(text) << 1);
     const auto [entry, added] = reportedDamage().try_emplace(file, fingerprint);
     if (added || entry->second != fingerprint) {
         entry->second = fingerprint;
-        showWarning("The settings file " + file.string() +
-                    " is damaged; its values are ignored.\n" + why);
+        showWarning(text);
     }
 }
 
+void reportDamageOnce(const path& file, std::string_view content, const std::string& why) {
+    reportOnce(file, content,
+               "The settings file " + file.string() + " is damaged; its values are ignored.\n" +
+                   why);
+}
+
 // Reads the whole file into text; Missing when it does not exist, Unreadable when it exists
-// but cannot be read, Damaged when it is too large.
+// but cannot be read, Special when it is no regular file, Damaged when it is too large.
 FileState readWhole(const path& file, std::string& text) {
-    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const int descriptor = openRegularFile(file.string());
     if (descriptor < 0) {
-        return errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::Unreadable;
+        switch (errno) {
+        case ENOENT:
+        case ENOTDIR:
+            return FileState::Missing;
+        case EINVAL:
+            return FileState::Special;
+        default:
+            return FileState::Unreadable;
+        }
     }
     struct stat status {};
     FileState state = FileState::Loaded;
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(descriptor, &status) != 0) {
         state = FileState::Unreadable;
     } else if (std::size_t(status.st_size) > largestSettingsFile) {
         state = FileState::Damaged;
@@ -85,6 +105,40 @@ FileState readWhole(const path& file, std::string& text) {
     return state;
 }
 
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) {
+        text += (text.empty() ? "\"" : ", \"") + name + "\"";
+    }
+    return text;
+}
+
+// Parses the file's text into flat values. An array or object inside is not kept (nor the
+// values within it, however deep), only its name, so that no nesting can grow the memory or
+// the file written back.
+Json parseFlat(const std::string& text, std::vector<std::string>& refused) {
+    std::string lastKey;
+    Json values = Json::parse(text, [&](int depth, Json::parse_event_t event, Json& parsed) {
+        if (depth != 1) {
+            return depth == 0;
+        }
+        if (event == Json::parse_event_t::key) {
+            lastKey = parsed.get<std::string>();
+        } else if (event == Json::parse_event_t::object_start ||
+                   event == Json::parse_event_t::array_start) {
+            refused.push_back(lastKey);
+            return false;
+        }
+        return true;
+    });
+    if (values.is_object()) {
+        for (auto value = values.begin(); value != values.end();) {
+            value = value->is_discarded() ? values.erase(value) : std::next(value);
+        }
+    }
+    return values;
+}
+
 SettingsFile load(const path& file) {
     SettingsFile settings;
     if (file.empty()) {
@@ -94,24 +148,35 @@ SettingsFile load(const path& file) {
     settings.state = readWhole(file, text);
     if (settings.state == FileState::Damaged) {
         reportDamageOnce(file, text, "It is larger than 1 MiB.");
+    } else if (settings.state == FileState::Special) {
+        reportDamageOnce(file, text, "It is not a regular file.");
     }
     if (settings.state != FileState::Loaded) {
         return settings;
     }
     try {
-        Json values = Json::parse(text);
+        Json values = parseFlat(text, settings.refused);
         if (!values.is_object()) {
             settings.state = FileState::Damaged;
+            settings.refused.clear();
             reportDamageOnce(file, text, "It does not hold a JSON object.");
             return settings;
         }
         settings.values = std::move(values);
     } catch (const Json::exception& error) {
         settings.state = FileState::Damaged;
+        settings.refused.clear();
         reportDamageOnce(file, text, error.what());
         return settings;
     }
-    reportedDamage().erase(file);
+    if (settings.refused.empty()) {
+        reportedDamage().erase(file);
+    } else {
+        reportOnce(file, text,
+                   "The settings file " + file.string() +
+                       " holds values that are neither a text nor a number: " +
+                       joined(settings.refused) + ". They are ignored; the other values are used.");
+    }
     return settings;
 }
 
@@ -183,8 +248,9 @@ bool readSetting(std::string_view name, Value& result, bool report, bool userFir
     return false;
 }
 
-// Moves a damaged file to the first free name beside it and says where it went.
-bool keepDamaged(const path& file) {
+// Moves a damaged file to the first free name beside it and says where it went, and what is
+// written in its place.
+bool keepDamaged(const path& file, std::string_view replacement) {
     std::error_code error;
     path kept = file.string() + ".damaged";
     for (int number = 2; std::filesystem::exists(std::filesystem::symlink_status(kept, error));
@@ -197,7 +263,7 @@ bool keepDamaged(const path& file) {
     }
     reportedDamage().erase(file);
     showWarning("The damaged settings file " + file.string() + " is kept as " + kept.string() +
-                "; a new one is started.");
+                "; " + std::string(replacement) + ".");
     return true;
 }
 
@@ -217,9 +283,10 @@ bool writeSetting(std::string_view name, Json value) {
     SettingsFile settings = load(file);
     switch (settings.state) {
     case FileState::Unreadable:
+    case FileState::Special:
         return false;
     case FileState::Damaged:
-        if (!keepDamaged(file)) {
+        if (!keepDamaged(file, "a new one is started")) {
             return false;
         }
         settings.values = Json::object();
@@ -231,6 +298,12 @@ bool writeSetting(std::string_view name, Json value) {
         }
         break;
     case FileState::Loaded:
+        // The values left out would be lost by the rewrite: the file is kept as it was.
+        if (!settings.refused.empty() &&
+            !keepDamaged(file, "the new one holds its other values without " +
+                                   joined(settings.refused))) {
+            return false;
+        }
         break;
     }
     const std::string key = storedName(settings.values, name).value_or(std::string(name));

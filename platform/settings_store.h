@@ -3,11 +3,13 @@
 // hives. Reads look in the user's file first when asked to; writes go only to the user's.
 // A value is typed: a string is never read as a number, nor a number as a string.
 //
-// A file that is not a JSON object (or is larger than 1 MiB) is damaged: it counts as holding
-// no values and is reported through the message sink once for what it holds: again when it
-// has been changed and is still damaged. A write never replaces a damaged user file unseen: the
-// file is first kept beside itself as "settings.json.damaged" (or ".damaged-2" …) and the box says
-// so.
+// A file that is not a JSON object (or is larger than 1 MiB) is damaged, and so is one that is
+// no regular file (a FIFO, a device), which is never waited on: it counts as holding no values
+// and is reported through the message sink once for what it holds: again when it has been
+// changed and is still damaged. Settings are flat: a value that is an array or an object is
+// refused with a message, however deep, and the file's other values are used. A write never
+// replaces a damaged user file, or one with refused values, unseen: the file is first kept
+// beside itself as "settings.json.damaged" (or ".damaged-2" …) and the box says so.
 #pragma once
 
 #include <cstddef>

@@ -4,10 +4,17 @@
 #include "tests/support/scoped_variable.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -25,6 +32,52 @@ void writeText(const fs::path& file, const std::string& text) {
 std::string readText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs check in a child process and gives its answer: empty when all went well, else what
+// went wrong. A child that has not finished after half a minute (it waits for ever) is killed and
+// answered for, so that the test fails instead of hanging.
+std::string inBoundedChild(const std::function<std::string()>& check) {
+    int answer[2];
+    if (::pipe(answer) != 0) {
+        return "no pipe";
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(answer[0]);
+        const std::string problem = check();
+        const ssize_t written = ::write(answer[1], problem.data(), problem.size());
+        ::_exit(written == ssize_t(problem.size()) ? 0 : 1);
+    }
+    ::close(answer[1]);
+    const int ended = int(::syscall(SYS_pidfd_open, child, 0));
+    pollfd wait{ended, POLLIN, 0};
+    std::string problem;
+    if (ended < 0 || ::poll(&wait, 1, 30'000) != 1) {
+        ::kill(child, SIGKILL);
+        problem = "the program did not finish: it waits on the settings file";
+    } else {
+        char buffer[512];
+        ssize_t got = 0;
+        while ((got = ::read(answer[0], buffer, sizeof buffer)) > 0) {
+            problem.append(buffer, std::size_t(got));
+        }
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (problem.empty() && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+        problem = "the child failed";
+    }
+    if (ended >= 0) {
+        ::close(ended);
+    }
+    ::close(answer[0]);
+    return problem;
+}
+
+// Text nested depth deep: [[[…]]].
+std::string nested(int depth) {
+    return std::string(std::size_t(depth), '[') + std::string(std::size_t(depth), ']');
 }
 
 // Both settings files in a fresh temporary tree, and every message box recorded.
@@ -279,6 +332,7 @@ TEST_F(SettingsStore, DamagedFileCountsAsMissingAndIsReportedOnce) {
     } cases[] = {
         {"syntax", R"({"PaintApp": "user",)"},
         {"not an object", R"(["PaintApp", "user"])"},
+        {"deep, not an object", nested(400000)},
         {"not UTF-8", "{\"PaintApp\": \"caf\xE9\"}"},
         {"too large", R"({"PaintApp": "user", "pad": ")" + std::string(1 << 20, ' ') + "\"}"},
     };
@@ -324,4 +378,102 @@ TEST_F(SettingsStore, WriteKeepsADamagedUserFileBesideTheNewOne) {
     EXPECT_EQ(filesBesideUserFile(),
               (std::vector<std::string>{"settings.json", "settings.json.damaged",
                                         "settings.json.damaged-2"}));
+}
+
+TEST_F(SettingsStore, SpecialFilesAreNeverWaitedOnNorReplaced) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"FIFO", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"device", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }},
+        {"folder", [](const fs::path& file) { fs::create_directory(file); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root_ / "user");
+        fs::remove_all(root_ / "machine");
+        fs::create_directories(userFile().parent_path());
+        fs::create_directories(machineFile().parent_path());
+        c.make(userFile());
+        writeText(machineFile(), R"({"PaintApp": "machine"})");
+        const std::string problem = inBoundedChild([&]() -> std::string {
+            std::string text;
+            if (!readSettingString("PaintApp", text, false, true) || text != "machine") {
+                return "the machine's value was not read";
+            }
+            std::int32_t number = 0;
+            if (readSettingNumber("shiftAmount", number, false, true)) {
+                return "a value came from nowhere";
+            }
+            if (writeSettingNumber("shiftAmount", 30)) {
+                return "the special file was written over";
+            }
+            // Told on the first read (a link's target may be told again by the write).
+            if (messages.empty() ||
+                messages[0].text.find(userFile().string()) == std::string::npos ||
+                messages[0].text.find("not a regular file") == std::string::npos) {
+                return "not told: " + std::to_string(messages.size()) + " messages";
+            }
+            return {};
+        });
+        EXPECT_EQ(problem, "");
+        EXPECT_FALSE(fs::is_regular_file(userFile()));
+    }
+
+    // A special machine file is passed over too.
+    fs::remove_all(root_ / "user");
+    fs::remove(machineFile());
+    ASSERT_EQ(::mkfifo(machineFile().c_str(), 0600), 0);
+    writeText(userFile(), R"({"PaintApp": "user"})");
+    EXPECT_EQ(inBoundedChild([] {
+                  std::string text;
+                  return readSettingString("PaintApp", text, false, false)
+                             ? std::string("a value was read from a FIFO")
+                             : std::string();
+              }),
+              "");
+}
+
+TEST_F(SettingsStore, NestedValuesAreRefusedAndTheOthersKept) {
+    // Deep enough that writing it back indented would take megabytes.
+    const std::string original = R"({"PaintApp": "/usr/bin/paint", "deep": )" + nested(2000) +
+                                 R"(, "shiftAmount": 30, "table": {"a": {"b": 1}}, "empty": []})";
+    writeText(userFile(), original);
+    writeText(machineFile(), R"({"deep": "machine", "DocPath": [[["/usr/share"]]]})");
+
+    std::string text;
+    std::int32_t number = 0;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(readSettingString("PaintApp", text, false, true));
+        EXPECT_EQ(text, "/usr/bin/paint");
+        EXPECT_TRUE(readSettingNumber("shiftAmount", number, false, true));
+        EXPECT_EQ(number, 30);
+        // The user's nested value is none, so the machine's counts.
+        EXPECT_TRUE(readSettingString("deep", text, false, true));
+        EXPECT_EQ(text, "machine");
+        EXPECT_FALSE(readSettingString("DocPath", text, false, true));
+        EXPECT_FALSE(readSettingString("table", text, false, true));
+    }
+    // Each file told once, naming what it refused.
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].text.find(userFile().string()), std::string::npos);
+    EXPECT_NE(messages[0].text.find(R"("deep", "table", "empty")"), std::string::npos)
+        << messages[0].text;
+    EXPECT_NE(messages[1].text.find(machineFile().string()), std::string::npos);
+    EXPECT_NE(messages[1].text.find(R"("DocPath")"), std::string::npos) << messages[1].text;
+
+    // A write keeps the file as it was and writes the flat values again, small.
+    messages.clear();
+    EXPECT_TRUE(writeSettingNumber("LastType", 2));
+    EXPECT_EQ(readText(userFile().string() + ".damaged"), original);
+    EXPECT_LT(fs::file_size(userFile()), 200u) << readText(userFile());
+    EXPECT_TRUE(readSettingString("PaintApp", text, false, true));
+    EXPECT_EQ(text, "/usr/bin/paint");
+    EXPECT_TRUE(readSettingNumber("shiftAmount", number, false, true));
+    EXPECT_EQ(number, 30);
+    EXPECT_TRUE(readSettingNumber("LastType", number, false, true));
+    EXPECT_EQ(number, 2);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find(userFile().string() + ".damaged"), std::string::npos);
 }

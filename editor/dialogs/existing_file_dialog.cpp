@@ -1,5 +1,7 @@
 #include "editor/dialogs/existing_file_dialog.h"
 
+#include "editor/dialogs/file_name_icon_provider.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -46,6 +48,7 @@ std::optional<QString> chooseExistingFile(QWidget* owner, const QString& title,
     QFileDialog dialog(owner, title);
     dialog.setObjectName(QStringLiteral("ExistingFileDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    showFilesByNameOnly(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     QStringList names;
@@ -77,6 +80,7 @@ std::optional<QString> chooseFolder(QWidget* owner, const QString& title,
     QFileDialog dialog(owner, title);
     dialog.setObjectName(QStringLiteral("FolderDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    showFilesByNameOnly(dialog);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     if (!currentFolder.isEmpty()) {

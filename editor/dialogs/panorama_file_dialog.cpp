@@ -1,5 +1,6 @@
 #include "editor/dialogs/panorama_file_dialog.h"
 
+#include "editor/dialogs/file_name_icon_provider.h"
 #include "platform/message_sink.h"
 
 #include <QComboBox>
@@ -22,6 +23,7 @@ PanoramaFileDialog::PanoramaFileDialog(QWidget* parent, Purpose purpose,
     setObjectName(saving ? QStringLiteral("SaveDialog") : QStringLiteral("OpenDialog"));
     setWindowTitle(saving ? QStringLiteral("Save As") : QStringLiteral("Open"));
     setOption(QFileDialog::DontUseNativeDialog);
+    showFilesByNameOnly(*this);
     setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     setFileMode(QFileDialog::AnyFile);
     setOption(QFileDialog::DontConfirmOverwrite);

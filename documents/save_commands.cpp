@@ -52,11 +52,16 @@ SaveOutcome saveAs(SixImage& document, DocumentPrompts& prompts) {
         }
     }
     nameForSaving(document, choice->fileName, type);
-    rememberDialogPlace(choice->fileName, type);
     if (document.fileName().empty()) {
         return SaveOutcome::Cancelled;
     }
-    return save(document, prompts);
+    const SaveOutcome outcome = save(document, prompts);
+    // Only a folder that a save succeeded in is offered again: one where it failed (a folder
+    // of /proc, say) would be where every later dialog starts.
+    if (outcome == SaveOutcome::Saved) {
+        rememberDialogPlace(choice->fileName, type);
+    }
+    return outcome;
 }
 
 void saveAsType(SixImage& document, DocumentPrompts& prompts, const std::string& fileName,

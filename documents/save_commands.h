@@ -13,8 +13,8 @@ SaveOutcome save(SixImage& document, DocumentPrompts& prompts);
 
 // Asks for a file name and a save type, starting in the "LastFolder" setting with the
 // document's type (else "LastType") selected, and saves there. A name that does not fit the
-// chosen type but fits exactly one other save type best is saved as that type. Stores the
-// folder and the type in "LastFolder" and "LastType".
+// chosen type but fits exactly one other save type best is saved as that type. Once the save
+// succeeded, stores the folder and the type in "LastFolder" and "LastType".
 SaveOutcome saveAs(SixImage& document, DocumentPrompts& prompts);
 
 // Saves the document as fileName in the save type saveIndex, asking nothing and remembering

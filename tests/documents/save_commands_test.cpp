@@ -1,3 +1,4 @@
+#include "base/io_exception.h"
 #include "codecs/png_codec.h"
 #include "document_fixture.h"
 #include "documents/ask_save_changes.h"
@@ -72,6 +73,25 @@ TEST_F(SaveCommands, SaveAsStartsFromTheLastFolderAndTypeAndStoresThem) {
     prompts.saveAnswers.push_back(std::nullopt);
     saveAs(document, prompts);
     EXPECT_EQ(prompts.saveRequests[1].selectedEntry, 3);
+}
+
+TEST_F(SaveCommands, OnlyASaveThatSucceededIsRemembered) {
+    writeSettingString("LastFolder", path("earlier/"));
+    writeSettingNumber("LastType", 4);
+    const std::string failing[] = {path("missing/sky.wrl"), "/proc/sky.wrl", ""};
+    for (const std::string& name : failing) {
+        prompts.saveAnswers.push_back(choose(name, 3));
+        try {
+            EXPECT_EQ(saveAs(document, prompts), SaveOutcome::Cancelled) << name;
+        } catch (const ioException&) {
+        }
+        std::string lastFolder;
+        std::int32_t lastType = -1;
+        readSettingString("LastFolder", lastFolder, false, true);
+        readSettingNumber("LastType", lastType, false, true);
+        EXPECT_EQ(lastFolder, path("earlier/")) << name;
+        EXPECT_EQ(lastType, 4) << name;
+    }
 }
 
 TEST_F(SaveCommands, CancellingSaveAsChangesNothing) {

@@ -59,7 +59,8 @@ bool applyMismatchAnswer(int answer, IPCBlock& block) noexcept {
         return true;
     case mismatchNotShown:
         try {
-            reportSystemError("WATERMARKMISMATCH dialog");
+            // No system call failed: the host had no dialog to offer or its dialog refused.
+            reportFailure("WATERMARKMISMATCH dialog", mismatchNotShownCause);
         } catch (...) {
         }
         return true;

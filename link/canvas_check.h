@@ -21,12 +21,14 @@ CanvasCheck checkCanvas(const PixelRows& canvas, IPCBlock& block) noexcept;
 inline constexpr int mismatchApplyPaint = 1003;
 inline constexpr int mismatchIgnorePaint = 1004;
 inline constexpr int mismatchCancel = 1005;
-// What the dialog answers when it could not be shown.
+// What the dialog answers when it could not be shown, and the reason the report gives.
 inline constexpr int mismatchNotShown = -1;
+inline constexpr const char* mismatchNotShownCause =
+    "The paint program could not show the plug-in's dialog.";
 
 // Applies the user's answer to the Watermark Mismatch dialog; false when the run must stop.
 // Ignoring the paint clears the apply-paint flag; a dialog that could not be shown is
-// reported with the system error and the run goes on, as it does for any other answer.
+// reported with its cause and the run goes on, as it does for any other answer.
 bool applyMismatchAnswer(int answer, IPCBlock& block) noexcept;
 
 // Command canvases, as made outside the editor: the tag in the top-left pixel and the

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <string>
 
 namespace {
 constexpr std::size_t pathRoom = 260;
@@ -15,11 +14,17 @@ void reportSystemError(const char* text) {
 }
 
 void reportSystemError(const char* text, int errorCode) {
-    std::string systemText = std::strerror(errorCode);
-    if (systemText.size() > pathRoom - 1) {
-        systemText.resize(pathRoom - 1);
+    reportFailure(text, errorCode == 0 ? std::string() : std::string(std::strerror(errorCode)));
+}
+
+void reportFailure(const char* text, const std::string& cause) {
+    std::string why = cause;
+    if (why.size() > pathRoom - 1) {
+        why.resize(pathRoom - 1);
     }
-    std::string message = text ? std::string(text) + ":\n" + systemText : systemText;
+    std::string message = text == nullptr ? why
+                          : why.empty()   ? text
+                                          : std::string(text) + ":\n" + why;
     if (message.size() > pathRoom - 1) {
         message.resize(pathRoom - 1);
     }

@@ -194,7 +194,9 @@ TEST_F(CanvasMarkCheck, MismatchAnswers) {
         EXPECT_EQ(block->applyPaint, c.applyPaint);
         if (c.answer == mismatchNotShown) {
             ASSERT_EQ(shownTexts.size(), 1u);
-            EXPECT_EQ(shownTexts[0].rfind("WATERMARKMISMATCH dialog:\n", 0), 0u);
+            // The cause, not the text of an error number that nothing set.
+            EXPECT_EQ(shownTexts[0], "WATERMARKMISMATCH dialog:\nThe paint program could not "
+                                     "show the plug-in's dialog.");
         } else {
             EXPECT_TRUE(shownTexts.empty());
         }

@@ -10,7 +10,9 @@ FieldOfViewDialog::FieldOfViewDialog(QWidget* parent, int proposedDegrees)
     addLabel(0, QStringLiteral("This picture is a cylindrical panorama."), 7, 7, 166, 8);
     addLabel(0, QStringLiteral("Enter the vertical angle it covers:"), 7, 19, 166, 8);
     addEdit(Id::degreesEdit, 7, 33, 30, 12);
-    addLabel(0, QStringLiteral("degrees (1 to 179)"), 41, 35, 80, 8);
+    addLabel(0,
+             QStringLiteral("degrees (%1)").arg(QString::fromStdString(fieldOfViewDegreesRange())),
+             41, 35, 80, 8);
     addButton(Id::okButton, QStringLiteral("OK"), 123, 49, 50, 14, true);
     finishLayout(180, 70);
     model_.initialise();

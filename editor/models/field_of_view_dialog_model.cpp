@@ -5,6 +5,11 @@
 
 #include <string>
 
+std::string fieldOfViewDegreesRange() {
+    return std::to_string(smallestFieldOfViewDegrees) + " to " +
+           std::to_string(largestFieldOfViewDegrees);
+}
+
 void FieldOfViewDialogModel::initialise() {
     controls_.setText(degreesEdit, std::to_string(degrees_));
 }
@@ -24,7 +29,7 @@ DialogOutcome FieldOfViewDialogModel::buttonClicked(int id) {
 
 std::optional<int> FieldOfViewDialogModel::acceptedDegrees(std::string_view text) {
     const int value = leadingInteger(text.substr(0, 7));
-    if (value < 1 || value > 179) {
+    if (value < smallestFieldOfViewDegrees || value > largestFieldOfViewDegrees) {
         return std::nullopt;
     }
     return value;

@@ -6,10 +6,20 @@
 #include "editor/models/dialog_controls.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
+// The vertical field of view a cylinder may be given, in whole degrees.
+inline constexpr int smallestFieldOfViewDegrees = 1;
+inline constexpr int largestFieldOfViewDegrees = 179;
+
+// The box shown for a value outside the range. Its "179.9" is what may be typed: the dialog
+// takes the whole degrees at the start of the text, so 179.9 is taken as 179 and 180 refused.
 inline constexpr const char* fieldOfViewRangeText =
     "Field of view must be between 1 and 179.9 degrees";
+
+// The range as the dialog's label and the command line's usage state it: "1 to 179".
+std::string fieldOfViewDegreesRange();
 
 class FieldOfViewDialogModel {
 public:
@@ -29,7 +39,7 @@ public:
     int degrees() const { return degrees_; }
 
     // The whole number at the start of the first 7 characters (0 when there is none), when
-    // it lies in 1 … 179.
+    // it lies in the range above.
     static std::optional<int> acceptedDegrees(std::string_view text);
 
 private:

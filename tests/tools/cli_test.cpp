@@ -376,6 +376,17 @@ TEST_F(Cli, UsageErrorsExitTwo) {
     EXPECT_FALSE(fs::exists(folder / "v.png"));
 }
 
+TEST_F(Cli, VerticalFieldOfViewTakesWholeDegreesInTheDialogsRange) {
+    for (const char* refused : {"0", "180", "179.5", "x"}) {
+        const CliRun result = run({"convert", defaultPanorama, path("o.wrl"), "--vfov", refused});
+        EXPECT_EQ(result.status, 2) << refused;
+        EXPECT_NE(result.err.find("--vfov takes whole degrees, 1 to 179\n"), std::string::npos)
+            << result.err;
+    }
+    EXPECT_NE(run({"convert", "--help"}).out.find("cylindrical INPUT, 1 to 179\n"),
+              std::string::npos);
+}
+
 TEST_F(Cli, EveryCommandHasHelp) {
     for (const char* command : {"types", "convert", "render", "info"}) {
         const CliRun help = run({command, "--help"});

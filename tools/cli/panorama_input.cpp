@@ -10,7 +10,7 @@
 #include <cstdio>
 
 std::string withInputOptions(const char* usage) {
-    return fillPlaceholder(usage, inputOptionsUsage);
+    return fillPlaceholder(usage, fillPlaceholder(inputOptionsUsage, fieldOfViewDegreesRange()));
 }
 
 InputChoice chooseInput(const CommandLine& line) {
@@ -29,7 +29,9 @@ InputChoice chooseInput(const CommandLine& line) {
                 FieldOfViewDialogModel::acceptedDegrees(std::to_string(*degrees));
         }
         if (!choice.verticalFieldOfView) {
-            choice.problem = fieldOfViewRangeText;
+            // Whole degrees only: the dialog's box, which counts a typed 179.9 as 179, would
+            // say the wrong thing here.
+            choice.problem = "--vfov takes whole degrees, " + fieldOfViewDegreesRange();
         }
     }
     return choice;

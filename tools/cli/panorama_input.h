@@ -11,13 +11,13 @@
 #include <optional>
 #include <string>
 
-// The options every command that reads a panorama takes.
+// The options every command that reads a panorama takes; "%s" is the range of --vfov.
 inline const char* const inputOptionsUsage =
     "  INPUT is a panorama file, @default for the default panorama or\n"
     "  @template:NAME for the template NAME (orientation_FR.png, graded_sky_FR.png, ...,\n"
     "  read as the type its name fits)\n"
     "  --from ID        the type of INPUT (see halvoren-cli types); else found from its name\n"
-    "  --vfov DEGREES   vertical field of view of a cylindrical INPUT, 1 to 179\n";
+    "  --vfov DEGREES   vertical field of view of a cylindrical INPUT, %s\n";
 
 // The usage text with the input options in place of its "%s".
 std::string withInputOptions(const char* usage);

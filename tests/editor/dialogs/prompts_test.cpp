@@ -121,20 +121,28 @@ void PromptsTest::messageBoxOwner() {
 void PromptsTest::fieldOfView_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("0 refused") << "0" << false;
-    QTest::newRow("1 accepted") << "1" << true;
-    QTest::newRow("179 accepted") << "179" << true;
-    QTest::newRow("180 refused") << "180" << false;
+    QTest::addColumn<int>("taken");
+    QTest::newRow("0 refused") << "0" << false << 90;
+    QTest::newRow("1 accepted") << "1" << true << 1;
+    QTest::newRow("179 accepted") << "179" << true << 179;
+    // As the box says: up to 179.9 may be typed, and counts by its whole degrees.
+    QTest::newRow("179.9 taken as 179") << "179.9" << true << 179;
+    QTest::newRow("180 refused") << "180" << false << 90;
 }
 
 void PromptsTest::fieldOfView() {
     QFETCH(QString, typed);
     QFETCH(bool, accepted);
+    QFETCH(int, taken);
     const MessageSink previous = installQtMessageSink();
     QtPrompts prompts;
     QString proposed, caption, refusal;
+    QStringList labels;
     whenModal([&](QWidget* dialog) {
         caption = dialog->windowTitle();
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+            labels.push_back(label->text());
+        }
         proposed = child<QLineEdit>(dialog, 1070)->text();
         child<QLineEdit>(dialog, 1070)->setText(typed);
         if (!accepted) {
@@ -156,7 +164,8 @@ void PromptsTest::fieldOfView() {
     QCOMPARE(caption, QStringLiteral("Vertical Field of View"));
     QCOMPARE(proposed, QStringLiteral("60"));
     QVERIFY(degrees.has_value());
-    QCOMPARE(*degrees, accepted ? typed.toInt() : 90);
+    QCOMPARE(*degrees, taken);
+    QVERIFY2(labels.contains(QStringLiteral("degrees (1 to 179)")), qPrintable(labels.join('|')));
     QCOMPARE(refusal, accepted
                           ? QString()
                           : QStringLiteral("Field of view must be between 1 and 179.9 degrees"));

@@ -4,14 +4,12 @@
 
 PcxSettings readPcxSettings() {
     PcxSettings settings;
-    readSettingString("PCXColormap", settings.colormap, false, true);
-    std::int32_t number = settings.dither;
-    if (readSettingNumber("PCXDither", number, false, true)) {
-        settings.dither = number;
-    }
-    number = settings.resize ? 1 : 0;
-    if (readSettingNumber("PCXResize", number, false, true)) {
-        settings.resize = number != 0;
+    settings.colormap =
+        readSettingString("PCXColormap", IfMissing::Silent).value_or(settings.colormap);
+    settings.dither = readSettingNumber("PCXDither", IfMissing::Silent).value_or(settings.dither);
+    if (const std::optional<std::int32_t> resize =
+            readSettingNumber("PCXResize", IfMissing::Silent)) {
+        settings.resize = *resize != 0;
     }
     return settings;
 }

@@ -6,15 +6,11 @@
 #include <cstdint>
 
 std::string lastDialogFolder() {
-    std::string folder;
-    readSettingString("LastFolder", folder, false, true);
-    return folder;
+    return readSettingString("LastFolder", IfMissing::Silent).value_or(std::string());
 }
 
 int lastDialogType() {
-    std::int32_t type = -1;
-    readSettingNumber("LastType", type, false, true);
-    return type;
+    return readSettingNumber("LastType", IfMissing::Silent).value_or(-1);
 }
 
 void rememberDialogPlace(const std::string& fileName, int type) {

@@ -13,7 +13,8 @@ OpenOutcome openDialog(SixImage& document, DocumentPrompts& prompts, bool templa
     FileDialogRequest request;
     int preselected = -1;
     if (templateMode) {
-        readSettingString("TemplatePath", request.initialFolder, true, true);
+        request.initialFolder =
+            readSettingString("TemplatePath", IfMissing::ShowError).value_or(request.initialFolder);
         preselected = table.findOpenType("_FR.png");
     } else {
         request.initialFolder = lastDialogFolder();

@@ -28,8 +28,8 @@ std::unique_ptr<PaintedSixImage> couldNotOpen(const DocumentPrompts& prompts,
 } // namespace
 
 std::optional<std::string> templateFile(const std::string& name) {
-    std::string folder;
-    readSettingString("TemplatePath", folder, true, true);
+    const std::string folder =
+        readSettingString("TemplatePath", IfMissing::ShowError).value_or(std::string());
     if (!isBareFileName(name)) {
         return std::nullopt;
     }
@@ -57,5 +57,10 @@ std::unique_ptr<PaintedSixImage> openTemplateByName(DocumentPrompts& prompts,
 }
 
 bool readDefaultFile(std::string& fileName) {
-    return readSettingString("DefaultFile", fileName, true, true);
+    const std::optional<std::string> stored =
+        readSettingString("DefaultFile", IfMissing::ShowError);
+    if (stored) {
+        fileName = *stored;
+    }
+    return stored.has_value();
 }

@@ -6,8 +6,8 @@
 std::optional<std::string> filterFolder() {
     // The plug-in lives in GIMP's folders, not in the installation's program folder.
     useInstallationSettings(InstalledProgram::InGimpPluginFolder);
-    std::string folder;
-    if (!readSettingString("PluginPath", folder, false, true) || folder.empty()) {
+    std::optional<std::string> folder = readSettingString("PluginPath", IfMissing::Silent);
+    if (folder && folder->empty()) {
         return std::nullopt;
     }
     return folder;

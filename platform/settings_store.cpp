@@ -229,8 +229,9 @@ bool extract(const Json& value, std::int32_t& number) {
 }
 
 template <class Value>
-bool readSetting(std::string_view name, Value& result, bool report, bool userFirst) {
-    for (const path& file : {userFirst ? userSettingsFile() : path(), machineSettingsFile()}) {
+std::optional<Value> readSetting(std::string_view name, IfMissing ifMissing, SettingFiles files) {
+    const path userFile = files == SettingFiles::UserThenMachine ? userSettingsFile() : path();
+    for (const path& file : {userFile, machineSettingsFile()}) {
         const SettingsFile settings = load(file);
         if (settings.state != FileState::Loaded) {
             continue;
@@ -238,14 +239,13 @@ bool readSetting(std::string_view name, Value& result, bool report, bool userFir
         const std::optional<std::string> key = storedName(settings.values, name);
         Value found{};
         if (key && extract(settings.values.at(*key), found)) {
-            result = std::move(found);
-            return true;
+            return found;
         }
     }
-    if (report) {
+    if (ifMissing == IfMissing::ShowError) {
         showModuleMessage(settingMissingText);
     }
-    return false;
+    return std::nullopt;
 }
 
 // Moves a damaged file to the first free name beside it and says where it went, and what is
@@ -323,12 +323,14 @@ bool writeSetting(std::string_view name, Json value) {
 
 } // namespace
 
-bool readSettingString(std::string_view name, std::string& text, bool report, bool userFirst) {
-    return readSetting(name, text, report, userFirst);
+std::optional<std::string> readSettingString(std::string_view name, IfMissing ifMissing,
+                                             SettingFiles files) {
+    return readSetting<std::string>(name, ifMissing, files);
 }
 
-bool readSettingNumber(std::string_view name, std::int32_t& number, bool report, bool userFirst) {
-    return readSetting(name, number, report, userFirst);
+std::optional<std::int32_t> readSettingNumber(std::string_view name, IfMissing ifMissing,
+                                              SettingFiles files) {
+    return readSetting<std::int32_t>(name, ifMissing, files);
 }
 
 bool writeSettingString(std::string_view name, std::string_view text) {

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,15 +25,22 @@ inline constexpr std::size_t settingTextRoom = 260;
 inline constexpr const char* settingMissingText =
     "Error: Halvoren registry information missing;\nremove and then reinstall Halvoren.";
 
-// True when the value was found as a string of at most 259 bytes (cut at a NUL, if any);
-// text is left unchanged otherwise. With userFirst the user's file is tried before the
-// machine's, without it only the machine's; with report a value found in neither shows the
+// What a read does when the value is in none of the files it tries: nothing, or show the
 // missing-value box.
-bool readSettingString(std::string_view name, std::string& text, bool report, bool userFirst);
+enum class IfMissing { Silent, ShowError };
+
+// The files a read tries: the user's and then the machine's, or the machine's alone.
+enum class SettingFiles { UserThenMachine, MachineOnly };
+
+// The value as a string of at most 259 bytes (cut at a NUL, if any); none when no file tried
+// holds it as such a string.
+std::optional<std::string> readSettingString(std::string_view name, IfMissing ifMissing,
+                                             SettingFiles files = SettingFiles::UserThenMachine);
 
 // The same for a 32-bit number; a stored whole number of 2^31 to 2^32 − 1 is read as the
 // negative number of the same 32 bits, as a 32-bit registry value would be.
-bool readSettingNumber(std::string_view name, std::int32_t& number, bool report, bool userFirst);
+std::optional<std::int32_t> readSettingNumber(std::string_view name, IfMissing ifMissing,
+                                              SettingFiles files = SettingFiles::UserThenMachine);
 
 // Write the value into the user's file, creating it and its folders when needed; the file is
 // replaced whole, so that a crash never leaves half of it. They show nothing; false when the

@@ -83,11 +83,11 @@ std::vector<std::string> browsers() {
 }
 
 std::optional<std::string> localPage(const std::string& pageName) {
-    std::string folder;
-    if (!readSettingString("DocPath", folder, true, true) || folder.empty()) {
+    const std::optional<std::string> folder = readSettingString("DocPath", IfMissing::ShowError);
+    if (!folder || folder->empty()) {
         return std::nullopt;
     }
-    const fs::path page = fs::path(folder) / fs::path(pageName).relative_path();
+    const fs::path page = fs::path(*folder) / fs::path(pageName).relative_path();
     std::error_code error;
     if (!fs::is_regular_file(page, error) || fs::file_size(page, error) == 0 || error) {
         return std::nullopt;

@@ -71,8 +71,8 @@ void PcxOptionsDialog::strengthTyped(const QString& text) {
 void PcxOptionsDialog::buttonPressed(int id) {
     switch (id) {
     case browseButton: {
-        std::string current;
-        readSettingString("PCXColormap", current, false, true);
+        const std::string current =
+            readSettingString("PCXColormap", IfMissing::Silent).value_or(std::string());
         const std::optional<QString> chosen =
             chooseExistingFile(this, QStringLiteral("Use colormap..."),
                                {{QStringLiteral("Colormap files"),

@@ -296,8 +296,8 @@ void EditorEngine::receiveLastTile(const IPCBlock& header) {
 }
 
 void EditorEngine::shiftView(const IPCBlock& header) {
-    std::int32_t degrees = defaultShiftDegrees;
-    readSettingNumber("shiftAmount", degrees, false, true);
+    const std::int32_t degrees =
+        readSettingNumber("shiftAmount", IfMissing::Silent).value_or(defaultShiftDegrees);
     const float amount = float(degrees) * degreesToRadians;
     // Finite values can still add up to an infinite view: that view is refused, and the one
     // the canvas had is kept.

@@ -16,15 +16,15 @@ PaintProgramLaunch PaintPrograms::launchPaintProgram(const std::string& canvasFi
 bool PaintPrograms::startPaintProgram(const std::string& canvasFile) {
     // A check still under way ends now, so that no program started is lost.
     finishStartCheck();
-    std::string program;
-    if (!readSettingString("PaintApp", program, true, true)) {
+    const std::optional<std::string> program = readSettingString("PaintApp", IfMissing::ShowError);
+    if (!program) {
         return false;
     }
     int error = 0;
-    ChildProcess child = ChildProcess::spawn({program, canvasFile}, error);
+    ChildProcess child = ChildProcess::spawn({*program, canvasFile}, error);
     if (!child.valid()) {
         // The command line as the user would type it: the program quoted, the file as is.
-        const std::string text = "Error starting paint program: \"" + program + "\" " + canvasFile;
+        const std::string text = "Error starting paint program: \"" + *program + "\" " + canvasFile;
         reportSystemError(text.c_str(), error);
         return false;
     }

@@ -36,10 +36,12 @@ std::optional<int> PreferencesDialogModel::acceptedShift(std::string_view text) 
 }
 
 void PreferencesDialogModel::initialise() {
-    readSettingString("PaintApp", shownPaintProgram_, true, true);
-    readSettingString("PluginPath", shownPluginFolder_, true, true);
-    std::int32_t shift = defaultShiftDegrees;
-    readSettingNumber("shiftAmount", shift, false, true);
+    shownPaintProgram_ =
+        readSettingString("PaintApp", IfMissing::ShowError).value_or(shownPaintProgram_);
+    shownPluginFolder_ =
+        readSettingString("PluginPath", IfMissing::ShowError).value_or(shownPluginFolder_);
+    const std::int32_t shift =
+        readSettingNumber("shiftAmount", IfMissing::Silent).value_or(defaultShiftDegrees);
     controls_.setText(paintProgramEdit, shownPaintProgram_);
     controls_.setText(pluginFolderEdit, shownPluginFolder_);
     controls_.setText(shiftEdit, formatText("%.0f", double(shift)));
@@ -47,22 +49,23 @@ void PreferencesDialogModel::initialise() {
 
 void PreferencesDialogModel::storePluginFolder(const std::string& folder) {
     // The plug-ins come from the folder the installation named.
-    std::string installed;
-    if (!readSettingString("PluginPath", installed, true, false) || installed.empty() ||
-        folder.empty()) {
+    const std::optional<std::string> installed =
+        readSettingString("PluginPath", IfMissing::ShowError, SettingFiles::MachineOnly);
+    if (!installed || installed->empty() || folder.empty()) {
         return;
     }
-    const std::string from = withTrailingSlash(installed);
+    const std::string from = withTrailingSlash(*installed);
     const std::string to = withTrailingSlash(folder);
     if (equalIgnoringCase(from, to)) {
         writeSettingString("PluginPath", folder);
         return;
     }
-    std::string installFolder;
-    if (!readSettingString("HalvorenPath", installFolder, true, true)) {
+    const std::optional<std::string> installFolder =
+        readSettingString("HalvorenPath", IfMissing::ShowError);
+    if (!installFolder) {
         return;
     }
-    if (installPlugins(from, to, installFolder)) {
+    if (installPlugins(from, to, *installFolder)) {
         writeSettingString("PluginPath", folder);
     }
 }

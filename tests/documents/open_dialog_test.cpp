@@ -25,14 +25,10 @@ protected:
         writeBmpFile(name, picture->size(), picture->stride, 3, picture->pixels);
     }
     std::optional<std::string> lastFolder() {
-        std::string value;
-        return readSettingString("LastFolder", value, false, true) ? std::optional(value)
-                                                                   : std::nullopt;
+        return readSettingString("LastFolder", IfMissing::Silent);
     }
     std::optional<std::int32_t> lastType() {
-        std::int32_t value = 0;
-        return readSettingNumber("LastType", value, false, true) ? std::optional(value)
-                                                                 : std::nullopt;
+        return readSettingNumber("LastType", IfMissing::Silent);
     }
 };
 

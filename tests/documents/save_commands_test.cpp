@@ -62,12 +62,8 @@ TEST_F(SaveCommands, SaveAsStartsFromTheLastFolderAndTypeAndStoresThem) {
         // "Options..." is offered only for QuakeII, Targa & PCX.
         EXPECT_EQ(request.entries[i].optionsDialog, i == 2 ? "PCXOPTIONS" : "") << i;
     }
-    std::string lastFolder;
-    std::int32_t lastType = -1;
-    readSettingString("LastFolder", lastFolder, false, true);
-    readSettingNumber("LastType", lastType, false, true);
-    EXPECT_EQ(lastFolder, folder.string() + "/");
-    EXPECT_EQ(lastType, 3);
+    EXPECT_EQ(readSettingString("LastFolder", IfMissing::Silent), folder.string() + "/");
+    EXPECT_EQ(readSettingNumber("LastType", IfMissing::Silent), 3);
 
     // With a type of its own, the document preselects it.
     prompts.saveAnswers.push_back(std::nullopt);
@@ -85,12 +81,8 @@ TEST_F(SaveCommands, OnlyASaveThatSucceededIsRemembered) {
             EXPECT_EQ(saveAs(document, prompts), SaveOutcome::Cancelled) << name;
         } catch (const ioException&) {
         }
-        std::string lastFolder;
-        std::int32_t lastType = -1;
-        readSettingString("LastFolder", lastFolder, false, true);
-        readSettingNumber("LastType", lastType, false, true);
-        EXPECT_EQ(lastFolder, path("earlier/")) << name;
-        EXPECT_EQ(lastType, 4) << name;
+        EXPECT_EQ(readSettingString("LastFolder", IfMissing::Silent), path("earlier/")) << name;
+        EXPECT_EQ(readSettingNumber("LastType", IfMissing::Silent), 4) << name;
     }
 }
 

@@ -173,7 +173,7 @@ TEST_F(SettingsStore, StringsAreReadFromTheFilesTriedAndOnlyAsStrings) {
     const struct {
         const char* what;
         std::string user, machine;
-        bool userFirst;
+        bool userFirst; // else the machine's file alone
         std::optional<std::string> expected;
     } cases[] = {
         {"user wins", R"({"PaintApp": "user"})", R"({"PaintApp": "machine"})", true, "user"},
@@ -201,10 +201,11 @@ TEST_F(SettingsStore, StringsAreReadFromTheFilesTriedAndOnlyAsStrings) {
         if (!c.machine.empty()) {
             writeText(machineFile(), c.machine);
         }
-        std::string text = "unchanged";
-        EXPECT_EQ(readSettingString("PaintApp", text, false, c.userFirst), c.expected.has_value())
+        EXPECT_EQ(readSettingString("PaintApp", IfMissing::Silent,
+                                    c.userFirst ? SettingFiles::UserThenMachine
+                                                : SettingFiles::MachineOnly),
+                  c.expected)
             << c.what;
-        EXPECT_EQ(text, c.expected.value_or("unchanged")) << c.what;
     }
     EXPECT_TRUE(messages.empty());
 }
@@ -228,26 +229,22 @@ TEST_F(SettingsStore, NumbersAreReadOnlyAsWhole32BitNumbers) {
     };
     for (const auto& c : cases) {
         writeText(userFile(), std::string(R"({"shiftAmount": )") + c.stored + "}");
-        std::int32_t number = 12345;
-        EXPECT_EQ(readSettingNumber("shiftAmount", number, false, true), c.expected.has_value())
-            << c.stored;
-        EXPECT_EQ(number, c.expected.value_or(12345)) << c.stored;
+        EXPECT_EQ(readSettingNumber("shiftAmount", IfMissing::Silent), c.expected) << c.stored;
     }
 }
 
 TEST_F(SettingsStore, ReportSwitchShowsTheMissingValueBox) {
     writeText(machineFile(), R"({"DocPath": "/usr/share/doc/halvoren", "LastType": 3})");
-    std::string text;
-    std::int32_t number = 0;
 
-    EXPECT_TRUE(readSettingString("DocPath", text, true, true));
-    EXPECT_TRUE(readSettingNumber("LastType", number, true, false));
-    EXPECT_FALSE(readSettingString("DefaultFile", text, false, true));
-    EXPECT_FALSE(readSettingNumber("DocPath", number, false, true));
+    EXPECT_TRUE(readSettingString("DocPath", IfMissing::ShowError).has_value());
+    EXPECT_TRUE(
+        readSettingNumber("LastType", IfMissing::ShowError, SettingFiles::MachineOnly).has_value());
+    EXPECT_EQ(readSettingString("DefaultFile", IfMissing::Silent), std::nullopt);
+    EXPECT_EQ(readSettingNumber("DocPath", IfMissing::Silent), std::nullopt);
     EXPECT_TRUE(messages.empty());
 
-    EXPECT_FALSE(readSettingString("DefaultFile", text, true, true));
-    EXPECT_FALSE(readSettingNumber("DocPath", number, true, true));
+    EXPECT_EQ(readSettingString("DefaultFile", IfMissing::ShowError), std::nullopt);
+    EXPECT_EQ(readSettingNumber("DocPath", IfMissing::ShowError), std::nullopt);
     ASSERT_EQ(messages.size(), 2u);
     for (const Message& message : messages) {
         EXPECT_EQ(message.text,
@@ -268,22 +265,16 @@ TEST_F(SettingsStore, WritesGoToTheUserFileOnlyAndKeepTheirType) {
     EXPECT_TRUE(writeSettingString("LastFolder", std::string("/tmp\0junk", 9)));
     EXPECT_TRUE(writeSettingString("PaintApp", "/usr/bin/other")); // replaces, keeps the rest
 
-    std::string text;
-    std::int32_t number = 0;
-    EXPECT_TRUE(readSettingString("PaintApp", text, false, true));
-    EXPECT_EQ(text, "/usr/bin/other");
-    EXPECT_TRUE(readSettingNumber("shiftAmount", number, false, true));
-    EXPECT_EQ(number, 30);
-    EXPECT_TRUE(readSettingNumber("LastType", number, false, true));
-    EXPECT_EQ(number, -1);
-    EXPECT_TRUE(readSettingString("LastFolder", text, false, true));
-    EXPECT_EQ(text, "/tmp");
-    EXPECT_FALSE(readSettingString("shiftAmount", text, false, true));
-    EXPECT_FALSE(readSettingNumber("PaintApp", number, false, true));
+    EXPECT_EQ(readSettingString("PaintApp", IfMissing::Silent), "/usr/bin/other");
+    EXPECT_EQ(readSettingNumber("shiftAmount", IfMissing::Silent), 30);
+    EXPECT_EQ(readSettingNumber("LastType", IfMissing::Silent), -1);
+    EXPECT_EQ(readSettingString("LastFolder", IfMissing::Silent), "/tmp");
+    EXPECT_EQ(readSettingString("shiftAmount", IfMissing::Silent), std::nullopt);
+    EXPECT_EQ(readSettingNumber("PaintApp", IfMissing::Silent), std::nullopt);
 
     EXPECT_EQ(readText(machineFile()), machineBefore);
-    EXPECT_TRUE(readSettingString("PaintApp", text, false, false));
-    EXPECT_EQ(text, "machine");
+    EXPECT_EQ(readSettingString("PaintApp", IfMissing::Silent, SettingFiles::MachineOnly),
+              "machine");
     // Only the settings file itself: no temporary file is left behind.
     EXPECT_EQ(filesBesideUserFile(), std::vector<std::string>{"settings.json"});
     EXPECT_TRUE(messages.empty());
@@ -293,9 +284,7 @@ TEST_F(SettingsStore, WriteReplacesAValueStoredUnderAnotherCase) {
     writeText(userFile(), R"({"pcxdither": 100})");
     EXPECT_TRUE(writeSettingNumber("PCXDither", 200));
     EXPECT_EQ(readText(userFile()).find("PCXDither"), std::string::npos);
-    std::int32_t number = 0;
-    EXPECT_TRUE(readSettingNumber("PCXDither", number, false, true));
-    EXPECT_EQ(number, 200);
+    EXPECT_EQ(readSettingNumber("PCXDither", IfMissing::Silent), 200);
 }
 
 TEST_F(SettingsStore, ValuesThatCouldNotBeReadBackAreNotWritten) {
@@ -340,10 +329,8 @@ TEST_F(SettingsStore, DamagedFileCountsAsMissingAndIsReportedOnce) {
         messages.clear();
         writeText(userFile(), c.text);
         writeText(machineFile(), R"({"PaintApp": "machine"})");
-        std::string text;
         for (int i = 0; i < 3; ++i) {
-            EXPECT_TRUE(readSettingString("PaintApp", text, false, true)) << c.what;
-            EXPECT_EQ(text, "machine") << c.what;
+            EXPECT_EQ(readSettingString("PaintApp", IfMissing::Silent), "machine") << c.what;
         }
         ASSERT_EQ(messages.size(), 1u) << c.what;
         EXPECT_NE(messages[0].text.find(userFile().string()), std::string::npos) << c.what;
@@ -351,9 +338,9 @@ TEST_F(SettingsStore, DamagedFileCountsAsMissingAndIsReportedOnce) {
 
         // Once the file has been read well, the same damage is news again.
         writeText(userFile(), "{}");
-        EXPECT_TRUE(readSettingString("PaintApp", text, false, true));
+        EXPECT_TRUE(readSettingString("PaintApp", IfMissing::Silent).has_value());
         writeText(userFile(), c.text);
-        EXPECT_TRUE(readSettingString("PaintApp", text, false, true));
+        EXPECT_TRUE(readSettingString("PaintApp", IfMissing::Silent).has_value());
         EXPECT_EQ(messages.size(), 2u) << c.what;
     }
 }
@@ -364,9 +351,7 @@ TEST_F(SettingsStore, WriteKeepsADamagedUserFileBesideTheNewOne) {
     EXPECT_TRUE(writeSettingNumber("LastType", 2));
 
     EXPECT_EQ(readText(userFile().string() + ".damaged"), damaged);
-    std::int32_t number = 0;
-    EXPECT_TRUE(readSettingNumber("LastType", number, false, true));
-    EXPECT_EQ(number, 2);
+    EXPECT_EQ(readSettingNumber("LastType", IfMissing::Silent), 2);
     ASSERT_EQ(messages.size(), 2u); // the damage, then where the file was kept
     EXPECT_NE(messages[1].text.find(userFile().string() + ".damaged"), std::string::npos);
 
@@ -398,12 +383,10 @@ TEST_F(SettingsStore, SpecialFilesAreNeverWaitedOnNorReplaced) {
         c.make(userFile());
         writeText(machineFile(), R"({"PaintApp": "machine"})");
         const std::string problem = inBoundedChild([&]() -> std::string {
-            std::string text;
-            if (!readSettingString("PaintApp", text, false, true) || text != "machine") {
+            if (readSettingString("PaintApp", IfMissing::Silent) != "machine") {
                 return "the machine's value was not read";
             }
-            std::int32_t number = 0;
-            if (readSettingNumber("shiftAmount", number, false, true)) {
+            if (readSettingNumber("shiftAmount", IfMissing::Silent)) {
                 return "a value came from nowhere";
             }
             if (writeSettingNumber("shiftAmount", 30)) {
@@ -427,8 +410,7 @@ TEST_F(SettingsStore, SpecialFilesAreNeverWaitedOnNorReplaced) {
     ASSERT_EQ(::mkfifo(machineFile().c_str(), 0600), 0);
     writeText(userFile(), R"({"PaintApp": "user"})");
     EXPECT_EQ(inBoundedChild([] {
-                  std::string text;
-                  return readSettingString("PaintApp", text, false, false)
+                  return readSettingString("PaintApp", IfMissing::Silent, SettingFiles::MachineOnly)
                              ? std::string("a value was read from a FIFO")
                              : std::string();
               }),
@@ -442,18 +424,13 @@ TEST_F(SettingsStore, NestedValuesAreRefusedAndTheOthersKept) {
     writeText(userFile(), original);
     writeText(machineFile(), R"({"deep": "machine", "DocPath": [[["/usr/share"]]]})");
 
-    std::string text;
-    std::int32_t number = 0;
     for (int i = 0; i < 2; ++i) {
-        EXPECT_TRUE(readSettingString("PaintApp", text, false, true));
-        EXPECT_EQ(text, "/usr/bin/paint");
-        EXPECT_TRUE(readSettingNumber("shiftAmount", number, false, true));
-        EXPECT_EQ(number, 30);
+        EXPECT_EQ(readSettingString("PaintApp", IfMissing::Silent), "/usr/bin/paint");
+        EXPECT_EQ(readSettingNumber("shiftAmount", IfMissing::Silent), 30);
         // The user's nested value is none, so the machine's counts.
-        EXPECT_TRUE(readSettingString("deep", text, false, true));
-        EXPECT_EQ(text, "machine");
-        EXPECT_FALSE(readSettingString("DocPath", text, false, true));
-        EXPECT_FALSE(readSettingString("table", text, false, true));
+        EXPECT_EQ(readSettingString("deep", IfMissing::Silent), "machine");
+        EXPECT_EQ(readSettingString("DocPath", IfMissing::Silent), std::nullopt);
+        EXPECT_EQ(readSettingString("table", IfMissing::Silent), std::nullopt);
     }
     // Each file told once, naming what it refused.
     ASSERT_EQ(messages.size(), 2u);
@@ -468,12 +445,9 @@ TEST_F(SettingsStore, NestedValuesAreRefusedAndTheOthersKept) {
     EXPECT_TRUE(writeSettingNumber("LastType", 2));
     EXPECT_EQ(readText(userFile().string() + ".damaged"), original);
     EXPECT_LT(fs::file_size(userFile()), 200u) << readText(userFile());
-    EXPECT_TRUE(readSettingString("PaintApp", text, false, true));
-    EXPECT_EQ(text, "/usr/bin/paint");
-    EXPECT_TRUE(readSettingNumber("shiftAmount", number, false, true));
-    EXPECT_EQ(number, 30);
-    EXPECT_TRUE(readSettingNumber("LastType", number, false, true));
-    EXPECT_EQ(number, 2);
+    EXPECT_EQ(readSettingString("PaintApp", IfMissing::Silent), "/usr/bin/paint");
+    EXPECT_EQ(readSettingNumber("shiftAmount", IfMissing::Silent), 30);
+    EXPECT_EQ(readSettingNumber("LastType", IfMissing::Silent), 2);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].text.find(userFile().string() + ".damaged"), std::string::npos);
 }

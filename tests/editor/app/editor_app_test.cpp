@@ -560,15 +560,11 @@ TEST_F(EditorAppTest, PreferencesStoreTheTurnAndInstallThePlugInsIntoANewFolder)
         // What the user's own file holds (the machine's holds the old folder).
         const std::string user = readText(folder / "user/Ortlan/Halvoren/settings.json");
         if (row.storedFolder) {
-            std::string stored;
-            EXPECT_TRUE(readSettingString("PluginPath", stored, false, true));
-            EXPECT_EQ(stored, *row.storedFolder);
+            EXPECT_EQ(readSettingString("PluginPath", IfMissing::Silent), *row.storedFolder);
         } else {
             EXPECT_EQ(user.find("PluginPath"), std::string::npos) << user;
         }
-        std::int32_t turn = 0;
-        EXPECT_TRUE(readSettingNumber("shiftAmount", turn, false, true));
-        EXPECT_EQ(turn, row.storedTurn);
+        EXPECT_EQ(readSettingNumber("shiftAmount", IfMissing::Silent), row.storedTurn);
         if (row.copied) {
             EXPECT_EQ(readText(target / "HalvorenDown.8bf"), "HalvorenDown.8bf");
             if (!row.logUnavailable) {

@@ -35,9 +35,7 @@ QStringList texts(QWidget* dialog, std::initializer_list<int> ids) {
 }
 
 std::optional<std::int32_t> storedShift() {
-    std::int32_t value = 0;
-    return readSettingNumber("shiftAmount", value, false, true) ? std::optional(value)
-                                                                : std::nullopt;
+    return readSettingNumber("shiftAmount", IfMissing::Silent);
 }
 
 // The names a file dialog lists in a folder, once its file system model has read it.

@@ -29,15 +29,11 @@ FileDialogRequest saveRequest(int selected, const QString& folder = {}) {
 }
 
 std::int32_t storedNumber(const char* name) {
-    std::int32_t value = -1;
-    readSettingNumber(name, value, false, true);
-    return value;
+    return readSettingNumber(name, IfMissing::Silent).value_or(-1);
 }
 
 std::string storedText(const char* name) {
-    std::string value = "(none)";
-    readSettingString(name, value, false, true);
-    return value;
+    return readSettingString(name, IfMissing::Silent).value_or("(none)");
 }
 
 // The path of a folder of the test's own settings, with a file in it.

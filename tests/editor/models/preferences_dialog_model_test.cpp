@@ -75,13 +75,9 @@ protected:
     }
 
     static std::optional<std::string> userText(const char* name) {
-        std::string text;
         // Only the user's file: what the dialog wrote.
-        if (!readSettingString(name, text, false, true)) {
-            return std::nullopt;
-        }
-        std::string machine;
-        if (readSettingString(name, machine, false, false) && machine == text) {
+        const std::optional<std::string> text = readSettingString(name, IfMissing::Silent);
+        if (text == readSettingString(name, IfMissing::Silent, SettingFiles::MachineOnly)) {
             return std::nullopt;
         }
         return text;
@@ -145,9 +141,7 @@ TEST_F(PreferencesTest, ShiftEntriesAboveFiveAndBelow180AreStoredWithoutTheirFra
         const std::vector<Message> shown =
             pressOk([&](FakeDialogControls& controls) { controls.texts[Id::shiftEdit] = c.text; });
         EXPECT_TRUE(shown.empty()) << c.text;
-        std::int32_t stored = -1;
-        const bool found = readSettingNumber("shiftAmount", stored, false, true);
-        EXPECT_EQ(found ? std::optional<int>(stored) : std::nullopt, c.stored) << c.text;
+        EXPECT_EQ(readSettingNumber("shiftAmount", IfMissing::Silent), c.stored) << c.text;
     }
 }
 
@@ -214,9 +208,7 @@ TEST_F(PreferencesTest, TheInstalledFolderAgainOrOnlyItsCaseChangedCopiesNothing
         const std::vector<Message> boxes = pressOk(
             [&](FakeDialogControls& controls) { controls.texts[Id::pluginFolderEdit] = c.typed; });
         EXPECT_TRUE(boxes.empty()) << c.typed;
-        std::string stored;
-        readSettingString("PluginPath", stored, false, true);
-        EXPECT_EQ(stored, c.stored) << c.typed;
+        EXPECT_EQ(readSettingString("PluginPath", IfMissing::Silent), c.stored) << c.typed;
         EXPECT_FALSE(fs::exists(install() / "Install.log")) << c.typed;
         EXPECT_FALSE(fs::exists(folder() / "SHOWN")) << c.typed;
     }
@@ -266,9 +258,8 @@ TEST_F(PreferencesTest, AMissingInstallFolderOrMachineFolderInstallsAndStoresNot
             [&](FakeDialogControls& c) { c.texts[Id::pluginFolderEdit] = target.string(); });
         EXPECT_EQ(texts(shown), std::vector<std::string>{settingMissingText}) << pluginPathMissing;
         EXPECT_FALSE(fs::exists(target)) << pluginPathMissing;
-        std::string stored;
-        readSettingString("PluginPath", stored, false, true);
-        EXPECT_NE(stored, target.string()) << pluginPathMissing;
+        EXPECT_NE(readSettingString("PluginPath", IfMissing::Silent), target.string())
+            << pluginPathMissing;
     }
 }
 

@@ -1,14 +1,12 @@
 #include "platform/message_sink.h"
 #include "platform/settings_paths.h"
 #include "platform/settings_store.h"
+#include "tests/support/bounded_wait.h"
 #include "tests/support/scoped_variable.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,11 +48,8 @@ std::string inBoundedChild(const std::function<std::string()>& check) {
         ::_exit(written == ssize_t(problem.size()) ? 0 : 1);
     }
     ::close(answer[1]);
-    const int ended = int(::syscall(SYS_pidfd_open, child, 0));
-    pollfd wait{ended, POLLIN, 0};
     std::string problem;
-    if (ended < 0 || ::poll(&wait, 1, 30'000) != 1) {
-        ::kill(child, SIGKILL);
+    if (!endsWithin(child, 30'000)) {
         problem = "the program did not finish: it waits on the settings file";
     } else {
         char buffer[512];
@@ -67,9 +62,6 @@ std::string inBoundedChild(const std::function<std::string()>& check) {
     ::waitpid(child, &status, 0);
     if (problem.empty() && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
         problem = "the child failed";
-    }
-    if (ended >= 0) {
-        ::close(ended);
     }
     ::close(answer[0]);
     return problem;

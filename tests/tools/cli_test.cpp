@@ -4,6 +4,7 @@
 #include "codecs/png_codec.h"
 #include "codecs/tga_codec.h"
 #include "image/raw_image.h"
+#include "tests/support/bounded_wait.h"
 #include "tests/support/scoped_variable.h"
 
 #include <fcntl.h>
@@ -67,14 +68,16 @@ protected:
                                          0644);
         pid_t child = 0;
         CliRun result;
+        bool finished = true;
         if (posix_spawn(&child, cli.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+            finished = endsWithin(child, 60'000);
             int status = 0;
             waitpid(child, &status, 0);
             result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
         posix_spawn_file_actions_destroy(&actions);
         result.out = readText(out);
-        result.err = readText(err);
+        result.err = readText(err) + (finished ? "" : "(did not finish within a minute)\n");
         return result;
     }
 
@@ -433,6 +436,22 @@ TEST_F(Cli, TheInstallationsDefaultPanoramaAndTemplatesAreNamedWithAnAt) {
             std::string::npos)
             << missing.err;
     }
+}
+
+TEST_F(Cli, ASettingsFileThatIsAFifoIsPassedOverNotWaitedOn) {
+    const fs::path settings = folder / "home/Ortlan/Halvoren/settings.json";
+    fs::create_directories(settings.parent_path());
+    ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+    const ScopedVariable fifoHome("HALVOREN_CONFIG_HOME", (folder / "home").string());
+    // The installation's own settings still name the default panorama.
+    const CliRun result = run({"info", "@default"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out.find(defaultPanorama + "\n"), 0u) << result.out;
+    EXPECT_NE(result.err.find(settings.string() + " is damaged; its values are ignored.\nIt is "
+                                                  "not a regular file."),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(fs::status(settings).type(), fs::file_type::fifo);
 }
 
 TEST_F(Cli, InfoShowsTheTypeTheFacesAndWhatEachSaveWouldWrite) {

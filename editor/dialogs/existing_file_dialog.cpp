@@ -68,6 +68,9 @@ std::optional<QString> chooseExistingFile(QWidget* owner, const QString& title,
         const QFileInfo current(currentPath);
         dialog.setDirectory(current.path());
         dialog.selectFile(current.fileName());
+    } else {
+        // Not where some other dialog last went (Qt keeps that place from run to run).
+        dialog.setDirectory(QDir::currentPath());
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
@@ -88,6 +91,8 @@ std::optional<QString> chooseFolder(QWidget* owner, const QString& title,
         const QFileInfo current(QDir::cleanPath(currentFolder));
         dialog.setDirectory(current.absolutePath());
         dialog.selectFile(current.fileName());
+    } else {
+        dialog.setDirectory(QDir::currentPath());
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;

@@ -4,6 +4,7 @@
 #include "platform/message_sink.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -31,9 +32,10 @@ PanoramaFileDialog::PanoramaFileDialog(QWidget* parent, Purpose purpose,
         filters_.push_back(nameFilter(entry));
     }
     setNameFilters(filters_);
-    if (!request.initialFolder.empty()) {
-        setDirectory(QString::fromStdString(request.initialFolder));
-    }
+    // Without a folder of its own Qt starts where any file dialog last went, even one that was
+    // cancelled there, and keeps that place from run to run: the working folder instead.
+    setDirectory(request.initialFolder.empty() ? QDir::currentPath()
+                                               : QString::fromStdString(request.initialFolder));
     if (saving) {
         auto* child = new QWidget(this);
         child->setObjectName(QStringLiteral("SAVEASOPTIONS"));

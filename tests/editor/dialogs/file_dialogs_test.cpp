@@ -3,6 +3,7 @@
 #include "dialog_test_support.h"
 #include "documents/dialog_entries.h"
 #include "documents/standard_file_types.h"
+#include "editor/dialogs/existing_file_dialog.h"
 #include "editor/dialogs/panorama_file_dialog.h"
 #include "editor/dialogs/pcx_options_dialog.h"
 #include "editor/dialogs/qt_prompts.h"
@@ -10,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -59,6 +61,7 @@ private slots:
     void optionsEnabledOnlyForQuakePcx();
     void openReturnsTheNameAndTheEntry();
     void saveReturnsTheTypedNameAndCancelNone();
+    void withoutAFolderDialogsStartInTheWorkingFolder();
     void optionsOpensPcxOptionsOwnedByTheChild();
     void pcxOptionsStore();
     void pcxStrengthTyped_data();
@@ -150,6 +153,44 @@ void FileDialogsTest::saveReturnsTheTypedNameAndCancelNone() {
 
     whenModal<QFileDialog>([](QFileDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
     QCOMPARE(prompts.chooseFileToSave(saveRequest(3, settings.folder())), std::nullopt);
+}
+
+void FileDialogsTest::withoutAFolderDialogsStartInTheWorkingFolder() {
+    // Not where an earlier dialog went and was cancelled: nothing succeeded there.
+    const PrivateSettings settings;
+    const QString visited = settings.folder() + QStringLiteral("/visited");
+    QVERIFY(QDir().mkpath(visited));
+    QtPrompts prompts;
+    const auto goThereAndCancel = [&](QFileDialog* dialog) {
+        dialog->setDirectory(visited);
+        dialog->reject();
+    };
+    whenModal<QFileDialog>(goThereAndCancel);
+    QCOMPARE(prompts.chooseFileToOpen(saveRequest(0, settings.folder())), std::nullopt);
+    const auto folderShown = [&](const std::function<void()>& runDialog) {
+        QString shown;
+        whenModal<QFileDialog>([&](QFileDialog* dialog) {
+            shown = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        runDialog();
+        return shown;
+    };
+    const QString working = QDir::currentPath();
+    QCOMPARE(folderShown([&] { prompts.chooseFileToOpen(saveRequest(0)); }), working);
+    whenModal<QFileDialog>(goThereAndCancel);
+    QCOMPARE(prompts.chooseFileToSave(saveRequest(0, settings.folder())), std::nullopt);
+    QCOMPARE(folderShown([&] { prompts.chooseFileToSave(saveRequest(0)); }), working);
+    whenModal<QFileDialog>(goThereAndCancel);
+    chooseFolder(nullptr, QStringLiteral("Select Plugin Path"), settings.folder());
+    QCOMPARE(folderShown([] { chooseFolder(nullptr, QStringLiteral("Select Plugin Path"), {}); }),
+             working);
+    whenModal<QFileDialog>(goThereAndCancel);
+    chooseExistingFile(nullptr, QStringLiteral("Select Paint Program"), {}, settings.folder());
+    QCOMPARE(folderShown([] {
+                 chooseExistingFile(nullptr, QStringLiteral("Select Paint Program"), {}, {});
+             }),
+             working);
 }
 
 void FileDialogsTest::optionsOpensPcxOptionsOwnedByTheChild() {

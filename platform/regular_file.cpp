@@ -1,10 +1,37 @@
 #include "platform/regular_file.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+namespace {
+
+// The kernel's own file systems: their files look regular, but a read may wait for ever
+// (/proc/kmsg waits for the next kernel message) or never end.
+bool onKernelFileSystem(int descriptor) {
+    struct statfs system {};
+    if (::fstatfs(descriptor, &system) != 0) {
+        return false;
+    }
+    switch (system.f_type) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 int openRegularFile(const std::string& path) {
     // Without O_NONBLOCK, opening a pipe waits until somebody opens it for writing.
@@ -13,10 +40,15 @@ int openRegularFile(const std::string& path) {
         return -1;
     }
     struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(descriptor, &status) != 0) {
         const int error = errno;
         ::close(descriptor);
-        errno = S_ISREG(status.st_mode) ? error : EINVAL;
+        errno = error;
+        return -1;
+    }
+    if (!S_ISREG(status.st_mode) || onKernelFileSystem(descriptor)) {
+        ::close(descriptor);
+        errno = EINVAL;
         return -1;
     }
     const int flags = ::fcntl(descriptor, F_GETFL);

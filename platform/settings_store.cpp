@@ -26,7 +26,8 @@ using std::filesystem::path;
 constexpr std::size_t largestSettingsFile = std::size_t(1) << 20;
 constexpr std::size_t messageRoom = 1024;
 
-// Special: a FIFO, a device or a folder, whose reading could wait for ever or never end.
+// Special: a FIFO, a device, a folder or a file of the kernel's, whose reading could wait for
+// ever or never end.
 enum class FileState { Missing, Unreadable, Special, Damaged, Loaded };
 
 struct SettingsFile {
@@ -149,7 +150,7 @@ SettingsFile load(const path& file) {
     if (settings.state == FileState::Damaged) {
         reportDamageOnce(file, text, "It is larger than 1 MiB.");
     } else if (settings.state == FileState::Special) {
-        reportDamageOnce(file, text, "It is not a regular file.");
+        reportDamageOnce(file, text, "It is not a regular file on a disk.");
     }
     if (settings.state != FileState::Loaded) {
         return settings;

@@ -365,6 +365,9 @@ TEST_F(SettingsStore, SpecialFilesAreNeverWaitedOnNorReplaced) {
         {"FIFO", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
         {"device", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }},
         {"folder", [](const fs::path& file) { fs::create_directory(file); }},
+        // Looks regular, but the kernel's files may wait for ever (/proc/kmsg does).
+        {"kernel's file",
+         [](const fs::path& file) { fs::create_symlink("/proc/self/status", file); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -393,7 +396,7 @@ TEST_F(SettingsStore, SpecialFilesAreNeverWaitedOnNorReplaced) {
             return {};
         });
         EXPECT_EQ(problem, "");
-        EXPECT_FALSE(fs::is_regular_file(userFile()));
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(userFile()))); // not written over
     }
 
     // A special machine file is passed over too.

@@ -448,7 +448,7 @@ TEST_F(Cli, ASettingsFileThatIsAFifoIsPassedOverNotWaitedOn) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out.find(defaultPanorama + "\n"), 0u) << result.out;
     EXPECT_NE(result.err.find(settings.string() + " is damaged; its values are ignored.\nIt is "
-                                                  "not a regular file."),
+                                                  "not a regular file on a disk."),
               std::string::npos)
         << result.err;
     EXPECT_EQ(fs::status(settings).type(), fs::file_type::fifo);

@@ -1,26 +1,25 @@
 #include "platform/replacing_file.h"
 
+#include "platform/replacement_journal.h"
+
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <climits>
+#include <cstdio>
 #include <filesystem>
-#include <random>
+#include <set>
 #include <system_error>
 
 namespace {
 
 thread_local ReplacingFileSet* activeSet = nullptr;
 
-// Names of files that hold a writer's bytes for a moment (or, where the folder takes no
-// unnamed files, while it writes): ".halvoren-PID-RANDOM.tmp". They are short, so that a
-// target of any legal name length can be written, and they name their writer, so that a
-// later writer can remove the leftovers of one that was killed.
-constexpr std::string_view temporaryPrefix = ".halvoren-";
-constexpr std::string_view temporarySuffix = ".tmp";
+// The most links followed from a target, as the kernel follows them.
+constexpr int largestLinkChain = 40;
 
 // The mode a new file gets from open(2) with 0666: what the process's umask leaves. The
 // umask is read from /proc, because setting it to learn it would race with other threads.
@@ -40,90 +39,123 @@ mode_t newFileMode() {
     return 0666 & ~mask;
 }
 
-std::string folderOf(const std::string& target) {
-    const std::size_t slash = target.find_last_of('/');
+// A path split at its last '/': the folder ("." for none, "/" for the root) and the name.
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) {
         return ".";
     }
-    return slash == 0 ? "/" : target.substr(0, slash);
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string temporaryName(const std::string& folder) {
-    static thread_local std::mt19937_64 random{std::random_device{}()};
-    char tail[32];
-    std::snprintf(tail, sizeof tail, "%016llx", static_cast<unsigned long long>(random()));
-    return folder + "/" + std::string(temporaryPrefix) + std::to_string(getpid()) + "-" + tail +
-           std::string(temporarySuffix);
+std::string nameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The writer's process id in a temporary name, or 0 when the name is no such name.
-pid_t writerOf(const std::string& name) {
-    if (!name.starts_with(temporaryPrefix) || !name.ends_with(temporarySuffix)) {
-        return 0;
-    }
-    const char* digits = name.c_str() + temporaryPrefix.size();
-    char* end = nullptr;
-    const long id = std::strtol(digits, &end, 10);
-    return end != digits && *end == '-' && id > 0 ? pid_t(id) : 0;
+FileDescriptor openFolder(int from, const std::string& path) {
+    return FileDescriptor(openat(from, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
-bool processAlive(pid_t id) {
-    return kill(id, 0) == 0 || errno == EPERM;
-}
-
-// Removes the temporary files in the folder whose writers are gone.
-void removeLeftovers(const std::string& folder) {
-    std::error_code error;
-    std::filesystem::directory_iterator entries(folder, error);
-    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-        const pid_t writer = writerOf(entries->path().filename().string());
-        if (writer != 0 && writer != getpid() && !processAlive(writer)) {
-            std::filesystem::remove(entries->path(), error);
-            error.clear();
+// Follows the target's links to the file they lead to (which need not exist yet): its
+// folder, that folder's path from the target's folder, and its name. False (errno set) when
+// a folder cannot be opened, the links go round or the file is a folder.
+bool resolveTarget(const std::string& target, PendingFile& file) {
+    file.folder = openFolder(AT_FDCWD, folderOf(target));
+    file.folderPath.assign(1, '.');
+    file.name = nameOf(target);
+    for (int links = 0;; ++links) {
+        if (!file.folder.valid()) {
+            return false;
         }
-    }
-}
-
-void release(PendingFile& file) {
-    if (file.descriptor >= 0) {
-        close(file.descriptor);
-        file.descriptor = -1;
-    }
-    if (!file.namedTemporary.empty()) {
-        unlink(file.namedTemporary.c_str());
-        file.namedTemporary.clear();
+        if (file.name.empty() || file.name == "." || file.name == "..") {
+            errno = EISDIR;
+            return false;
+        }
+        struct stat status {};
+        if (fstatat(file.folder.get(), file.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            return errno == ENOENT; // a new file
+        }
+        if (S_ISDIR(status.st_mode)) {
+            errno = EISDIR;
+            return false;
+        }
+        if (!S_ISLNK(status.st_mode)) {
+            return true;
+        }
+        if (links == largestLinkChain) {
+            errno = ELOOP;
+            return false;
+        }
+        char value[PATH_MAX];
+        const ssize_t length =
+            readlinkat(file.folder.get(), file.name.c_str(), value, sizeof value - 1);
+        if (length <= 0) {
+            errno = length == 0 ? ENOENT : errno;
+            return false;
+        }
+        const std::string link(value, std::size_t(length));
+        file.name = nameOf(link);
+        if (link.find('/') == std::string::npos) {
+            continue;
+        }
+        const std::string folder = folderOf(link);
+        file.folder = openFolder(file.folder.get(), folder);
+        if (link.front() == '/' || file.folderPath == ".") {
+            file.folderPath = folder;
+        } else {
+            file.folderPath += "/" + folder;
+        }
     }
 }
 
 // Gives an unnamed file a name in the folder: through /proc, or, where that is not
 // mounted, by its descriptor (which needs a privilege).
-bool linkUnnamed(int descriptor, const std::string& name) {
+bool linkUnnamed(int descriptor, int folder, const std::string& name) {
     const std::string path = "/proc/self/fd/" + std::to_string(descriptor);
-    if (linkat(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    if (linkat(AT_FDCWD, path.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         return true;
     }
-    return linkat(descriptor, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
+    return linkat(descriptor, "", folder, name.c_str(), AT_EMPTY_PATH) == 0;
 }
 
-// Puts the complete file in place of its target; false (errno set) when it cannot be.
+// Gives the pending file the name in its folder: an unnamed one is linked, a named one
+// renamed. False (errno set) when it cannot be.
+bool nameFile(PendingFile& file, const std::string& name) {
+    if (file.namedTemporary.empty()) {
+        return linkUnnamed(file.file.get(), file.folder.get(), name);
+    }
+    return renameat(file.folder.get(), file.namedTemporary.c_str(), file.folder.get(),
+                    name.c_str()) == 0;
+}
+
+void release(PendingFile& file) {
+    if (!file.namedTemporary.empty()) {
+        unlinkat(file.folder.get(), file.namedTemporary.c_str(), 0);
+        file.namedTemporary.clear();
+    }
+    file.file.close();
+}
+
+// Puts a single complete file in place of its target; false (errno set) when it cannot be.
 bool place(PendingFile& file) {
     bool placed = true;
     if (file.namedTemporary.empty()) {
         // A new target is linked in at once; an existing one is replaced by renaming a
         // name given for that moment.
-        if (!linkUnnamed(file.descriptor, file.target)) {
+        if (!nameFile(file, file.name)) {
             placed = errno == EEXIST;
             if (placed) {
-                file.namedTemporary = temporaryName(folderOf(file.target));
-                placed = linkUnnamed(file.descriptor, file.namedTemporary);
-                if (!placed) {
-                    file.namedTemporary.clear();
+                const std::string temporary = temporaryFileName(newWriterTag());
+                placed = nameFile(file, temporary);
+                if (placed) {
+                    file.namedTemporary = temporary;
                 }
             }
         }
     }
     if (placed && !file.namedTemporary.empty()) {
-        placed = std::rename(file.namedTemporary.c_str(), file.target.c_str()) == 0;
+        placed = nameFile(file, file.name);
         if (placed) {
             file.namedTemporary.clear();
         }
@@ -132,6 +164,65 @@ bool place(PendingFile& file) {
     release(file);
     errno = error;
     return placed;
+}
+
+// The folder of a held file as the journal names it: from the journal's folder, which is the
+// folder of the set's first target, or from the root.
+std::string journalFolderPath(const PendingFile& file, const std::string& journalFolder) {
+    if (file.folderPath.front() == '/' || folderOf(file.target) == journalFolder) {
+        return file.folderPath;
+    }
+    std::error_code error;
+    const std::filesystem::path from = std::filesystem::absolute(folderOf(file.target), error);
+    return (from / file.folderPath).lexically_normal().string();
+}
+
+// Writes the list as a new file of the folder under name, complete before it appears, and
+// keeps it open and locked in list; false (errno set) when it cannot be.
+bool writeLockedList(int folder, const std::string& name, const std::string& bytes,
+                     FileDescriptor& list) {
+    std::string temporary;
+    list = FileDescriptor(openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (!list.valid()) {
+        temporary = temporaryFileName(newWriterTag());
+        list = FileDescriptor(
+            openat(folder, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (!list.valid()) {
+            return false;
+        }
+    }
+    bool written = flock(list.get(), LOCK_EX) == 0;
+    for (std::size_t done = 0; written && done < bytes.size();) {
+        const ssize_t count = write(list.get(), bytes.data() + done, bytes.size() - done);
+        if (count < 0 && errno != EINTR) {
+            written = false;
+        }
+        done += count > 0 ? std::size_t(count) : 0;
+    }
+    written = written && fsync(list.get()) == 0;
+    if (temporary.empty()) {
+        written = written && linkUnnamed(list.get(), folder, name);
+    } else {
+        written = written && renameat(folder, temporary.c_str(), folder, name.c_str()) == 0;
+        if (!written) {
+            const int error = errno;
+            unlinkat(folder, temporary.c_str(), 0);
+            errno = error;
+        }
+    }
+    return written && fsync(folder) == 0;
+}
+
+// Syncs every distinct folder of the held files, so that the names given in them last.
+void syncFolders(const std::vector<PendingFile>& files) {
+    std::set<std::pair<dev_t, ino_t>> synced;
+    for (const PendingFile& file : files) {
+        struct stat status {};
+        if (fstat(file.folder.get(), &status) == 0 &&
+            synced.insert({status.st_dev, status.st_ino}).second) {
+            fsync(file.folder.get());
+        }
+    }
 }
 
 } // namespace
@@ -144,33 +235,47 @@ ReplacingFile::~ReplacingFile() {
 
 bool ReplacingFile::open(const char* mode) {
     discard();
+    pending_.target = target_;
+    recoverInterruptedSaves(folderOf(target_));
     // A folder cannot be replaced by a file: say so before anything is written.
-    struct stat existing {};
-    if (stat(target_.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
-        errno = EISDIR;
+    if (!resolveTarget(target_, pending_)) {
+        const int error = errno;
+        pending_ = {};
+        errno = error;
         return false;
     }
-    const std::string folder = folderOf(target_);
-    removeLeftovers(folder);
-    pending_.target = target_;
-    pending_.descriptor = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (pending_.descriptor < 0 && errno != ENOENT && errno != ENOTDIR && errno != EACCES &&
+    if (pending_.folderPath != ".") {
+        recoverInterruptedSaves(pending_.folder.get());
+    }
+    const int folder = pending_.folder.get();
+    pending_.file = FileDescriptor(openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (!pending_.file.valid() && errno != ENOENT && errno != ENOTDIR && errno != EACCES &&
         errno != EROFS) {
         // The folder's file system takes no unnamed files: write under a temporary name.
-        pending_.namedTemporary = temporaryName(folder);
-        pending_.descriptor =
-            ::open(pending_.namedTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (pending_.descriptor < 0) {
+        pending_.namedTemporary = temporaryFileName(newWriterTag());
+        pending_.file = FileDescriptor(openat(folder, pending_.namedTemporary.c_str(),
+                                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (!pending_.file.valid()) {
             pending_.namedTemporary.clear();
         }
     }
-    if (pending_.descriptor < 0) {
+    if (!pending_.file.valid()) {
+        const int error = errno;
+        pending_ = {};
+        errno = error;
         return false;
     }
-    stream_ = fdopen(pending_.descriptor, mode);
+    // The stream works on a descriptor of its own, so that the pending file keeps one after
+    // the stream is closed.
+    const int streamed = dup(pending_.file.get());
+    stream_ = streamed < 0 ? nullptr : fdopen(streamed, mode);
     if (stream_ == nullptr) {
         const int error = errno;
+        if (streamed >= 0) {
+            close(streamed);
+        }
         release(pending_);
+        pending_ = {};
         errno = error;
         return false;
     }
@@ -183,29 +288,24 @@ bool ReplacingFile::commit() {
         return false;
     }
     struct stat existing {};
-    const mode_t mode =
-        stat(target_.c_str(), &existing) == 0 ? existing.st_mode & 07777 : newFileMode();
+    const mode_t mode = fstatat(pending_.folder.get(), pending_.name.c_str(), &existing, 0) == 0
+                            ? existing.st_mode & 07777
+                            : newFileMode();
     bool written = std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
     int error = written ? 0 : (errno != 0 ? errno : EIO);
-    if (written && (fchmod(pending_.descriptor, mode) != 0 || fsync(pending_.descriptor) != 0)) {
-        written = false;
-        error = errno;
-    }
-    // The stream lets go of the descriptor, which the pending file keeps open.
-    const int kept = dup(pending_.descriptor);
-    if (written && kept < 0) {
+    if (written && (fchmod(pending_.file.get(), mode) != 0 || fsync(pending_.file.get()) != 0)) {
         written = false;
         error = errno;
     }
     const bool closed = std::fclose(stream_) == 0;
     stream_ = nullptr;
-    pending_.descriptor = kept;
     if (written && !closed) {
         written = false;
         error = errno;
     }
     if (!written) {
         release(pending_);
+        pending_ = {};
         errno = error;
         return false;
     }
@@ -215,7 +315,9 @@ bool ReplacingFile::commit() {
         return true;
     }
     const bool placed = place(pending_);
+    error = errno;
     pending_ = {};
+    errno = error;
     return placed;
 }
 
@@ -223,7 +325,6 @@ void ReplacingFile::discard() {
     if (stream_ != nullptr) {
         std::fclose(stream_);
         stream_ = nullptr;
-        pending_.descriptor = -1;
     }
     release(pending_);
     pending_ = {};
@@ -250,18 +351,89 @@ bool ReplacingFileSet::commit() {
         activeSet = nullptr;
         active_ = false;
     }
-    for (std::size_t i = 0; i < held_.size(); ++i) {
-        if (!place(held_[i])) {
-            const int error = errno;
-            failedTarget_ = held_[i].target;
-            for (std::size_t j = i + 1; j < held_.size(); ++j) {
-                release(held_[j]);
+    std::vector<PendingFile> files = std::move(held_);
+    held_.clear();
+    if (files.empty()) {
+        return true;
+    }
+    if (files.size() == 1) {
+        if (place(files.front())) {
+            return true;
+        }
+        failedTarget_ = files.front().target;
+        return false;
+    }
+    const auto fail = [&](const PendingFile& file) {
+        const int error = errno;
+        failedTarget_ = file.target;
+        for (PendingFile& held : files) {
+            release(held);
+        }
+        errno = error;
+        return false;
+    };
+
+    // The plan, put beside the first target before any part has a name: whoever finds it
+    // without its writer removes the parts it names.
+    const std::string journalFolder = folderOf(files.front().target);
+    const FileDescriptor folder = openFolder(AT_FDCWD, journalFolder);
+    if (!folder.valid()) {
+        return fail(files.front());
+    }
+    const std::string tag = newWriterTag();
+    std::vector<JournalEntry> entries;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        entries.push_back(
+            {journalFolderPath(files[i], journalFolder), partFileName(tag, i), files[i].name});
+    }
+    const std::string prepared = preparedFileName(tag);
+    const std::string journal = journalFileName(tag);
+    FileDescriptor list;
+    if (!writeLockedList(folder.get(), prepared, encodeJournal(entries), list)) {
+        return fail(files.front());
+    }
+    const auto undo = [&](const PendingFile& file) {
+        const int error = errno;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            unlinkat(files[i].folder.get(), entries[i].temporary.c_str(), 0);
+        }
+        unlinkat(folder.get(), prepared.c_str(), 0);
+        errno = error;
+        return fail(file);
+    };
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!nameFile(files[i], entries[i].temporary)) {
+            return undo(files[i]);
+        }
+        files[i].namedTemporary.clear();
+    }
+    syncFolders(files);
+
+    // The journal's name is the moment the new set counts as written.
+    if (renameat(folder.get(), prepared.c_str(), folder.get(), journal.c_str()) != 0 ||
+        fsync(folder.get()) != 0) {
+        return undo(files.front());
+    }
+    bool placed = true;
+    int error = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (renameat(files[i].folder.get(), entries[i].temporary.c_str(), files[i].folder.get(),
+                     files[i].name.c_str()) != 0) {
+            // Nothing can bring the old set back now: the others are put in place.
+            if (placed) {
+                error = errno;
+                failedTarget_ = files[i].target;
             }
-            held_.clear();
-            errno = error;
-            return false;
+            placed = false;
+            unlinkat(files[i].folder.get(), entries[i].temporary.c_str(), 0);
         }
     }
-    held_.clear();
-    return true;
+    syncFolders(files);
+    unlinkat(folder.get(), journal.c_str(), 0);
+    fsync(folder.get());
+    for (PendingFile& file : files) {
+        release(file);
+    }
+    errno = error;
+    return placed;
 }

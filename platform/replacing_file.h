@@ -1,9 +1,14 @@
 // Writes a file so that its target is never seen half written: the bytes go into an
-// unnamed file in the target's folder, which is put in place of the target only once it is
-// complete and on disk. A writer that fails, is abandoned or is killed leaves the target as
-// it was and no file behind. While a ReplacingFileSet lives in the thread, committed files
-// wait for the set, so that the files of one save replace their targets together.
+// unnamed file beside the target, which is put in place of the target only once it is
+// complete and on disk. A target that is a symbolic link is written through: the file it
+// leads to is replaced, and the link stays. A writer that fails, is abandoned or is killed
+// leaves the target as it was and no file behind (a temporary that a kill leaves for an
+// instant is removed by the next writer in its folder). While a ReplacingFileSet lives in the
+// thread, committed files wait for the set, so that the files of one save replace their
+// targets together.
 #pragma once
+
+#include "platform/file_descriptor.h"
 
 #include <cstdio>
 #include <string>
@@ -11,9 +16,16 @@
 
 // A complete file, synced, not yet in place of its target.
 struct PendingFile {
+    // The name as given.
     std::string target;
-    int descriptor = -1;
-    // Where the bytes live under a name, when the folder cannot hold unnamed files; empty
+    // The folder that holds the file the target leads to through any links, the path of that
+    // folder from the target's own folder ("." for that folder) or from the root, and the
+    // file's name in it.
+    FileDescriptor folder;
+    std::string folderPath;
+    std::string name;
+    FileDescriptor file;
+    // Where the bytes live under a name in folder, when it cannot hold unnamed files; empty
     // for an unnamed file.
     std::string namedTemporary;
 };
@@ -27,9 +39,10 @@ public:
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-    // Creates the file in the target's folder and opens it as a stdio stream ("wb" or "w");
-    // false (errno set) when it cannot be created or the target is a folder. Leftovers of writers
-    // that were killed while their files had names are removed from the folder first.
+    // Creates the file beside the file the target leads to and opens it as a stdio stream
+    // ("wb" or "w"); false (errno set) when it cannot be created, the target is a folder or
+    // its links go round (ELOOP). Saves in the folder that killed writers left half done are
+    // settled first (recoverInterruptedSaves).
     bool open(const char* mode = "wb");
 
     // The open stream, or null before open and after commit.
@@ -63,9 +76,11 @@ public:
     ReplacingFileSet(const ReplacingFileSet&) = delete;
     ReplacingFileSet& operator=(const ReplacingFileSet&) = delete;
 
-    // Puts every held file in place, in the order committed. False (errno set) when one
-    // cannot be: failedTarget() names it, the files before it are in place, it and the
-    // ones after it are discarded.
+    // Puts every held file in place together: a journal beside the first target lets the
+    // next writer or reader of its folder finish the save when this process is killed half
+    // way (see replacement_journal.h). False (errno set) when the files cannot be put in
+    // place: failedTarget() names the first that could not; when that happens before the
+    // journal is complete every target is as it was, else the others are in place.
     bool commit();
 
     const std::string& failedTarget() const { return failedTarget_; }

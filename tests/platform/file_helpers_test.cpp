@@ -1,3 +1,4 @@
+#include "file_test_folder.h"
 #include "platform/existing_file.h"
 #include "platform/replacing_file.h"
 
@@ -7,35 +8,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class FileHelpers : public ::testing::Test {
+class FileHelpers : public FileTestFolder {
 protected:
-    void SetUp() override {
-        folder = fs::path(HALVOREN_TEST_BINARY_DIR) / "file_helpers" /
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-
-    static void write(const fs::path& path, const std::string& text) {
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    static std::string read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    std::size_t entryCount() const {
-        return std::size_t(std::distance(fs::directory_iterator(folder), {}));
-    }
-
-    fs::path folder;
+    FileHelpers() : FileTestFolder("file_helpers") {}
 };
 
 } // namespace
@@ -128,6 +111,88 @@ TEST_F(FileHelpers, TargetsOfTheLongestLegalNameAreWritten) {
         EXPECT_EQ(read(target), text);
     }
     EXPECT_EQ(entryCount(), 1u);
+}
+
+TEST_F(FileHelpers, ALinkIsWrittenThroughToTheFileItLeadsTo) {
+    // Links relative and absolute, in a chain, to another folder, and to a file not there yet.
+    const fs::path elsewhere = folder / "elsewhere";
+    fs::create_directories(elsewhere / "deeper");
+    write(elsewhere / "deeper" / "real.png", "old");
+    chmod((elsewhere / "deeper" / "real.png").c_str(), 0640);
+    fs::create_symlink("deeper/real.png", elsewhere / "hop");
+    fs::create_symlink("elsewhere/hop", folder / "chain.png");
+    fs::create_symlink(elsewhere / "deeper" / "real.png", folder / "absolute.png");
+    fs::create_symlink("elsewhere/new.png", folder / "dangling.png");
+    struct Case {
+        const char* link;
+        fs::path reached;
+    };
+    for (const Case& c : {Case{"chain.png", elsewhere / "deeper" / "real.png"},
+                          Case{"absolute.png", elsewhere / "deeper" / "real.png"},
+                          Case{"dangling.png", elsewhere / "new.png"}}) {
+        for (const bool inASet : {false, true}) {
+            const std::string text = std::string(c.link) + (inASet ? " in a set" : " alone");
+            ReplacingFileSet set;
+            ReplacingFile file((folder / c.link).string());
+            ASSERT_TRUE(file.open()) << text;
+            std::fputs(text.c_str(), file.stream());
+            ASSERT_TRUE(file.commit()) << text;
+            if (inASet) {
+                // A second file, so that the set goes through its journal.
+                ReplacingFile other((folder / "other.png").string());
+                ASSERT_TRUE(other.open());
+                ASSERT_TRUE(other.commit());
+            }
+            ASSERT_TRUE(set.commit()) << text;
+            EXPECT_TRUE(fs::is_symlink(folder / c.link)) << text;
+            EXPECT_EQ(read(c.reached), text);
+        }
+    }
+    struct stat status {};
+    ASSERT_EQ(stat((elsewhere / "deeper" / "real.png").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+    // Nothing but the files and links written stays in either folder.
+    EXPECT_EQ(entryCount(), 5u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), {}), 3);
+    EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere / "deeper"), {}), 1);
+}
+
+TEST_F(FileHelpers, LinksThatGoRoundOrLeadToAFolderAreRefused) {
+    fs::create_symlink("loop.b", folder / "loop.a");
+    fs::create_symlink("loop.a", folder / "loop.b");
+    fs::create_directories(folder / "inside");
+    fs::create_symlink("inside", folder / "folder.png");
+    for (const auto& [name, expected] : {std::pair{"loop.a", ELOOP}, {"folder.png", EISDIR}}) {
+        ReplacingFile file((folder / name).string());
+        EXPECT_FALSE(file.open()) << name;
+        EXPECT_EQ(errno, expected) << name;
+        EXPECT_TRUE(fs::is_symlink(folder / name)) << name;
+    }
+    EXPECT_EQ(entryCount(), 4u);
+}
+
+TEST_F(FileHelpers, PathsUpToLinuxsLimitAreWritten) {
+    // Folders of 200-character names nested to some 4000 characters in all: far beyond the
+    // 260 characters of other systems, within the 4096 bytes of a Linux path.
+    fs::path deep = folder;
+    while (deep.string().size() < 3800) {
+        deep /= std::string(200, 'd');
+    }
+    fs::create_directories(deep);
+    const fs::path target = deep / "sky_FR.png";
+    ASSERT_GT(target.string().size(), 3800u);
+    for (const char* text : {"first", "second"}) {
+        ReplacingFileSet set;
+        for (const char* name : {"sky_FR.png", "sky_BK.png"}) {
+            ReplacingFile file((deep / name).string());
+            ASSERT_TRUE(file.open()) << std::strerror(errno);
+            std::fputs(text, file.stream());
+            ASSERT_TRUE(file.commit());
+        }
+        ASSERT_TRUE(set.commit()) << std::strerror(errno);
+        EXPECT_EQ(read(target), text);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(deep), {}), 2);
 }
 
 TEST_F(FileHelpers, LeftoversOfWritersThatAreGoneAreRemoved) {

@@ -10,6 +10,7 @@
 #include "geometry/cylinder_conversion.h"
 #include "geometry/sphere_conversion.h"
 #include "image/raw_image.h"
+#include "platform/replacement_journal.h"
 
 #include <memory>
 #include <numbers>
@@ -293,6 +294,9 @@ void readFromFile(SixImage& document, DocumentPrompts& prompts, int openIndex,
         throw ioException(fileName, ioException::Opening);
     }
     const BusyCursor busy(prompts);
+    // A save of this panorama that was killed half way is finished or undone first, so
+    // that the set read is the whole old one or the whole new one.
+    recoverInterruptedSaves(folderPart(fileName));
     const FileType& type = table.openType(openIndex);
     std::string extension = extensionOf(fileName);
     if (extension.empty()) {

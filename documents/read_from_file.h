@@ -17,6 +17,7 @@
 // thrown as ioException: Opening for a name of no known type, Reading with the name
 // stem + "_*" + extension when no face of a six-face set can be read, else the codec's.
 // The prompts are told what became of each picture file read (DocumentPrompts::pictureRead).
+// A save in the panorama's folder that was killed half way is settled first.
 void readFromFile(SixImage& document, DocumentPrompts& prompts, int openIndex,
                   const std::string& fileName);
 

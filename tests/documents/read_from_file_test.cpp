@@ -8,6 +8,10 @@
 #include "documents/read_from_file.h"
 #include "documents/standard_file_types.h"
 #include "geometry/painted_six_image.h"
+#include "platform/replacement_journal.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <numbers>
 
@@ -98,6 +102,39 @@ TEST_F(ReadFromFile, MissingFacesComeOutWhiteAtTheSizeOfTheLastFaceRead) {
     }
     EXPECT_TRUE(samePixels(face(document, CubeFace::Front), *taggedPicture({6, 6}, 10)));
     EXPECT_TRUE(samePixels(face(document, CubeFace::Down), *bigger));
+}
+
+TEST_F(ReadFromFile, ASaveKilledHalfWayIsSettledBeforeTheSetIsRead) {
+    const std::string stem = path("sky");
+    writeSet(stem, faceTags, ".png", writePngFile);
+    // A writer killed after its journal was complete and its front face was in place, and one
+    // killed while its save was only prepared.
+    const pid_t gone = fork();
+    if (gone == 0) {
+        _exit(0);
+    }
+    waitpid(gone, nullptr, 0);
+    const std::string saved = std::to_string(gone) + "-1";
+    const std::string prepared = std::to_string(gone) + "-2";
+    const auto newer = taggedPicture({8, 8}, 200);
+    const auto neverSaved = taggedPicture({8, 8}, 250);
+    writePngFile(stem + "_FR.png", newer->size(), newer->stride, 3, newer->pixels);
+    writePngFile(path(partFileName(saved, 1)), newer->size(), newer->stride, 3, newer->pixels);
+    writeWholeFile(path(journalFileName(saved)),
+                   encodeJournal({{".", partFileName(saved, 0), "sky_FR.png"},
+                                  {".", partFileName(saved, 1), "sky_BK.png"}}));
+    writePngFile(path(partFileName(prepared, 0)), neverSaved->size(), neverSaved->stride, 3,
+                 neverSaved->pixels);
+    writeWholeFile(path(preparedFileName(prepared)),
+                   encodeJournal({{".", partFileName(prepared, 0), "sky_LF.png"}}));
+
+    PaintedSixImage document;
+    readFromFile(document, prompts, -1, stem + "_FR.png");
+    EXPECT_TRUE(samePixels(face(document, CubeFace::Front), *newer));
+    EXPECT_TRUE(samePixels(face(document, CubeFace::Back), *newer));
+    EXPECT_TRUE(samePixels(face(document, CubeFace::Left), *taggedPicture({8, 8}, 30)));
+    // The six faces and nothing of either writer.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 6);
 }
 
 TEST_F(ReadFromFile, NoReadableFaceIsAReadingErrorNamingTheSet) {

@@ -12,6 +12,7 @@
 #include "image/raw_image.h"
 
 #include <array>
+#include <climits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,8 +22,9 @@ class SixImage {
 public:
     using Faces = std::array<std::unique_ptr<GLDIBImage>, cubeFaceCount>;
 
-    // A file name fits the 260-character path buffer of the document, terminator included.
-    static constexpr std::size_t maxFileNameLength = 259;
+    // A file name is a path Linux takes: PATH_MAX bytes, terminator included. (The names of
+    // the files a save writes beside it may still be too long, which their writers say.)
+    static constexpr std::size_t maxFileNameLength = PATH_MAX - 1;
 
     // All six faces absent: the document a file is read into.
     SixImage();

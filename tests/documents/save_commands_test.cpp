@@ -107,6 +107,37 @@ TEST_F(SaveCommands, SaveWithoutANameAsksForOneAndWithOneDoesNot) {
     EXPECT_EQ(prompts.busyDepth, 0);
 }
 
+TEST_F(SaveCommands, PathsAsLongAsLinuxTakesAreSavedAndLongerOnesRefused) {
+    // Folders nested to some 4000 characters: far beyond 260, within a Linux path's 4096 bytes.
+    fs::path deep = folder;
+    while (deep.string().size() < 3900) {
+        deep /= std::string(240, 'd');
+    }
+    fs::create_directories(deep);
+    const std::string name = (deep / "sky.wrl").string();
+    prompts.saveAnswers.push_back(choose(name, 3));
+    EXPECT_EQ(saveAs(document, prompts), SaveOutcome::Saved);
+    EXPECT_EQ(document.fileName(), name);
+    EXPECT_FALSE(document.modified());
+    EXPECT_TRUE(samePixels(*readPictureFile(readPngFile, (deep / "sky_DN.png").string()),
+                           *document.face(CubeFace::Down)));
+
+    // A name Linux cannot take is a writing error of that name; nothing is saved.
+    document.setModified(true);
+    const std::string tooLong =
+        (deep / (std::string(4100 - deep.string().size(), 'x') + ".wrl")).string();
+    prompts.saveAnswers.push_back(choose(tooLong, 3));
+    try {
+        saveAs(document, prompts);
+        ADD_FAILURE() << "a name of " << tooLong.size() << " bytes was taken";
+    } catch (const ioException& error) {
+        EXPECT_EQ(error.kind(), ioException::Writing);
+        EXPECT_EQ(error.fileName(), tooLong);
+    }
+    EXPECT_TRUE(document.modified());
+    EXPECT_EQ(document.fileName(), name);
+}
+
 TEST_F(SaveCommands, AskSaveChangesAnswers) {
     const struct {
         bool modified;

@@ -256,8 +256,7 @@ TEST_F(WriteToFile, NoFileAppearsBeforeTheWholeSetIsWritten) {
 }
 
 TEST_F(WriteToFile, FaceNamesOfTheLongestLegalLengthAreWritten) {
-    // sss…_FR.png is 255 characters, the most a name may have; named from inside its folder,
-    // so that the whole name fits the 259 characters a path may have here.
+    // sss…_FR.png is 255 characters, the most a name may have, named from inside its folder.
     const fs::path previous = fs::current_path();
     fs::current_path(folder);
     const std::string stem(255 - std::string("_FR.png").size(), 's');

@@ -6,7 +6,7 @@
 
 #include "base/busy_cursor.h"
 #include "base/io_exception.h"
-#include "documents/picture_outcome.h"
+#include "geometry/picture_outcome.h"
 
 #include <optional>
 #include <string>

@@ -10,6 +10,7 @@
 #include "geometry/cylinder_conversion.h"
 #include "geometry/sphere_conversion.h"
 #include "image/raw_image.h"
+#include "platform/regular_file.h"
 #include "platform/replacement_journal.h"
 
 #include <memory>
@@ -55,6 +56,29 @@ void turnFace(std::unique_ptr<GLDIBImage>& face, bool counterClockwise) {
     face->rotateQuarter(counterClockwise);
 }
 
+// Tells the prompts what became of each picture file read, and keeps it for the document.
+struct PictureLog {
+    DocumentPrompts& prompts;
+    std::vector<PictureOutcome> pictures;
+
+    void told(const PictureOutcome& outcome) {
+        prompts.pictureRead(outcome);
+        pictures.push_back(outcome);
+    }
+};
+
+std::string sizeText(IntSize size) {
+    return std::to_string(size.width) + " x " + std::to_string(size.height);
+}
+
+// A face picture that was read yet holds no pixels cannot be a face of the cube.
+void refuseEmptyFace(const std::string& fileName, IntSize size) {
+    if (size.width <= 0 || size.height <= 0) {
+        throw ioException(fileName, ioException::Reading,
+                          "the face is " + sizeText(size) + ", a picture without pixels");
+    }
+}
+
 // Runs the type's reader on outcome.fileName and notes in the outcome whether the reader
 // could decode the picture to its end; the reader's ioException passes on.
 void readWatched(const FileType& type, PictureOutcome& outcome, ImageAllocCallback allocate,
@@ -67,13 +91,15 @@ void readWatched(const FileType& type, PictureOutcome& outcome, ImageAllocCallba
     }
 }
 
-// A face file that could not be read: its face is left blank.
+// A face file that could not be read, or is not there: its face is left blank.
 void noteUnreadable(PictureOutcome& outcome, const ioException& error) {
-    outcome.kind = PictureOutcome::Kind::Unreadable;
+    outcome.kind = pathKind(outcome.fileName) == PathKind::Missing
+                       ? PictureOutcome::Kind::Missing
+                       : PictureOutcome::Kind::Unreadable;
     outcome.text = error.what();
 }
 
-void readSixFaces(SixImage& document, DocumentPrompts& prompts, const FileType& type,
+void readSixFaces(SixImage& document, PictureLog& log, const FileType& type,
                   const std::string& stem, const std::string& extension) {
     const bool quake = type.layout == PanoramaLayout::QuakeFaces;
     const auto& tags = quake ? quakeFaceTags : faceTags;
@@ -84,19 +110,22 @@ void readSixFaces(SixImage& document, DocumentPrompts& prompts, const FileType& 
         PictureOutcome outcome;
         outcome.fileName = existingOrGiven(stem + tags[i] + extension);
         outcome.face = int(i);
+        bool read = true;
         try {
             readWatched(type, outcome, allocateFace, &slot);
         } catch (const ioException& error) {
             // A face that is missing or unreadable is left blank.
             faces[i].reset();
             noteUnreadable(outcome, error);
+            read = false;
         }
-        if (faces[i]) {
+        if (read) {
+            refuseEmptyFace(outcome.fileName, faces[i] ? faces[i]->size() : IntSize{});
             lastRead = faces[i].get();
             outcome.size = faces[i]->size();
         }
-        prompts.pictureRead(outcome);
-        prompts.progress(int(i) + 1, int(cubeFaceCount));
+        log.told(outcome);
+        log.prompts.progress(int(i) + 1, int(cubeFaceCount));
     }
     if (lastRead == nullptr) {
         throw ioException(stem + "_*" + extension, ioException::Reading);
@@ -116,14 +145,14 @@ void readSixFaces(SixImage& document, DocumentPrompts& prompts, const FileType& 
     document.replaceFaces(std::move(faces));
 }
 
-std::unique_ptr<RawImage> readPicture(DocumentPrompts& prompts, const FileType& type,
+std::unique_ptr<RawImage> readPicture(PictureLog& log, const FileType& type,
                                       const std::string& fileName) {
     auto picture = RawImage::empty();
     PictureOutcome outcome;
     outcome.fileName = existingOrGiven(fileName);
     readWatched(type, outcome, RawImage::allocate, picture.get());
     outcome.size = picture->size();
-    prompts.pictureRead(outcome);
+    log.told(outcome);
     // A reader that declined the picture (after telling the user why) leaves it empty.
     if (picture->pixels == nullptr || picture->width <= 0 || picture->height <= 0) {
         throw ioException(fileName, ioException::Reading);
@@ -177,14 +206,10 @@ void readStrip(SixImage& document, const RawImage& picture, const std::string& f
     document.replaceFaces(std::move(faces));
 }
 
-std::string sizeText(IntSize size) {
-    return std::to_string(size.width) + " x " + std::to_string(size.height);
-}
-
 // The faces of a convention's six files, each placed back as its record says. A face file
 // that is missing or unreadable leaves its face blank, as in every set of six; faces that
-// are not square or not all of one size are refused, naming the file.
-void readConventionFaces(SixImage& document, DocumentPrompts& prompts, const FileType& type,
+// have no pixels, are not square or are not all of one size are refused, naming the file.
+void readConventionFaces(SixImage& document, PictureLog& log, const FileType& type,
                          const std::string& stem, const std::string& extension) {
     const CubeConvention& convention = *type.convention;
     std::array<std::unique_ptr<RawImage>, cubeFaceCount> pictures;
@@ -203,11 +228,12 @@ void readConventionFaces(SixImage& document, DocumentPrompts& prompts, const Fil
             picture.reset();
             noteUnreadable(outcome, error);
         }
-        prompts.pictureRead(outcome);
-        prompts.progress(int(i) + 1, int(cubeFaceCount));
-        if (!picture || picture->pixels == nullptr || picture->width <= 0) {
+        log.told(outcome);
+        log.prompts.progress(int(i) + 1, int(cubeFaceCount));
+        if (!picture) {
             continue;
         }
+        refuseEmptyFace(name, picture->size());
         if (picture->width != picture->height) {
             throw ioException(name, ioException::Reading,
                               "the face is " + sizeText(picture->size()) + ", not square");
@@ -302,16 +328,18 @@ void readFromFile(SixImage& document, DocumentPrompts& prompts, int openIndex,
     if (extension.empty()) {
         extension = extensionOf(type.openPattern);
     }
+    PictureLog log{prompts, {}};
     if (type.layout == PanoramaLayout::ConventionFaces) {
-        readConventionFaces(document, prompts, type, table.openStem(fileName, openIndex),
-                            extension);
+        readConventionFaces(document, log, type, table.openStem(fileName, openIndex), extension);
+        document.setPicturesRead(std::move(log.pictures));
         return;
     }
     if (hasSixFaceFiles(type.layout)) {
-        readSixFaces(document, prompts, type, table.openStem(fileName, openIndex), extension);
+        readSixFaces(document, log, type, table.openStem(fileName, openIndex), extension);
+        document.setPicturesRead(std::move(log.pictures));
         return;
     }
-    const std::unique_ptr<RawImage> picture = readPicture(prompts, type, fileName);
+    const std::unique_ptr<RawImage> picture = readPicture(log, type, fileName);
     prompts.progress(1, 2);
     switch (type.layout) {
     case PanoramaLayout::LivePictureSphere:
@@ -330,6 +358,7 @@ void readFromFile(SixImage& document, DocumentPrompts& prompts, int openIndex,
         readCylinder(document, prompts, type, *picture, fileName);
         break;
     }
+    document.setPicturesRead(std::move(log.pictures));
     prompts.progress(2, 2);
 }
 

@@ -8,6 +8,7 @@
 #include "geometry/cube_face.h"
 #include "geometry/face_images.h"
 #include "geometry/field_of_view.h"
+#include "geometry/picture_outcome.h"
 #include "image/gl_dib_image.h"
 #include "image/raw_image.h"
 
@@ -17,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class SixImage {
 public:
@@ -72,10 +74,19 @@ public:
     int saveType() const { return saveType_; }
     void setSaveType(int saveType) { saveType_ = saveType; }
 
+    // What became of the picture files the panorama was read from, in the order read; empty
+    // for a panorama made here. Saving over a file that did not give its picture whole asks
+    // first.
+    const std::vector<PictureOutcome>& picturesRead() const { return picturesRead_; }
+    void setPicturesRead(std::vector<PictureOutcome> pictures) {
+        picturesRead_ = std::move(pictures);
+    }
+
 private:
     bool modified_ = false;
     Faces faces_;
     std::optional<std::string> title_;
     std::string fileName_;
     int saveType_ = -1;
+    std::vector<PictureOutcome> picturesRead_;
 };

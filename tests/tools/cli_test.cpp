@@ -262,21 +262,36 @@ TEST_F(Cli, PicturesThatCouldNotBeDecodedFailTheRunAndWriteNothing) {
          },
          "sky_FR.bmp",
          "convert",
-         {"faces have no pixels"}},
+         {"sky_FR.bmp: the face is 0 x 0, a picture without pixels"}},
         {"faces of 0 x 0 pixels, shown",
          [](const fs::path& f) {
              writeBmpFaces(f, {0, 0});
          },
          "sky_FR.bmp",
          "info",
-         {"faces have no pixels"}},
+         {"sky_FR.bmp: the face is 0 x 0, a picture without pixels"}},
         {"faces of 0 x 0 pixels, rendered",
          [](const fs::path& f) {
              writeBmpFaces(f, {0, 0});
          },
          "sky_FR.bmp",
          "render",
-         {"faces have no pixels"}},
+         {"sky_FR.bmp: the face is 0 x 0, a picture without pixels"}},
+        {"a face of 0 x 4 in a convention set",
+         [](const fs::path& f) {
+             const RawImage face({8, 8});
+             for (const char* tag : {"rt", "bk", "lf", "ft", "up", "dn"}) {
+                 writeTgaFile((f / ("sky_" + std::string(tag) + ".tga")).string(), face.size(),
+                              face.stride, 3, face.pixels);
+             }
+             // A true-colour Targa header of width 0 and height 4, with no pixels.
+             const unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 24};
+             std::ofstream(f / "sky_bk.tga", std::ios::binary)
+                 .write(reinterpret_cast<const char*>(header), sizeof header);
+         },
+         "sky_ft.tga",
+         "info",
+         {"sky_bk.tga: the face is 0 x 4, a picture without pixels"}},
         {"a sphere that is a pipe",
          [](const fs::path& f) { mkfifo((f / "sky.bmp").c_str(), 0600); },
          "sky.bmp",

@@ -65,7 +65,8 @@ bool checkPictures(const CliPrompts& prompts, const PaintedSixImage& document,
         if (!picture.face) {
             continue;
         }
-        if (picture.kind == PictureOutcome::Kind::Unreadable) {
+        if (picture.kind == PictureOutcome::Kind::Unreadable ||
+            picture.kind == PictureOutcome::Kind::Missing) {
             std::fprintf(stderr, "halvoren-cli: %s left blank (%s)\n", picture.fileName.c_str(),
                          picture.text.c_str());
             continue;

@@ -24,7 +24,14 @@ std::string& pngFileName() {
     return name;
 }
 
-[[noreturn]] void leaveLibrary(png_structp png, png_const_charp /*text*/) {
+// The library's text of its last error, which says why a file could not be read.
+std::string& libraryError() {
+    static std::string text;
+    return text;
+}
+
+[[noreturn]] void leaveLibrary(png_structp png, png_const_charp text) {
+    libraryError() = text != nullptr ? text : "";
     png_longjmp(png, 1);
 }
 
@@ -185,8 +192,9 @@ void readPngFile(const std::string& fileName, ImageAllocCallback allocate, void*
             reader.info = png_create_info_struct(reader.png);
         }
         std::uint64_t storedBits = 0;
+        libraryError().clear();
         if (reader.info == nullptr || !readHeader(reader, file, storedBits)) {
-            throw ioException(currentPngFile(), ioException::Opening);
+            throw ioException(currentPngFile(), ioException::Opening, libraryError());
         }
         const png_uint_32 width = png_get_image_width(reader.png, reader.info);
         const png_uint_32 height = png_get_image_height(reader.png, reader.info);
@@ -211,7 +219,7 @@ void readPngFile(const std::string& fileName, ImageAllocCallback allocate, void*
         }
         std::vector<png_bytep> rows = topDownRows(allocation.pixels, size, allocation.stride);
         if (!readRows(reader, rows.data())) {
-            throw ioException(currentPngFile(), ioException::Opening);
+            throw ioException(currentPngFile(), ioException::Opening, libraryError());
         }
     } catch (...) {
         std::fclose(file);

@@ -3,6 +3,8 @@
 #include "platform/existing_file.h"
 #include "platform/regular_file.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 std::string folderPart(const std::string& name) {
@@ -32,4 +34,11 @@ bool canOpenForReading(const std::string& fileName) {
     }
     std::fclose(file);
     return true;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat first {};
+    struct stat second {};
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }

@@ -20,3 +20,6 @@ std::string existingOrGiven(const std::string& name);
 // Whether the name is a regular file that can be opened for reading (a folder or a pipe
 // is not).
 bool canOpenForReading(const std::string& fileName);
+
+// Whether the two names lead to one file that is there (through any links).
+bool sameFile(const std::string& a, const std::string& b);

@@ -14,8 +14,7 @@ SaveOutcome save(SixImage& document, DocumentPrompts& prompts) {
         return saveAs(document, prompts);
     }
     const BusyCursor busy(prompts);
-    writeToFile(document, prompts);
-    return SaveOutcome::Saved;
+    return writeToFile(document, prompts) ? SaveOutcome::Saved : SaveOutcome::Cancelled;
 }
 
 namespace {
@@ -64,9 +63,9 @@ SaveOutcome saveAs(SixImage& document, DocumentPrompts& prompts) {
     return outcome;
 }
 
-void saveAsType(SixImage& document, DocumentPrompts& prompts, const std::string& fileName,
-                int saveIndex) {
+SaveOutcome saveAsType(SixImage& document, DocumentPrompts& prompts, const std::string& fileName,
+                       int saveIndex) {
     nameForSaving(document, fileName, saveIndex);
     const BusyCursor busy(prompts);
-    writeToFile(document, prompts);
+    return writeToFile(document, prompts) ? SaveOutcome::Saved : SaveOutcome::Cancelled;
 }

@@ -1,6 +1,7 @@
 // Save and Save As: writing the document under its name, or asking for a name and a type
-// first. Both say whether the panorama was written or the user cancelled a dialog; write
-// failures are thrown as ioException.
+// first. Both say whether the panorama was written or the user cancelled a dialog or declined
+// to save over files the panorama was read from damaged; write failures are thrown as
+// ioException.
 #pragma once
 
 #include "documents/document_prompts.h"
@@ -17,8 +18,9 @@ SaveOutcome save(SixImage& document, DocumentPrompts& prompts);
 // succeeded, stores the folder and the type in "LastFolder" and "LastType".
 SaveOutcome saveAs(SixImage& document, DocumentPrompts& prompts);
 
-// Saves the document as fileName in the save type saveIndex, asking nothing and remembering
-// no dialog place (the command line's conversions and scripts); a name the document cannot
-// hold fails as a writing error of that name.
-void saveAsType(SixImage& document, DocumentPrompts& prompts, const std::string& fileName,
-                int saveIndex);
+// Saves the document as fileName in the save type saveIndex, asking nothing but whether to save
+// over damaged files it was read from, and remembering no dialog place (the command line's
+// conversions and scripts); a name the document cannot hold fails as a writing error of that
+// name.
+SaveOutcome saveAsType(SixImage& document, DocumentPrompts& prompts, const std::string& fileName,
+                       int saveIndex);

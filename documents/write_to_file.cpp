@@ -2,6 +2,7 @@
 
 #include "base/io_exception.h"
 #include "documents/convention_pictures.h"
+#include "documents/damaged_pictures.h"
 #include "documents/face_tags.h"
 #include "documents/file_names.h"
 #include "documents/pending_paint.h"
@@ -105,7 +106,7 @@ void writeGrid(const FileType& type, const PlannedFile& file, const SixImage& do
 
 } // namespace
 
-void writeToFile(SixImage& document, DocumentPrompts& prompts) {
+bool writeToFile(SixImage& document, DocumentPrompts& prompts) {
     applyPendingPaint(document);
     const FileTypeTable& table = standardFileTypes();
     if (!document.hasFaces() || !table.isSaveIndex(document.saveType())) {
@@ -113,6 +114,16 @@ void writeToFile(SixImage& document, DocumentPrompts& prompts) {
     }
     const FileType& type = table.saveType(document.saveType());
     const SavePlan plan = planSave(document.fileName(), document.saveType(), faceSizes(document));
+    // The pictures written replace their files; a scene file that is there is kept.
+    std::vector<std::string> replaced;
+    for (const PlannedFile& file : plan.files) {
+        if (file.content != PlannedFile::Content::Scene) {
+            replaced.push_back(file.fileName);
+        }
+    }
+    if (!mayReplaceDamaged(document, replaced, prompts)) {
+        return false;
+    }
     const int total = int(plan.files.size());
     int done = 0;
     // Every file of the set is complete before the first replaces its target; a failure on
@@ -163,4 +174,6 @@ void writeToFile(SixImage& document, DocumentPrompts& prompts) {
     const std::string title = fileTitle(plan.stem);
     document.setTitle(title.empty() ? std::nullopt : std::optional<std::string>(title));
     document.setModified(false);
+    forgetReplacedDamage(document, replaced);
+    return true;
 }

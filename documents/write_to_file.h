@@ -10,5 +10,7 @@
 // Opening error). Every file is written completely before the first replaces its target
 // (ReplacingFileSet). A PaintedSixImage first applies any pending paint. A writer's ioException
 // passes on, leaving every target as it was and the document's modified flag and title unchanged; a
-// document without faces or save type fails as a writing error of its file name.
-void writeToFile(SixImage& document, DocumentPrompts& prompts);
+// document without faces or save type fails as a writing error of its file name. Saving over a
+// file the panorama was read from damaged asks first (mayReplaceDamaged): false, with nothing
+// written, when the user declines.
+bool writeToFile(SixImage& document, DocumentPrompts& prompts);

@@ -5,6 +5,7 @@
 #include "base/int_point.h"
 #include "documents/ask_save_changes.h"
 #include "documents/canvas_file.h"
+#include "documents/damaged_pictures.h"
 #include "documents/open_dialog.h"
 #include "documents/read_from_file.h"
 #include "documents/templates.h"
@@ -77,6 +78,7 @@ int EditorEngine::start(std::span<const std::string> commandLine) {
     window_.commandsChanged();
     updateTitle();
     window_.showNormal();
+    tellOpeningProblems(*document_, prompts_);
     return 0;
 }
 
@@ -259,6 +261,7 @@ void EditorEngine::receiveFirstTile(const IPCBlock& header) {
                         rememberedNewPanoramaSize_)) {
         setViewAngles(0.0f, 0.0f);
         window_.commandsChanged();
+        tellOpeningProblems(*document_, prompts_);
     }
     if (header.canvasKind == commandCanvas) {
         document_->excludeTopRow();
@@ -469,12 +472,13 @@ SaveOutcome EditorEngine::saveAs() {
     return saveUntilDone(true);
 }
 
-void EditorEngine::saveAsType(const std::string& fileName, int saveIndex) {
+SaveOutcome EditorEngine::saveAsType(const std::string& fileName, int saveIndex) {
     if (!document_) {
         throw ioException(fileName, ioException::Writing);
     }
-    ::saveAsType(*document_, prompts_, fileName, saveIndex);
+    const SaveOutcome outcome = ::saveAsType(*document_, prompts_, fileName, saveIndex);
     updateTitle();
+    return outcome;
 }
 
 bool EditorEngine::open() {
@@ -500,6 +504,9 @@ bool EditorEngine::open() {
         window_.commandsChanged();
     }
     window_.requestRedraw();
+    if (replaced) {
+        tellOpeningProblems(*document_, prompts_);
+    }
     return replaced;
 }
 
@@ -600,6 +607,9 @@ bool EditorEngine::newPanorama() {
         window_.commandsChanged();
     }
     window_.requestRedraw();
+    if (replaced) {
+        tellOpeningProblems(*document_, prompts_);
+    }
     return replaced;
 }
 

@@ -85,9 +85,10 @@ public:
     SaveOutcome save();
     // File > Save As, repeated as Save repeats it.
     SaveOutcome saveAs();
-    // Saves the panorama as fileName in the save type saveIndex without asking (a script's
-    // save); failures are thrown as ioException. The title follows.
-    void saveAsType(const std::string& fileName, int saveIndex);
+    // Saves the panorama as fileName in the save type saveIndex, asking only before it saves
+    // over files the panorama was read from damaged (a script's save); failures are thrown as
+    // ioException. The title follows.
+    SaveOutcome saveAsType(const std::string& fileName, int saveIndex);
 
     // File > Open: after the save question, the Open dialog; a panorama read replaces the
     // current one and is shown from the front. A read that fails is reported. True when the

@@ -1,4 +1,6 @@
+#include "codecs/png_codec.h"
 #include "editor/engine/editor_engine.h"
+#include "image/raw_image.h"
 #include "tests/editor/engine_test_support.h"
 
 #include <gtest/gtest.h>
@@ -128,4 +130,57 @@ TEST_F(DocumentCommands, OpenAsksFirstThenReplacesThePanoramaSeenFromTheFront) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].starts_with("IO Error ")) << messages[0];
     EXPECT_EQ(engine->document()->faceSize(CubeFace::Front), (IntSize{512, 512}));
+}
+
+TEST_F(DocumentCommands, DamagedFacesAreToldAtStartAndOnOpenAndSavingOverThemAsks) {
+    // A set of 16-pixel faces whose front face file is cut short.
+    const RawImage face({16, 16});
+    for (const char* tag : {"FR", "BK", "LF", "RT", "UP", "DN"}) {
+        writePngFile((folder / ("sky_" + std::string(tag) + ".png")).string(), face.size(),
+                     face.stride, 3, face.pixels);
+    }
+    const fs::path front = folder / "sky_FR.png";
+    fs::resize_file(front, fs::file_size(front) / 2);
+    const auto toldDamage = [&] {
+        return std::any_of(messages.begin(), messages.end(), [&](const std::string& text) {
+            return text.starts_with(
+                "Some picture files of the panorama could not be read whole:\nsky_FR.png: not "
+                "read, its face is white (IO Error opening " +
+                front.string());
+        });
+    };
+
+    ASSERT_EQ(start({front.string()}), 0);
+    EXPECT_TRUE(toldDamage());
+
+    // Saving over the set asks; No saves nothing, and the document stays changed.
+    engine->document()->setModified(true);
+    messages.clear();
+    prompts.fileToSave = FileDialogChoice{(folder / "sky.wrl").string(), vrmlPng};
+    questionAnswer = MessageAnswer::No;
+    EXPECT_EQ(engine->saveAs(), SaveOutcome::Cancelled);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].starts_with("Saving replaces files that could not be read whole"))
+        << messages[0];
+    EXPECT_EQ(fs::file_size(front), fs::file_size(folder / "sky_BK.png") / 2);
+    EXPECT_TRUE(engine->document()->modified());
+
+    // File > Open of the set tells it again.
+    messages.clear();
+    engine->document()->setModified(false);
+    prompts.fileToOpen = FileDialogChoice{front.string(), 0};
+    EXPECT_TRUE(engine->open());
+    EXPECT_TRUE(toldDamage());
+}
+
+TEST_F(DocumentCommands, FacesOfASetThatDifferInSizeAreTold) {
+    for (const char* tag : {"FR", "BK", "LF", "RT", "UP", "DN"}) {
+        const RawImage face(tag[0] == 'U' ? IntSize{8, 8} : IntSize{16, 16});
+        writePngFile((folder / ("sky_" + std::string(tag) + ".png")).string(), face.size(),
+                     face.stride, 3, face.pixels);
+    }
+    ASSERT_EQ(start({(folder / "sky_FR.png").string()}), 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("The faces differ in size: "), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("sky_UP.png 8 x 8"), std::string::npos) << messages[0];
 }

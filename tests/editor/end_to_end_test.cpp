@@ -206,3 +206,21 @@ TEST_F(EndToEndTest, TerminationEndsAsClosingTheWindowWould) {
     std::ofstream(hold) << "go\n";
     EXPECT_EQ(readText(canvas + ".runs"), "1\n");
 }
+
+TEST_F(EndToEndTest, ServeTellsADamagedFaceAndSavesNothingOverIt) {
+    const std::string panorama = makePanorama(32);
+    const fs::path back = folder / "pano_BK.png";
+    fs::resize_file(back, fs::file_size(back) / 2);
+    const std::string before = readText(back);
+    ServeProcess editor({"serve", panorama});
+    ASSERT_TRUE(editor.waitFor("event show"));
+    const std::string told = editor.waitForLine(
+        [](const std::string& line) { return line.starts_with("event message "); });
+    EXPECT_NE(told.find("pano_BK.png: not read, its face is white"), std::string::npos) << told;
+    // The question before saving over it is answered No, as serve answers every question.
+    const std::string answer =
+        editor.command("save " + (folder / "pano.wrl").string() + " --to vrml-png");
+    EXPECT_EQ(answer, "error " + (folder / "pano.wrl").string() + " was not saved");
+    EXPECT_EQ(readText(back), before);
+    EXPECT_EQ(editor.command("quit"), "ok quit");
+}

@@ -66,7 +66,13 @@ int runConvert(std::span<const std::string> arguments) {
     }
     try {
         prompts.setActivity("writing " + target.fileName);
-        saveAsType(document, prompts, target.fileName, target.saveIndex);
+        if (saveAsType(document, prompts, target.fileName, target.saveIndex) ==
+            SaveOutcome::Cancelled) {
+            prompts.endProgress();
+            std::fprintf(stderr, "halvoren-cli convert: %s was not saved\n",
+                         target.fileName.c_str());
+            return exitFailure;
+        }
     } catch (const ioException& error) {
         prompts.showFileError(error);
         return exitFailure;

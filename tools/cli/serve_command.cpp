@@ -278,7 +278,10 @@ void ServeSession::save(const std::vector<std::string>& words) {
         return;
     }
     try {
-        engine_.saveAsType(output, target.saveIndex);
+        if (engine_.saveAsType(output, target.saveIndex) == SaveOutcome::Cancelled) {
+            output_.answer("error " + output + " was not saved");
+            return;
+        }
     } catch (const ioException& error) {
         output_.answer(std::string("error ") + error.what());
         return;

@@ -4,6 +4,7 @@
 #include "editor/app/editor_application.h"
 #include "editor/app/help_pages.h"
 #include "editor/dialogs/about_dialog.h"
+#include "editor/dialogs/qt_message_sink.h"
 #include "image/gl_dib_image.h"
 #include "platform/message_sink.h"
 #include "platform/settings_store.h"
@@ -19,6 +20,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -453,6 +455,55 @@ TEST_F(EditorAppTest, PicturesOfTheWindowAndItsDialogs) {
         action(row.command)->trigger();
         EXPECT_TRUE(waitUntil([&taken] { return taken; }));
     }
+}
+
+TEST_F(EditorAppTest, ADamagedFaceIsToldInABoxAndSavingOverItAsksFirst) {
+    // The default panorama's set copied, its back face cut short.
+    const fs::path set = fs::path(defaultPanorama).parent_path();
+    for (const char* tag : {"FR", "BK", "LF", "RT", "UP", "DN"}) {
+        const std::string name = std::string("halvoren_sky_") + tag + ".png";
+        fs::copy_file(set / name, folder / name);
+    }
+    const fs::path back = folder / "halvoren_sky_BK.png";
+    fs::resize_file(back, fs::file_size(back) / 3);
+    const std::string cut = readText(back);
+    const MessageSink testSink = installQtMessageSink();
+    struct Box {
+        std::string text;
+        QMessageBox::StandardButtons buttons;
+    };
+    std::vector<Box> boxes;
+    const fs::path pictures = folder / "pictures";
+    fs::create_directories(pictures);
+    // Each box is looked at, pictured and closed with Escape, as a person would say No.
+    const auto answerBox = [&](const char* picture) {
+        answerNextDialog([&boxes, picture, pictures](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            boxes.push_back({box ? box->text().toStdString() : std::string(),
+                             box ? box->standardButtons() : QMessageBox::NoButton});
+            dialog->grab().save(QString::fromStdString((pictures / picture).string()));
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+    };
+    answerBox("damaged_face.png");
+    ASSERT_EQ(start({(folder / "halvoren_sky_FR.png").string()}), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.starts_with(
+        "Some picture files of the panorama could not be read whole:\n"
+        "halvoren_sky_BK.png: not read, its face is white (IO Error opening " +
+        back.string() + ": "))
+        << boxes[0].text;
+    EXPECT_EQ(boxes[0].buttons, QMessageBox::Ok);
+
+    answerBox("save_over_damaged.png");
+    EXPECT_EQ(editor->engine().saveAsType((folder / "halvoren_sky.wrl").string(), 3),
+              SaveOutcome::Cancelled);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes[1].text.starts_with("Saving replaces files that could not be read whole"))
+        << boxes[1].text;
+    EXPECT_EQ(boxes[1].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(readText(back), cut);
+    setMessageSink(testSink);
 }
 
 // The whole path: Paint this view starts the painter of the tests, which paints a stroke and

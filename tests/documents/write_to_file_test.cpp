@@ -255,6 +255,33 @@ TEST_F(WriteToFile, NoFileAppearsBeforeTheWholeSetIsWritten) {
                            *document->face(CubeFace::Front)));
 }
 
+TEST_F(WriteToFile, LinkedFacesAreWrittenThroughToTheirFilesAndStayLinks) {
+    // A set whose faces are links into a library folder, one of them to a file not there yet.
+    const fs::path library = folder / "library";
+    fs::create_directories(library);
+    const std::array<const char*, 6> tags{"_FR", "_BK", "_LF", "_RT", "_UP", "_DN"};
+    for (const char* tag : tags) {
+        const std::string name = std::string("sky") + tag + ".png";
+        if (std::string(tag) != "_UP") {
+            writeWholeFile(library / name, "old face");
+        }
+        fs::create_symlink(fs::path("library") / name, folder / name);
+    }
+    auto document = taggedDocument(path("sky.wrl"), 3);
+    writeToFile(*document, prompts);
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        const std::string name = std::string("sky") + tags[i] + ".png";
+        EXPECT_TRUE(fs::is_symlink(folder / name)) << name;
+        EXPECT_TRUE(samePixels(*readPictureFile(readPngFile, (library / name).string()),
+                               *document->face(CubeFace(i))))
+            << name;
+    }
+    // The scene beside the links, the faces in the library, and nothing else anywhere.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 6 + 2);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / "sky.wrl")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(library), {}), 6);
+}
+
 TEST_F(WriteToFile, FaceNamesOfTheLongestLegalLengthAreWritten) {
     // sss…_FR.png is 255 characters, the most a name may have, named from inside its folder.
     const fs::path previous = fs::current_path();

@@ -1,13 +1,12 @@
 #include "file_test_folder.h"
 #include "platform/replacement_journal.h"
 #include "platform/replacing_file.h"
+#include "tests/support/rename_watch.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -178,9 +177,8 @@ TEST_F(ReplacementJournal, EveryKillLeavesTheWholeOldSetOrTheWholeNewOne) {
     for (std::size_t face = 0; face < faceNames.size(); ++face) {
         write(folder / faceNames[face], generationFace(0, face));
     }
-    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_MOVED_TO), 0);
+    RenameWatch watch(folder.string());
+    ASSERT_TRUE(watch.watching());
     std::mt19937 random(20270103);
     constexpr int kills = 80;
     int killedWhileReplacing = 0;
@@ -197,20 +195,7 @@ TEST_F(ReplacementJournal, EveryKillLeavesTheWholeOldSetOrTheWholeNewOne) {
             std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
         } else {
             // Just after the first file of a save reached its name: where the set was mixed.
-            bool moved = false;
-            char events[4096];
-            for (int waits = 0; !moved && waits < 100; ++waits) {
-                pollfd ready{.fd = watch, .events = POLLIN, .revents = 0};
-                poll(&ready, 1, 100);
-                for (ssize_t got; (got = ::read(watch, events, sizeof events)) > 0;) {
-                    for (char* at = events; at < events + got;) {
-                        const auto* event = reinterpret_cast<inotify_event*>(at);
-                        moved = moved || (event->len > 0 &&
-                                          std::string_view(event->name).starts_with("sky_"));
-                        at += sizeof(inotify_event) + event->len;
-                    }
-                }
-            }
+            const bool moved = watch.waitFor("sky_");
             killedWhileReplacing += moved ? 1 : 0;
             std::this_thread::sleep_for(std::chrono::microseconds(random() % 300));
         }
@@ -229,11 +214,8 @@ TEST_F(ReplacementJournal, EveryKillLeavesTheWholeOldSetOrTheWholeNewOne) {
         generationsSeen.insert(**generations.begin());
         ASSERT_EQ(entries(), std::set<std::string>(faceNames.begin(), faceNames.end()))
             << "leftovers after kill " << round;
-        char drain[4096];
-        while (::read(watch, drain, sizeof drain) > 0) {
-        }
+        watch.drain();
     }
-    close(watch);
     // The kills came at moments where old and new sets could have been mixed.
     EXPECT_GT(killedWhileReplacing, kills / 4);
     EXPECT_GT(generationsSeen.size(), std::size_t(kills / 4));

@@ -5,19 +5,26 @@
 #include "codecs/tga_codec.h"
 #include "image/raw_image.h"
 #include "tests/support/bounded_wait.h"
+#include "tests/support/rename_watch.h"
 #include "tests/support/scoped_variable.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -479,4 +486,87 @@ TEST_F(Cli, InfoShowsTheTypeTheFacesAndWhatEachSaveWouldWrite) {
           "scene file, written only when none exists"}) {
         EXPECT_NE(info.out.find(text), std::string::npos) << text;
     }
+}
+
+TEST_F(Cli, ASaveKilledAtAnyMomentLeavesTheWholeOldSetOrTheWholeNewOne) {
+    // Two panoramas saved as VRML sets of 512-pixel PNG faces, kept as the files a whole save
+    // of each gives; the target set starts as the first.
+    const std::array<std::string, 2> sources{defaultPanorama, "@template:orientation_FR.png"};
+    const std::array<const char*, 6> faces{"sky_FR.png", "sky_BK.png", "sky_LF.png",
+                                           "sky_RT.png", "sky_UP.png", "sky_DN.png"};
+    std::array<std::vector<std::string>, 2> whole;
+    for (std::size_t i = 0; i < 2; ++i) {
+        const fs::path reference = folder / ("whole" + std::to_string(i));
+        fs::create_directories(reference);
+        const CliRun saved = run({"convert", sources[i], (reference / "sky.wrl").string(), "--to",
+                                  "vrml-png", "--face-size", "512"});
+        ASSERT_EQ(saved.status, 0) << saved.err;
+        for (const char* face : faces) {
+            whole[i].push_back(readText(reference / face));
+        }
+    }
+    const fs::path target = folder / "set";
+    fs::create_directories(target);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(run({"convert", sources[0], (target / "sky.wrl").string(), "--to", "vrml-png",
+                   "--face-size", "512"})
+                  .status,
+              0);
+    // A whole save's length spreads the kills over it; nothing is measured.
+    const auto saveLength = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - started);
+
+    RenameWatch watch(target.string());
+    ASSERT_TRUE(watch.watching());
+    std::mt19937 random(20270103);
+    std::set<std::size_t> setsSeen;
+    int killedWhileReplacing = 0;
+    constexpr int kills = 30;
+    for (int round = 0; round < kills; ++round) {
+        std::string source = sources[std::size_t(round % 2)];
+        std::string output = (target / "sky.wrl").string();
+        std::vector<char*> argv{const_cast<char*>(cli.c_str()),
+                                const_cast<char*>("convert"),
+                                source.data(),
+                                output.data(),
+                                const_cast<char*>("--to"),
+                                const_cast<char*>("vrml-png"),
+                                const_cast<char*>("--face-size"),
+                                const_cast<char*>("512"),
+                                nullptr};
+        pid_t saver = 0;
+        ASSERT_EQ(posix_spawn(&saver, cli.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+        if (round % 3 == 2) {
+            // Just after a face of the set reached its name: where sets came out mixed.
+            const bool moved = watch.waitFor("sky_");
+            killedWhileReplacing += moved ? 1 : 0;
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(
+                std::uniform_int_distribution<long>(0, long(saveLength.count()))(random)));
+        }
+        ::kill(saver, SIGKILL);
+        int status = 0;
+        waitpid(saver, &status, 0);
+
+        // The next program to open the set settles what the kill left.
+        const CliRun opened = run({"info", (target / "sky_FR.png").string()});
+        ASSERT_EQ(opened.status, 0) << "after kill " << round << ": " << opened.err;
+        std::vector<std::string> now;
+        for (const char* face : faces) {
+            now.push_back(readText(target / face));
+        }
+        const bool old = now == whole[0];
+        ASSERT_TRUE(old || now == whole[1]) << "a mixed set after kill " << round;
+        setsSeen.insert(old ? 0 : 1);
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(target)) {
+            names.insert(entry.path().filename().string());
+        }
+        std::set<std::string> expected(faces.begin(), faces.end());
+        expected.insert("sky.wrl");
+        ASSERT_EQ(names, expected) << "leftovers after kill " << round;
+        watch.drain();
+    }
+    EXPECT_GT(killedWhileReplacing, kills / 6);
+    EXPECT_EQ(setsSeen.size(), 2u);
 }

@@ -194,10 +194,12 @@ bool writeLockedList(int folder, const std::string& name, const std::string& byt
     bool written = flock(list.get(), LOCK_EX) == 0;
     for (std::size_t done = 0; written && done < bytes.size();) {
         const ssize_t count = write(list.get(), bytes.data() + done, bytes.size() - done);
-        if (count < 0 && errno != EINTR) {
+        if (count > 0) {
+            done += std::size_t(count);
+        } else if (count == 0 || errno != EINTR) {
             written = false;
+            errno = count == 0 ? EIO : errno;
         }
-        done += count > 0 ? std::size_t(count) : 0;
     }
     written = written && fsync(list.get()) == 0;
     if (temporary.empty()) {
@@ -410,10 +412,10 @@ bool ReplacingFileSet::commit() {
     syncFolders(files);
 
     // The journal's name is the moment the new set counts as written.
-    if (renameat(folder.get(), prepared.c_str(), folder.get(), journal.c_str()) != 0 ||
-        fsync(folder.get()) != 0) {
+    if (renameat(folder.get(), prepared.c_str(), folder.get(), journal.c_str()) != 0) {
         return undo(files.front());
     }
+    fsync(folder.get());
     bool placed = true;
     int error = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {

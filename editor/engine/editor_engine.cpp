@@ -6,6 +6,7 @@
 #include "documents/ask_save_changes.h"
 #include "documents/canvas_file.h"
 #include "documents/damaged_pictures.h"
+#include "documents/last_dialog_place.h"
 #include "documents/open_dialog.h"
 #include "documents/read_from_file.h"
 #include "documents/templates.h"
@@ -18,6 +19,7 @@
 #include "link/block_validation.h"
 #include "link/tile_iterator.h"
 #include "platform/message_sink.h"
+#include "platform/replacement_journal.h"
 #include "platform/settings_store.h"
 #include "platform/system_error.h"
 #include "platform/temporary_file.h"
@@ -70,6 +72,10 @@ int EditorEngine::start(std::span<const std::string> commandLine) {
     }
     std::array<std::string, 1> files;
     const int found = applyCommandLine(int(argv.size()), argv.data(), files);
+    // A save the last run was killed in is settled, whichever panorama this run opens.
+    if (const std::string folder = lastDialogFolder(); !folder.empty()) {
+        recoverInterruptedSaves(folder);
+    }
     openFirstDocument(found > 0 ? &files[0] : nullptr);
 
     viewHeading_ = 0.0f;

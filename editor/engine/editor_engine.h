@@ -52,7 +52,8 @@ public:
     // Program start, the window being made but not shown: creates the link (which refuses a
     // second editor), applies the command line (program first; NAME=VALUE sets a variable,
     // the first other token names the panorama to open), opens the first panorama (that
-    // file, else "DefaultFile", else an empty cube of 256-pixel faces), sizes the window for
+    // file, else "DefaultFile", else an empty cube of 256-pixel faces; a save killed half way
+    // in the folder of the last file dialog is settled first), sizes the window for
     // its nominal view and shows it. Returns 0, or 1 after the link's text when it could
     // not be created; the window is then never shown.
     int start(std::span<const std::string> commandLine);

@@ -1,12 +1,17 @@
 #include "codecs/png_codec.h"
 #include "editor/engine/editor_engine.h"
 #include "image/raw_image.h"
+#include "platform/replacement_journal.h"
 #include "tests/editor/engine_test_support.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -183,4 +188,25 @@ TEST_F(DocumentCommands, FacesOfASetThatDifferInSizeAreTold) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("The faces differ in size: "), std::string::npos) << messages[0];
     EXPECT_NE(messages[0].find("sky_UP.png 8 x 8"), std::string::npos) << messages[0];
+}
+
+TEST_F(DocumentCommands, StartSettlesASaveKilledInTheFolderOfTheLastDialog) {
+    // A writer killed after its journal was complete, in the folder Save As last went to.
+    const pid_t gone = fork();
+    if (gone == 0) {
+        _exit(0);
+    }
+    waitpid(gone, nullptr, 0);
+    const std::string tag = std::to_string(gone) + "-1";
+    const fs::path saved = folder / "saved";
+    fs::create_directories(saved);
+    std::ofstream(saved / "sky_FR.png") << "old";
+    std::ofstream(saved / partFileName(tag, 0)) << "new";
+    std::ofstream(saved / journalFileName(tag))
+        << encodeJournal({{".", partFileName(tag, 0), "sky_FR.png"}});
+    setSetting("LastFolder", saved.string() + "/");
+    ASSERT_EQ(start(), 0);
+    std::ifstream in(saved / "sky_FR.png");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(saved), {}), 1);
 }

@@ -10,6 +10,7 @@
 #include <ImfIO.h>
 #include <ImfInputFile.h>
 #include <ImfRgbaFile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,6 +81,72 @@ private:
     std::FILE* stream_;
 };
 
+// OpenEXR makes room for an attribute's value as its header claims before reading it, so a
+// file of a few bytes could ask for gigabytes. Walks the headers first (a multi-part file has
+// several, ended by an empty one) and throws when a name or a value would run past the file.
+void checkHeaderSizes(const std::string& fileName, DescriptorStream& stream, std::uint64_t size) {
+    const auto fail = [&](const char* reason) {
+        throw ioException(fileName, ioException::Reading, reason);
+    };
+    char start[8];
+    if (size < sizeof start) {
+        fail("it is too short for an OpenEXR file");
+    }
+    stream.read(start, sizeof start);
+    const bool multiPart = (std::uint8_t(start[5]) & 0x10) != 0;
+    std::uint64_t at = sizeof start;
+    // A name (or type) of at most 255 characters, ended by a NUL; an empty one ends a header.
+    const auto text = [&]() {
+        std::string name;
+        for (char c = 0;;) {
+            if (at >= size || name.size() > 255) {
+                fail("a header name runs past the file");
+            }
+            stream.read(&c, 1);
+            ++at;
+            if (c == '\0') {
+                return name;
+            }
+            name.push_back(c);
+        }
+    };
+    for (;;) {
+        // One header: attributes, each a name, a type, a length and a value, then a NUL.
+        while (!text().empty()) {
+            text();
+            char bytes[4];
+            if (size - at < sizeof bytes) {
+                fail("an attribute runs past the file");
+            }
+            stream.read(bytes, sizeof bytes);
+            at += sizeof bytes;
+            std::uint32_t length = 0;
+            for (int i = 3; i >= 0; --i) {
+                length = length << 8 | std::uint8_t(bytes[i]);
+            }
+            if (length > 0x7FFFFFFFu || length > size - at) {
+                fail("an attribute's value runs past the file");
+            }
+            at += length;
+            stream.seekg(at);
+        }
+        // The headers of a multi-part file end with an empty one.
+        if (!multiPart) {
+            break;
+        }
+        if (at >= size) {
+            fail("the headers run past the file");
+        }
+        char next = 0;
+        stream.read(&next, 1);
+        if (next == '\0') {
+            break;
+        }
+        stream.seekg(at);
+    }
+    stream.seekg(0);
+}
+
 } // namespace
 
 void readExrFile(const std::string& fileName, FloatRowSink& sink) {
@@ -88,7 +155,12 @@ void readExrFile(const std::string& fileName, FloatRowSink& sink) {
         throw ioException(fileName, ioException::Opening);
     }
     DescriptorStream stream(fileName, descriptor);
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        throw ioException(fileName, ioException::Reading, std::system_category().message(errno));
+    }
     try {
+        checkHeaderSizes(fileName, stream, std::uint64_t(status.st_size));
         // OpenEXR's own check of the header's sizes, before it allocates for them.
         Imf::Header::setMaxImageSize(maxFloatPictureSide, maxFloatPictureSide);
         Imf::Header::setMaxTileSize(maxFloatPictureSide, maxFloatPictureSide);

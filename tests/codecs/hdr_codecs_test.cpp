@@ -250,6 +250,14 @@ TEST(HdrCodecs, DamagedHostileAndSpecialFilesAreRefusedWithTheirReason) {
     const Bytes hdr = readBytes(folder.path("sky.hdr"));
     const Bytes exr = readBytes(folder.path("sky.exr"));
     const auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
+    // The first attribute ("channels", "chlist") claiming 1.8 GB, as fuzzing found: OpenEXR
+    // would make room for it before reading.
+    Bytes claiming = exr;
+    const std::size_t lengthAt = 8 + sizeof "channels" + sizeof "chlist";
+    claiming[lengthAt] = 0;
+    claiming[lengthAt + 1] = 0;
+    claiming[lengthAt + 2] = 0;
+    claiming[lengthAt + 3] = 0x70;
     const struct {
         const char* name;
         Bytes bytes;
@@ -267,6 +275,7 @@ TEST(HdrCodecs, DamagedHostileAndSpecialFilesAreRefusedWithTheirReason) {
         {"png.hdr", text("\x89PNG\r\n"), false, "not a Radiance picture"},
         {"cut.exr", Bytes(exr.begin(), exr.begin() + std::ptrdiff_t(exr.size() - 40)), true, ""},
         {"text.exr", text("not an EXR file at all, however long it is"), true, ""},
+        {"claiming.exr", claiming, true, "an attribute's value runs past the file"},
     };
     for (const auto& c : cases) {
         writeBytes(folder.path(c.name), c.bytes);

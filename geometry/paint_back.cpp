@@ -18,9 +18,6 @@ constexpr std::array<CubeFace, cubeFaceCount> projectionOrder = {
 
 void PaintedSixImage::recordPixel(std::uint8_t* canvasPixel, std::uint8_t red, std::uint8_t green,
                                   std::uint8_t blue) {
-    if (canvasPixel[3] == 0) {
-        return;
-    }
     if (canvasPixel[0] == red && canvasPixel[1] == green && canvasPixel[2] == blue) {
         canvasPixel[3] = 0;
         return;
@@ -57,9 +54,17 @@ void PaintedSixImage::recordPaintedTile(IntPoint origin, IntSize tileSize, IntSi
         std::uint8_t* to =
             pixels + (std::ptrdiff_t(origin.y + i) * canvas.width + origin.x) * canvasBytes;
         for (int j = 0; j < columns; ++j, from += bytesPerPixel, to += canvasBytes) {
-            recordPixel(to, from[0], from[1], from[2]);
+            if (!excluded(origin.x + j, origin.y + i)) {
+                recordPixel(to, from[0], from[1], from[2]);
+            }
         }
     }
+}
+
+bool PaintedSixImage::excluded(int x, int y) const {
+    const int w = canvasSize().width, h = canvasSize().height;
+    return (topRowExcluded_ && y == 0) ||
+           (cornersExcluded_ && (x == 0 || x == w - 1) && (y == 0 || y == h - 1));
 }
 
 void PaintedSixImage::excludeTopRow() {
@@ -67,6 +72,7 @@ void PaintedSixImage::excludeTopRow() {
     if (pixels == nullptr) {
         return;
     }
+    topRowExcluded_ = true;
     for (int x = 0; x < canvasSize().width; ++x) {
         pixels[std::ptrdiff_t(x) * canvasBytes + 3] = 0;
     }
@@ -77,6 +83,7 @@ void PaintedSixImage::excludeCorners() {
     if (pixels == nullptr) {
         return;
     }
+    cornersExcluded_ = true;
     const int w = canvasSize().width, h = canvasSize().height;
     for (const auto& [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}}) {
         pixels[(std::ptrdiff_t(y) * w + x) * canvasBytes + 3] = 0;

@@ -69,6 +69,8 @@ void PaintedSixImage::renderSentView(IntSize size) {
     renderSentViewRegion(faceImages(), heading_, pitch_, fov_, {0, 0}, canvasSize_, canvasSize_,
                          canvasBytesPerPixel, canvasPixels_.data(), allThreads);
     glSetupPending_ = true;
+    topRowExcluded_ = false;
+    cornersExcluded_ = false;
 }
 
 void PaintedSixImage::resetCanvas(IntSize size) {
@@ -79,4 +81,6 @@ void PaintedSixImage::resetCanvas(IntSize size) {
     std::vector<std::uint8_t> pixels(canvasByteCount(size), 255);
     canvasPixels_.swap(pixels);
     canvasSize_ = size;
+    topRowExcluded_ = false;
+    cornersExcluded_ = false;
 }

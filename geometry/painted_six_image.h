@@ -76,18 +76,22 @@ public:
     // size is first rendered afresh at the returned size.
     void recordPaintedTile(IntPoint origin, IntSize tileSize, IntSize canvasSize, int bytesPerPixel,
                            const std::uint8_t* source);
-    // Leaves the top row (a command canvas's payload) out of the paint.
+    // Leaves the top row (a command canvas's payload) out of the paint, until the canvas is
+    // rendered afresh.
     void excludeTopRow();
-    // Leaves the four watermarked corner pixels out of the paint.
+    // Leaves the four watermarked corner pixels out of the paint, as excludeTopRow.
     void excludeCorners();
     // Projects the recorded paint onto all six faces; nothing to do without recorded paint.
     void paintBack();
 
 private:
-    // The comparison rule of the recording: an unchanged candidate drops out (mark 0), a
-    // changed one takes the new colour and stays a candidate.
+    // The comparison rule of the recording: an unchanged pixel drops out (mark 0), a changed
+    // one takes the new colour and becomes a candidate. A pixel found unchanged before is
+    // compared again, so that paint made on the same canvas after an exchange still lands.
     void recordPixel(std::uint8_t* canvasPixel, std::uint8_t red, std::uint8_t green,
                      std::uint8_t blue);
+    // Whether an exclusion leaves the pixel (y from the top) out of the paint.
+    bool excluded(int x, int y) const;
     void ensureCanvasOfSize(IntSize size);
     void copyRegionIntoCanvas(IntPoint origin, IntSize regionSize, int bytesPerPixel,
                               const std::uint8_t* region);
@@ -99,4 +103,7 @@ private:
     FieldOfView fov_;
     bool paintPending_ = false;
     bool glSetupPending_ = true;
+    // The exclusions made since the canvas was last rendered as a whole.
+    bool topRowExcluded_ = false;
+    bool cornersExcluded_ = false;
 };

@@ -189,12 +189,20 @@ void EditorEngine::exchangeAborted(std::uint32_t recordedBefore) {
     }
     // The peer's end or its cancel; a peer that cancelled may already have written its
     // command field again, so only the end, which nobody overwrites, is read back.
-    if (channel_->block().command == cmdPeerGone) {
-        paintPrograms_.endSeen(pid_t(recordedBefore));
-        peerGone();
-    } else {
+    if (channel_->block().command != cmdPeerGone) {
         peerCancelled();
+        return;
     }
+    const bool paintProgramEnded = paintPrograms_.started(pid_t(recordedBefore));
+    paintPrograms_.endSeen(pid_t(recordedBefore));
+    if (!paintProgramEnded && paintPrograms_.latestRunning() != 0) {
+        // A plug-in host went away in its run (a paint program kills it when the user cancels
+        // its progress) while the paint program started here goes on: the run is over as
+        // after a cancel, and the canvas and its view stay for the paint still to come.
+        peerCancelled();
+        return;
+    }
+    peerGone();
 }
 
 IPCChannel::Check EditorEngine::beginPass(TransferMode mode) {

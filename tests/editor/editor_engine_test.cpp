@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -423,6 +424,56 @@ TEST_F(EditorEngineTest, AbortDuringAnActivateWaitHidesTheEditorAgain) {
     runUntil([this] { return contains(window.events, "hide"); });
     EXPECT_EQ(engine->channel()->block().command, cmdIdle);
     EXPECT_EQ(engine->transferMode(), TransferMode::Receiving);
+}
+
+// A run that ends in its wait for the view, cancelled by the user or killed by the paint
+// program (as a paint program does when the user cancels its progress bar), leaves the
+// canvas to the paint program: paint saved into the canvas file afterwards lands when the
+// program ends, though the run had found every pixel unchanged.
+TEST_F(EditorEngineTest, PaintSavedAfterARunEndedInItsWaitLands) {
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed" : "cancelled");
+        engine = std::make_unique<EditorEngine>(window, prompts);
+        window.take();
+        fs::remove(folder / "gate");
+        fs::remove(folder / "abort");
+        const std::string painted = (folder / "painted.bmp").string();
+        usePaintProgramThatWaits("cp \"" + painted + "\" \"$1.new\" && mv \"$1.new\" \"$1\"");
+        ASSERT_EQ(start(), 0);
+        const std::string canvas = paintIntoFile({256, 256});
+        std::unique_ptr<RawImage> picture = readPicture(canvas);
+        paintRectangle(*picture, 118, 118, 20, 20, red);
+        writePicture(painted, *picture);
+
+        const std::string abort = makeFifo("abort");
+        ChildProcess plugin = startPlugin({"in=" + canvas, "out=" + (folder / "out.bmp").string(),
+                                           commandArgument(cmdActivate), "abort=" + abort});
+        runUntil([this] { return contains(window.events, "raise"); });
+        window.take();
+        if (killed) {
+            ASSERT_EQ(::kill(plugin.processId(), SIGKILL), 0);
+            EXPECT_EQ(finishPlugin(plugin), -1);
+        } else {
+            writeLine(abort, "abort\n");
+            EXPECT_EQ(finishPlugin(plugin), 3);
+        }
+        // The editor hides again for the paint program, which is the peer once more.
+        runUntil([this] { return contains(window.events, "hide") && engine->peerAlive(); });
+        EXPECT_FALSE(contains(window.events, "show"));
+        EXPECT_NE(engine->document()->fieldOfView(), FieldOfView{});
+
+        openGate();
+        runUntil([this] { return contains(window.events, "show"); });
+        EXPECT_EQ(facePixel(CubeFace::Front, 128, 128), red);
+        EXPECT_EQ(facePixel(CubeFace::Front, 100, 100), white);
+        EXPECT_TRUE(engine->document()->modified());
+        EXPECT_NE(window.title.find(" *  "), std::string::npos) << window.title;
+        EXPECT_EQ(engine->channel()->block().command, cmdIdle);
+        questionAnswer = MessageAnswer::No;
+        EXPECT_TRUE(engine->requestClose());
+        EXPECT_FALSE(fs::exists(canvas));
+        engine->endProgram();
+    }
 }
 
 TEST_F(EditorEngineTest, CommandCanvasesReplaceThePanorama) {

@@ -202,12 +202,20 @@ TEST_F(PaintBack, ComparisonRuleAcrossTwoExchanges) {
     document.paintBack();
     EXPECT_FALSE(document.paintPending());
 
-    // Second exchange without a new render: A returns as painted before, B is painted now.
+    // Second exchange on the same canvas, without a new render: A returns as painted before
+    // and drops out; B, left alone before, is painted now and lands all the same.
     rgb[(9 * 40 + 7) * 3 + 1] ^= 0x33;
     returnInTiles(document, rgb, size);
     EXPECT_EQ(mark(3, 5), 0);
+    EXPECT_EQ(mark(7, 9), 255);
+    EXPECT_EQ(colourAt(7, 9)[1], rgb[(9 * 40 + 7) * 3 + 1]);
+    EXPECT_NE(colourAt(7, 9)[1], sent[(9 * 40 + 7) * 3 + 1]);
+    EXPECT_TRUE(document.paintPending());
+    document.paintBack();
+
+    // A third return of the same canvas records nothing.
+    returnInTiles(document, rgb, size);
     EXPECT_EQ(mark(7, 9), 0);
-    EXPECT_EQ(colourAt(7, 9)[1], sent[(9 * 40 + 7) * 3 + 1]);
     EXPECT_FALSE(document.paintPending());
 
     // A render of the sent view makes every pixel a candidate again.
@@ -241,6 +249,15 @@ TEST_F(PaintBack, ExclusionsKeepCornersAndTopRowOffTheFaces) {
     repaint(19, 9);
     returnInTiles(document, rgb, size);
     EXPECT_FALSE(document.paintPending());
+    // They stay out in a later return of the same canvas, painted again or not.
+    repaint(0, 0);
+    returnInTiles(document, rgb, size);
+    EXPECT_FALSE(document.paintPending());
+    // A fresh render of the sent view ends the exclusions.
+    document.renderSentView(size);
+    returnInTiles(document, rgb, size);
+    EXPECT_TRUE(document.paintPending());
+    EXPECT_EQ(document.canvasPixels()[(9 * 20 + 19) * 4 + 3], 255);
 }
 
 TEST(FaceProjectionTiles, MarginHoldsNeighboursOrRepeatsTheBorder) {

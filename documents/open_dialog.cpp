@@ -1,9 +1,9 @@
 #include "documents/open_dialog.h"
 
 #include "documents/dialog_entries.h"
-#include "documents/file_names.h"
 #include "documents/last_dialog_place.h"
 #include "documents/match_pattern.h"
+#include "documents/opened_file_name.h"
 #include "documents/read_from_file.h"
 #include "documents/standard_file_types.h"
 #include "platform/settings_store.h"
@@ -40,22 +40,7 @@ OpenOutcome openDialog(SixImage& document, DocumentPrompts& prompts, bool templa
         document.setTitle(std::nullopt);
         return OpenOutcome::Opened;
     }
-    const std::string stem = table.openStem(name, index);
-    const std::string title = fileTitle(stem);
-    document.setTitle(title.empty() ? std::nullopt : std::optional<std::string>(title));
     rememberDialogPlace(name, index);
-    const int saveIndex = table.saveIndexForOpen(index);
-    bool named = false;
-    if (saveIndex != -1) {
-        // A panorama opened from sky_FR.png is saved as sky.wrl beside it.
-        named = document.setFileName(table.saveName(stem, saveIndex));
-    }
-    if (named) {
-        document.setSaveType(saveIndex);
-    } else {
-        document.setFileName("");
-        document.setSaveType(-1);
-    }
-    document.setModified(false);
+    nameAfterOpenedFile(document, name, index);
     return OpenOutcome::Opened;
 }

@@ -8,6 +8,7 @@
 #include "documents/damaged_pictures.h"
 #include "documents/last_dialog_place.h"
 #include "documents/open_dialog.h"
+#include "documents/opened_file_name.h"
 #include "documents/read_from_file.h"
 #include "documents/templates.h"
 #include "editor/engine/command_line.h"
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <filesystem>
 #include <vector>
 
 // A canvas the user chooses goes into the block, whose checks it must pass; a new empty
@@ -93,6 +95,11 @@ void EditorEngine::openFirstDocument(const std::string* fileName) {
         auto document = std::make_unique<PaintedSixImage>();
         try {
             readFromFile(*document, prompts_, -1, *fileName);
+            // Named as File > Open names it, so that Save writes back to its files; by its
+            // full name, which stays right whatever folder the program is in later.
+            std::error_code error;
+            const std::filesystem::path full = std::filesystem::absolute(*fileName, error);
+            nameAfterOpenedFile(*document, error ? *fileName : full.string(), -1);
             document_ = std::move(document);
         } catch (const ioException& error) {
             prompts_.showFileError(error);

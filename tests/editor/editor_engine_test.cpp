@@ -26,6 +26,8 @@ const std::string defaultPanorama =
 const std::string templateFolder = std::string(HALVOREN_SOURCE_DIR) + "/tools/panoramas/templates";
 
 constexpr std::uint32_t red = 0xFF0000;
+// The save type "VRML Background, PNG" (sky.wrl with sky_FR.png and its siblings).
+constexpr int vrmlPng = 3;
 constexpr std::uint32_t white = 0xFFFFFF;
 
 // The test plug-in's argument that names the command it sends.
@@ -108,27 +110,32 @@ TEST_F(EditorEngineTest, SecondEditorIsRefusedAndNeverShown) {
 }
 
 TEST_F(EditorEngineTest, StartOpensTheNamedFileElseTheDefaultElseAnEmptyCube) {
+    // A file named on the command line is named as File > Open names it; the default
+    // panorama, like the empty cube, is a start to save under a name of one's own.
     const struct {
         const char* name;
         std::vector<std::string> tokens;
         std::optional<std::string> defaultFile;
         int faceSide;
         std::vector<std::string> messagesStartingWith;
+        const char* title;
     } cases[] = {
-        {"nothing at all", {}, std::nullopt, 256, {settingMissingText}},
-        {"default file", {}, defaultPanorama, 512, {}},
-        {"default file that cannot be read", {}, "/nonexistent/sky_FR.png", 256, {}},
-        {"named file", {defaultPanorama}, std::nullopt, 512, {}},
+        {"nothing at all", {}, std::nullopt, 256, {settingMissingText}, "Untitled"},
+        {"default file", {}, defaultPanorama, 512, {}, "Untitled"},
+        {"default file that cannot be read", {}, "/nonexistent/sky_FR.png", 256, {}, "Untitled"},
+        {"named file", {defaultPanorama}, std::nullopt, 512, {}, "halvoren_sky"},
         {"unreadable named file",
          {"/nonexistent/sky_FR.png"},
          defaultPanorama,
          512,
-         {"IO Error reading /nonexistent/sky_*.png"}},
+         {"IO Error reading /nonexistent/sky_*.png"},
+         "Untitled"},
         {"assignment and file",
          {"HALVOREN_ENGINE_TEST=on", defaultPanorama},
          std::nullopt,
          512,
-         {}},
+         {},
+         "halvoren_sky"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,12 +155,43 @@ TEST_F(EditorEngineTest, StartOpensTheNamedFileElseTheDefaultElseAnEmptyCube) {
         }
         // Sized for the nominal 90° × 75° view, then shown with its title.
         const int height = c.faceSide == 256 ? 196 : 392;
-        EXPECT_EQ(window.take(),
-                  (std::vector<std::string>{
-                      "resize " + std::to_string(c.faceSide) + "x" + std::to_string(height),
-                      "commands", "title Untitled [h=0\u00B0 v=0\u00B0] - Halvoren", "show"}));
+        EXPECT_EQ(
+            window.take(),
+            (std::vector<std::string>{
+                "resize " + std::to_string(c.faceSide) + "x" + std::to_string(height), "commands",
+                std::string("title ") + c.title + " [h=0\u00B0 v=0\u00B0] - Halvoren", "show"}));
+        const bool named = std::string(c.title) != "Untitled";
+        EXPECT_EQ(engine->document()->fileName().empty(), !named);
+        EXPECT_EQ(engine->document()->saveType(), named ? vrmlPng : -1);
     }
     EXPECT_STREQ(std::getenv("HALVOREN_ENGINE_TEST"), "on");
+}
+
+// Opened from the command line, relative to the folder the program started in, a panorama
+// is saved back over its own files without a question, as after File > Open.
+TEST_F(EditorEngineTest, PanoramaNamedOnTheCommandLineSavesBackToItsFiles) {
+    const std::string source = defaultPanorama.substr(0, defaultPanorama.size() - 6);
+    for (const char* tag : {"FR", "BK", "LF", "RT", "UP", "DN"}) {
+        fs::copy_file(source + tag + ".png", folder / (std::string("sky_") + tag + ".png"));
+    }
+    const fs::path startFolder = fs::current_path();
+    fs::current_path(folder);
+    const int started = start({"sky_FR.png"});
+    fs::current_path(startFolder);
+    ASSERT_EQ(started, 0);
+    PaintedSixImage& document = *engine->document();
+    EXPECT_EQ(document.fileName(), (folder / "sky.wrl").string());
+    EXPECT_EQ(document.saveType(), vrmlPng);
+    EXPECT_FALSE(document.modified());
+
+    // The prompts cancel any Save As dialog: the save is written without one.
+    document.setModified(true);
+    fs::remove(folder / "sky_FR.png");
+    EXPECT_EQ(engine->save(), SaveOutcome::Saved);
+    EXPECT_TRUE(fs::exists(folder / "sky.wrl"));
+    EXPECT_TRUE(fs::exists(folder / "sky_FR.png"));
+    EXPECT_FALSE(document.modified());
+    EXPECT_EQ(window.title, "sky [h=0\u00B0 v=0\u00B0] - Halvoren");
 }
 
 TEST_F(EditorEngineTest, PaintThisViewWritesTheCanvasFileAndStartsThePaintProgram) {

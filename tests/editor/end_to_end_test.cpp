@@ -48,7 +48,7 @@ TEST_F(EndToEndTest, LeftPaintsBackAndSendsTheViewTurnedBy45Degrees) {
     EXPECT_EQ(readText(canvas + ".runs"), "0\n");
     EXPECT_EQ(field(editor->command("status"), "heading"), "315");
     EXPECT_TRUE(std::count(editor->lines().begin(), editor->lines().end(),
-                           "event title Untitled *  [h=315\u00B0 v=0\u00B0] - Halvoren"));
+                           "event title pano *  [h=315\u00B0 v=0\u00B0] - Halvoren"));
 
     const std::string painted = (folder / "painted.wrl").string();
     ASSERT_EQ(editor->command("save " + painted + " --to vrml-png"), "ok saved " + painted);

@@ -2,7 +2,6 @@
 
 #include "editor/app/help_pages.h"
 #include "editor/dialogs/about_dialog.h"
-#include "geometry/face_resizing.h"
 #include "platform/message_sink.h"
 #include "platform/runtime_debugging.h"
 #include "platform/system_error.h"
@@ -158,10 +157,10 @@ void EditorApplication::resizePanorama() {
     }
     if (const std::optional<IntSize> size =
             prompts_.askResizePanorama(document->faceSize(CubeFace::Front))) {
-        const BusyCursor busy(prompts_);
-        resizeDocumentFaces(*document, *size);
+        engine_.resizePanorama(*size);
+    } else {
+        window_.requestRedraw();
     }
-    window_.requestRedraw();
 }
 
 void EditorApplication::toggleRuntimeDebugging() {

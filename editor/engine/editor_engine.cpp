@@ -16,6 +16,7 @@
 #include "editor/engine/window_title.h"
 #include "editor/models/choose_size_dialog_model.h"
 #include "editor/models/new_panorama_dialog_model.h"
+#include "geometry/face_resizing.h"
 #include "geometry/nominal_resolution.h"
 #include "link/block_validation.h"
 #include "link/tile_iterator.h"
@@ -632,6 +633,27 @@ bool EditorEngine::newPanorama() {
         tellOpeningProblems(*document_, prompts_);
     }
     return replaced;
+}
+
+bool EditorEngine::resizePanorama(IntSize newSize) {
+    if (!document_ || !document_->hasFaces()) {
+        return false;
+    }
+    bool changes = false;
+    for (const CubeFace face : allCubeFaces) {
+        changes = changes || document_->faceSize(face) != newSize;
+    }
+    bool resized = false;
+    if (changes) {
+        const BusyCursor busy(window_);
+        resized = resizeDocumentFaces(*document_, newSize);
+    }
+    if (resized) {
+        document_->setModified(true);
+        updateTitle();
+    }
+    window_.requestRedraw();
+    return resized;
 }
 
 bool EditorEngine::requestClose() {

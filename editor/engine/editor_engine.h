@@ -117,6 +117,11 @@ public:
     // was replaced.
     bool newPanorama();
 
+    // File > Resize Panorama after its dialog: every face gets the new size. Resizing is a
+    // change to the panorama like paint, so it is marked modified and the title follows,
+    // and Exit or Open ask before they drop it. True when a face changed its size.
+    bool resizePanorama(IntSize newSize);
+
     // Closing the window: asks to save a modified panorama (false when the user cancels),
     // deletes the canvas file and sets quitRequested.
     bool requestClose();

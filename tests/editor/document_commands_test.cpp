@@ -210,3 +210,34 @@ TEST_F(DocumentCommands, StartSettlesASaveKilledInTheFolderOfTheLastDialog) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
     EXPECT_EQ(std::distance(fs::directory_iterator(saved), {}), 1);
 }
+
+// Resizing is a change: the title shows it, and Exit and Open ask before they drop it. The
+// same size again changes nothing.
+TEST_F(DocumentCommands, ResizePanoramaMarksThePanoramaModified) {
+    ASSERT_EQ(start(), 0);
+    window.take();
+    messages.clear();
+    EXPECT_FALSE(engine->resizePanorama({256, 256}));
+    EXPECT_FALSE(engine->document()->modified());
+    EXPECT_EQ(window.take(), std::vector<std::string>{"redraw"});
+
+    EXPECT_TRUE(engine->resizePanorama({128, 128}));
+    for (const CubeFace face : allCubeFaces) {
+        EXPECT_EQ(engine->document()->faceSize(face), (IntSize{128, 128}));
+    }
+    EXPECT_TRUE(engine->document()->modified());
+    EXPECT_EQ(window.take(), (std::vector<std::string>{
+                                 "title Untitled *  [h=0\u00B0 v=0\u00B0] - Halvoren", "redraw"}));
+
+    // The save question comes first; cancelled, the panorama stays.
+    questionAnswer = MessageAnswer::Cancel;
+    prompts.fileToOpen = FileDialogChoice{defaultPanorama, 0};
+    EXPECT_FALSE(engine->open());
+    EXPECT_FALSE(engine->requestClose());
+    ASSERT_EQ(messages.size(), 2u);
+    for (const std::string& message : messages) {
+        EXPECT_NE(message.find("Save changes"), std::string::npos) << message;
+    }
+    EXPECT_EQ(engine->document()->faceSize(CubeFace::Front), (IntSize{128, 128}));
+    EXPECT_FALSE(engine->quitRequested());
+}

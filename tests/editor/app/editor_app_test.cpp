@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
@@ -310,6 +311,30 @@ TEST_F(EditorAppTest, DialogCommandsOpenTheirDialogs) {
             EXPECT_TRUE(editor->engine().canvasFilePath().empty());
         }
     }
+}
+
+// Resizing through the dialog, as the user types it, shows in the title as a change, and
+// Exit asks before it drops it.
+TEST_F(EditorAppTest, ResizedPanoramaIsAChangeThatExitAsksAbout) {
+    ASSERT_EQ(start(), 0);
+    answerNextDialog([](QWidget* dialog) {
+        auto* width = dialog->findChild<QLineEdit*>("1075");
+        ASSERT_NE(width, nullptr);
+        width->setFocus();
+        QTest::keyClick(width, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(width, "256");
+        QTest::keyClick(width, Qt::Key_Tab);
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    action(EditorCommand::ResizePanorama)->trigger();
+    ASSERT_TRUE(waitUntil([this] {
+        return editor->engine().document()->faceSize(CubeFace::Front) == IntSize{256, 256};
+    }));
+    EXPECT_EQ(title(), "Untitled *  [h=0\u00B0 v=0\u00B0] - Halvoren");
+    messages.clear();
+    action(EditorCommand::Exit)->trigger();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Save changes to Halvoren file?");
 }
 
 // The loop never enters the engine twice: a pass wanted while a call is under way (in a

@@ -15,6 +15,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -319,12 +320,20 @@ TEST_F(EditorAppTest, ResizedPanoramaIsAChangeThatExitAsksAbout) {
     ASSERT_EQ(start(), 0);
     answerNextDialog([](QWidget* dialog) {
         auto* width = dialog->findChild<QLineEdit*>("1075");
-        ASSERT_NE(width, nullptr);
-        width->setFocus();
-        QTest::keyClick(width, Qt::Key_A, Qt::ControlModifier);
+        auto* ok = dialog->findChild<QAbstractButton*>("1");
+        if (width == nullptr || ok == nullptr) {
+            ADD_FAILURE() << "the dialog has no width field or OK button";
+            dialog->close();
+            return;
+        }
+        // Without a window manager the dialog must be made active for the focus to move.
+        dialog->activateWindow();
+        QApplication::setActiveWindow(dialog);
+        width->setFocus(Qt::TabFocusReason);
+        width->selectAll();
         QTest::keyClicks(width, "256");
         QTest::keyClick(width, Qt::Key_Tab);
-        QTest::keyClick(dialog, Qt::Key_Return);
+        QTest::mouseClick(ok, Qt::LeftButton);
     });
     action(EditorCommand::ResizePanorama)->trigger();
     ASSERT_TRUE(waitUntil([this] {

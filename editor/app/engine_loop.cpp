@@ -26,13 +26,18 @@ void EngineLoop::stop() {
     watched_.clear();
     launchNotifier_.reset();
     launchTimer_.stop();
+    waiting_.clear();
 }
 
 bool EngineLoop::run(const std::function<void()>& call) {
-    // While the paint program's start-up check runs, the editor waits for it, as the user
-    // does: the check is short, and its end decides what the next command finds.
-    if (depth_ > 0 || engine_.launchCheckPending()) {
+    if (depth_ > 0) {
         return false;
+    }
+    // While the paint program's start-up check runs, the call waits for it: the check is
+    // short, and its end decides what the call finds.
+    if (engine_.launchCheckPending() || !waiting_.empty()) {
+        waiting_.push_back(call);
+        return true;
     }
     return enter(call);
 }
@@ -136,7 +141,9 @@ bool EngineLoop::launchCheckPending() const {
 }
 
 void EngineLoop::finishLaunchCheck() {
-    endLaunchCheck();
+    do {
+        endLaunchCheck();
+    } while (engine_.launchCheckPending() && !stopped_);
 }
 
 void EngineLoop::endLaunchCheck() {
@@ -149,5 +156,14 @@ void EngineLoop::endLaunchCheck() {
     if (engine_.launchCheckPending()) {
         // Commands wait for the check, and a pass does nothing meanwhile: the engine is free.
         enter([this] { engine_.finishPaintLaunch(); });
+    }
+    runWaitingCalls();
+}
+
+void EngineLoop::runWaitingCalls() {
+    while (!waiting_.empty() && !stopped_ && depth_ == 0 && !engine_.launchCheckPending()) {
+        const std::function<void()> call = std::move(waiting_.front());
+        waiting_.pop_front();
+        enter(call);
     }
 }

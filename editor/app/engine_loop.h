@@ -9,11 +9,13 @@
 // the outer call has returned.
 //
 // The paint program's start-up check is waited for here too: the program's process
-// descriptor and a timer, whichever comes first, end it through the engine.
+// descriptor and a timer, whichever comes first, end it through the engine. Commands and
+// turns that come during the check wait for its end and then run in the order they came.
 #pragma once
 
 #include <QObject>
 #include <QTimer>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -33,10 +35,10 @@ public:
     // Stops watching; nothing runs afterwards.
     void stop();
 
-    // Runs a call into the engine, unless one is under way already or the paint program's
-    // start-up check runs (false then: the call is dropped, as a command chosen inside a
-    // modal dialog of the engine would be). Afterwards the descriptors are watched anew and a
-    // pass follows.
+    // Runs a call into the engine, unless one is under way already (false then: the call is
+    // dropped, as a command chosen inside a modal dialog of the engine would be). While the
+    // paint program's start-up check runs, the call waits for the check's end. Afterwards the
+    // descriptors are watched anew and a pass follows.
     bool run(const std::function<void()>& call);
 
     // Whether a call into the engine is under way.
@@ -46,8 +48,11 @@ public:
     // it without blocking.
     void awaitLaunchCheck();
     bool launchCheckPending() const;
-    // Ends a start-up check under way now (the window is closing).
+    // Ends a start-up check under way now, and any that the calls waiting for it start, so
+    // that no call waits any more (the window is closing).
     void finishLaunchCheck();
+    // How many calls wait for the start-up check's end.
+    std::size_t callsWaiting() const { return waiting_.size(); }
 
     // How many passes have run, and how many were wanted while the engine was busy (tests).
     int passesRun() const { return passesRun_; }
@@ -59,12 +64,15 @@ private:
     void runPasses();
     void watchDescriptors();
     void endLaunchCheck();
+    // Runs the calls that waited for the start-up check, in order, until one starts another.
+    void runWaitingCalls();
 
     EditorEngine& engine_;
     std::vector<std::unique_ptr<QSocketNotifier>> notifiers_;
     std::vector<int> watched_;
     std::unique_ptr<QSocketNotifier> launchNotifier_;
     QTimer launchTimer_;
+    std::deque<std::function<void()>> waiting_;
     int depth_ = 0;
     bool passScheduled_ = false;
     bool passWanted_ = false;

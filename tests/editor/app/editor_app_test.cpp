@@ -403,6 +403,32 @@ TEST_F(EditorAppTest, PaintThisViewStartsThePaintProgramOnANewCanvasEachTime) {
     EXPECT_FALSE(window().isVisible());
 }
 
+// Keys that come while the paint program's start-up check runs are not lost: they are
+// handled once the check has ended, in the order they came.
+TEST_F(EditorAppTest, KeysDuringThePaintProgramsStartUpCheckAreHandledAfterIt) {
+    ASSERT_TRUE(writeSettingString("PaintApp", writeScript("paint", "exec sleep 300")));
+    ASSERT_EQ(start(), 0);
+    const struct {
+        QKeySequence keys;
+        const char* shown;
+    } rounds[] = {{QKeySequence(Qt::CTRL | Qt::Key_R), "[h=90\u00B0 v=0\u00B0]"},
+                  {QKeySequence(Qt::Key_Up), "[h=90\u00B0 v=10\u00B0]"}};
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.shown);
+        window().showNormal();
+        answerNextDialog([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
+        action(EditorCommand::PaintThisView)->trigger();
+        ASSERT_TRUE(editor->loop().launchCheckPending());
+        press(round.keys);
+        ASSERT_TRUE(editor->loop().launchCheckPending()) << "the check ended before the keys";
+        EXPECT_EQ(editor->loop().callsWaiting(), 1u);
+        ASSERT_TRUE(waitUntil([this] { return !editor->loop().launchCheckPending(); }));
+        started.push_back(editor->engine().recordedPeer());
+        EXPECT_NE(title().find(round.shown), std::string::npos) << title();
+        EXPECT_EQ(editor->loop().callsWaiting(), 0u);
+    }
+}
+
 TEST_F(EditorAppTest, HelpOpensTheLocalManualElseTheAddress) {
     ASSERT_EQ(start(), 0);
     const fs::path opened = folder / "opened";

@@ -50,12 +50,10 @@ EditorApplication::~EditorApplication() {
 }
 
 int EditorApplication::start(std::span<const std::string> commandLine) {
-    if (!window_.view().formatChosen()) {
-        // The view widget has told the user why.
-        return 1;
-    }
-    if (!windowContextCanBeMade(window_.view().format())) {
-        showModuleMessage("WM_CREATE: InitScene failed. Abort.", MessageIcon::Error);
+    // Without a pixel format that fits (the view widget has said so) or a context of it,
+    // the window's GL cannot be set up: the program says so and ends.
+    if (!window_.view().formatChosen() || !windowContextCanBeMade(window_.view().format())) {
+        showModuleMessage(initSceneFailedText, MessageIcon::Error);
         return 1;
     }
     const int status = engine_.start(commandLine);

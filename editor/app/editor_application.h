@@ -16,6 +16,9 @@ class EditorApplication : public QObject {
     Q_OBJECT
 
 public:
+    // The box shown when the window's GL cannot be set up, before the program ends.
+    static constexpr const char* initSceneFailedText = "WM_CREATE: InitScene failed. Abort.";
+
     EditorApplication();
     ~EditorApplication() override;
 

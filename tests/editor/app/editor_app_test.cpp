@@ -9,6 +9,7 @@
 #include "platform/message_sink.h"
 #include "platform/settings_store.h"
 #include "tests/support/scoped_variable.h"
+#include "view/qt/window_pixel_formats.h"
 #include "view/toolkit/control_bar.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,24 @@ TEST_F(EditorAppTest, StartShowsTheDefaultPanoramaAndASecondStartIsRefused) {
     EXPECT_FALSE(second.window().isVisible());
     ASSERT_FALSE(messages.empty());
     EXPECT_NE(messages.back().find("running"), std::string::npos) << messages.back();
+}
+
+// On a display whose window system offers OpenGL in no pixel format (an X server without
+// GLX, as CTest runs this case), the program says that no format fits and that the set-up
+// failed, in that order, and ends without showing its window.
+TEST_F(EditorAppTest, WithoutOpenGLBothBoxesShowAndTheProgramEnds) {
+    if (!windowPixelFormats().empty()) {
+        GTEST_SKIP() << "the display offers OpenGL; run under an X server without GLX";
+    }
+    editor = std::make_unique<EditorApplication>();
+    const std::vector<std::string> tokens{"halvoren"};
+    EXPECT_EQ(editor->start(tokens), 1);
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{
+                  "Internal error: initializing OpenGL graphics library (ChoosePixelFormat)",
+                  EditorApplication::initSceneFailedText}));
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_EQ(editor->engine().document(), nullptr);
 }
 
 TEST_F(EditorAppTest, MenusCarryTheirTextsAndIds) {

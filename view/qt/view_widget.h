@@ -115,7 +115,8 @@ private:
     IntSize dragDistance() override;
 
     IntSize clientSize() const;
-    // The largest client area the screen offers a window.
+    // The screen's area available to the window; the window sizing leaves room in it for the
+    // window's frame and menu bar.
     IntSize fullScreenClientSize() const;
     // Widget coordinates (origin lower left, y up) of a position in the widget.
     IntPoint widgetPoint(QPointF position) const;

@@ -30,7 +30,8 @@ struct ControlBarMetrics {
     // Width of the up arrow's picture with the bevels beside it and 2 pixels.
     int arrowColumnWidth = 0;
     IntSize minimumClient;
-    // The full-screen client size of the screen when the bar was built.
+    // The screen's area available to a window when the bar was built: the largest client
+    // area of a window without frame or menu bar (the window sizing takes those off).
     IntSize maximumClient;
 
     // The view area of a client area of that size, and the client area around a view.

@@ -54,8 +54,14 @@ IntSize fittedViewSize(const ControlBarMetrics& metrics, IntSize wanted, bool fi
 
 IntSize windowSizeForView(const ControlBarMetrics& metrics, const SizedWindow& window,
                           IntSize wanted, bool fit) {
-    const IntSize client = metrics.clientSizeForView(fittedViewSize(metrics, wanted, fit));
     const IntSize decoration = window.decorationSize();
+    // The screen's area holds the whole window: its frame and menu bar leave the rest to the
+    // client area (never less than the smallest one).
+    ControlBarMetrics within = metrics;
+    within.maximumClient = {
+        std::max(metrics.maximumClient.width - decoration.width, metrics.minimumClient.width),
+        std::max(metrics.maximumClient.height - decoration.height, metrics.minimumClient.height)};
+    const IntSize client = within.clientSizeForView(fittedViewSize(within, wanted, fit));
     return {client.width + decoration.width, client.height + decoration.height};
 }
 

@@ -13,7 +13,8 @@
 IntSize fittedViewSize(const ControlBarMetrics& metrics, IntSize wanted, bool fit);
 
 // The outer window size for a wanted view size: the client area around the fitted view plus
-// what the window's frame and menu bar add.
+// what the window's frame and menu bar add. The largest client area is the metrics' screen
+// area less that frame and menu bar, so that the whole window fits on the screen.
 IntSize windowSizeForView(const ControlBarMetrics& metrics, const SizedWindow& window,
                           IntSize wanted, bool fit);
 

@@ -1,10 +1,12 @@
 // The program's window as a person meets it: started on a panorama, commands chosen through
 // the menus' actions and their keys, dialogs answered with keys, the paint program and the
 // desktop's opener played by scripts of the tests.
+#include "documents/write_to_file.h"
 #include "editor/app/editor_application.h"
 #include "editor/app/help_pages.h"
 #include "editor/dialogs/about_dialog.h"
 #include "editor/dialogs/qt_message_sink.h"
+#include "editor/engine/declining_prompts.h"
 #include "image/gl_dib_image.h"
 #include "platform/message_sink.h"
 #include "platform/settings_store.h"
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -201,6 +204,26 @@ TEST_F(EditorAppTest, WithoutOpenGLBothBoxesShowAndTheProgramEnds) {
                   EditorApplication::initSceneFailedText}));
     EXPECT_FALSE(window().isVisible());
     EXPECT_EQ(editor->engine().document(), nullptr);
+}
+
+// A panorama whose nominal view is taller than the screen opens in a window that fits on
+// the screen with its menu bar: the largest client area is the screen's less the window's
+// decoration.
+TEST_F(EditorAppTest, ALargePanoramaOpensInAWindowThatFitsOnTheScreen) {
+    PaintedSixImage large({2048, 2048}, {2048, 2048});
+    ASSERT_TRUE(large.setFileName((folder / "large.wrl").string()));
+    large.setSaveType(3); // VRML Background, PNG
+    DecliningPrompts quiet;
+    writeToFile(large, quiet);
+    ASSERT_EQ(start({(folder / "large_FR.png").string()}), 0);
+    const QRect screen = window().screen()->availableGeometry();
+    const QRect taken = window().frameGeometry();
+    EXPECT_LE(taken.height(), screen.height());
+    EXPECT_LE(taken.width(), screen.width());
+    // The view is as large as that leaves: the window takes the screen's height, but for the
+    // pixel that the sizing's truncation may cost.
+    EXPECT_GE(taken.height(), screen.height() - 1);
+    EXPECT_GT(window().view().viewSize().height, 800);
 }
 
 TEST_F(EditorAppTest, MenusCarryTheirTextsAndIds) {

@@ -173,6 +173,31 @@ TEST_F(ControlBarTest, WindowSizesAddTheBarAndTheDecoration) {
     EXPECT_EQ(bar.minimumTrackingSize(window), (IntSize{449, 308}));
 }
 
+// The whole window, frame and menu bar included, fits in the screen's area: the largest
+// client area is that area less the decoration (1910 x 1001 here, a view of 1804 x 870).
+TEST_F(ControlBarTest, TheLargestWindowFitsOnTheScreenWithItsDecoration) {
+    FakeWindow window;
+    window.decoration = {10, 49};
+    const struct {
+        IntSize wanted;
+        bool fit;
+        IntSize outer;
+    } cases[] = {
+        {{3000, 2000}, true, {1421, 1050}},  // the height factor 870 / 2000 wins
+        {{2048, 1571}, true, {1250, 1050}},  // a 2048-pixel face's nominal view
+        {{3000, 2000}, false, {1919, 1050}}, // 3000 x (1804 / 3000) truncated
+        {{1804, 870}, true, {1920, 1050}},   // the largest view exactly
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(bar.windowSizeForView(window, c.wanted, c.fit), c.outer)
+            << c.wanted.width << " x " << c.wanted.height << (c.fit ? " fit" : "");
+    }
+    // A decoration larger than the screen leaves the smallest client area.
+    window.decoration = {4000, 4000};
+    EXPECT_EQ(bar.windowSizeForView(window, {333, 10}, false), (IntSize{4439, 4141}));
+    EXPECT_EQ(bar.windowSizeForView(window, {3000, 2000}, false).width, 4439);
+}
+
 TEST_F(ControlBarTest, ApplyWindowSizeResizesOnlyWhenASideDiffers) {
     FakeWindow window;
     bar.applyWindowSize(window, {800, 600});

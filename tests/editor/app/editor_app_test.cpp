@@ -1,6 +1,7 @@
 // The program's window as a person meets it: started on a panorama, commands chosen through
 // the menus' actions and their keys, dialogs answered with keys, the paint program and the
 // desktop's opener played by scripts of the tests.
+#include "base/angles.h"
 #include "documents/write_to_file.h"
 #include "editor/app/editor_application.h"
 #include "editor/app/help_pages.h"
@@ -11,6 +12,8 @@
 #include "platform/message_sink.h"
 #include "platform/settings_store.h"
 #include "tests/support/scoped_variable.h"
+#include "tests/view/expected_view.h"
+#include "tests/view/noise_panorama.h"
 #include "view/qt/window_pixel_formats.h"
 #include "view/toolkit/control_bar.h"
 
@@ -25,10 +28,13 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -224,6 +230,93 @@ TEST_F(EditorAppTest, ALargePanoramaOpensInAWindowThatFitsOnTheScreen) {
     // pixel that the sizing's truncation may cost.
     EXPECT_GE(taken.height(), screen.height() - 1);
     EXPECT_GT(window().view().viewSize().height, 800);
+}
+
+// After every turn the window shows in its view area exactly what renderWindowView gives for
+// the view (with the position indicator over it), though only the view is drawn again: a
+// noise panorama, a 500 x 400 client area, turns by the View menu's keys, the arrow keys and
+// a drag, each checked on a screenshot of the window (editor_app/<test>/*.png).
+TEST_F(EditorAppTest, EveryTurnShowsTheRenderedViewPixelForPixel) {
+    const std::unique_ptr<PaintedSixImage> made = makeNoisePanorama(512);
+    PaintedSixImage& noise = *made;
+    ASSERT_TRUE(noise.setFileName((folder / "noise.wrl").string()));
+    noise.setSaveType(3); // VRML Background, PNG
+    DecliningPrompts quiet;
+    writeToFile(noise, quiet);
+    ASSERT_EQ(start({(folder / "noise_FR.png").string()}), 0);
+    ViewWidget& view = window().view();
+    window().resize(500, 400 + window().menuBar()->height());
+    ASSERT_TRUE(waitUntil([&] {
+        return view.size() == QSize(500, 400) && !view.resizePending() &&
+               view.lastFrameFullResolution();
+    }));
+    ASSERT_EQ(view.viewSize(), (IntSize{394, 269}));
+    const PaintedSixImage& document = *editor->engine().document();
+
+    // The pixels of the view area on the screen that differ from the rendered view.
+    const auto differing = [&](const std::string& name) {
+        const QImage shot = window()
+                                .screen()
+                                ->grabWindow(window().winId())
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB888);
+        shot.save(QString::fromStdString((folder / (name + ".png")).string()));
+        const IntSize size = view.viewSize();
+        const IntPoint at = view.viewPosition();
+        const IntSize client{view.width(), view.height()};
+        SoftwareFrameBuffer expected(client);
+        drawExpectedView(expected, document, at, size, view.viewHeading(), view.viewPitch());
+        const QPoint corner = view.mapTo(&window(), QPoint(0, 0));
+        int wrong = 0;
+        for (int y = at.y; y < at.y + size.height; ++y) {
+            for (int x = at.x; x < at.x + size.width; ++x) {
+                const std::uint8_t* e = expected.pixels().pixel(x, y);
+                const QRgb s = shot.pixel(corner.x() + x, corner.y() + client.height - 1 - y);
+                wrong += qBlue(s) != e[0] || qGreen(s) != e[1] || qRed(s) != e[2];
+            }
+        }
+        return wrong;
+    };
+    // The window system shows a frame shortly after it was drawn.
+    const auto shows = [&](const std::string& name) {
+        int wrong = 0;
+        waitUntil([&] { return (wrong = differing(name)) == 0; }, 3000);
+        return wrong;
+    };
+    EXPECT_EQ(shows("start"), 0);
+    const int fullFrames = view.fullFrameCount();
+    const struct {
+        const char* name;
+        QKeySequence keys;
+        float heading, pitch; // degrees
+    } turns[] = {
+        {"right", QKeySequence(Qt::CTRL | Qt::Key_R), -90, 0},
+        {"left-key", QKeySequence(Qt::Key_Left), -80, 0},
+        {"up-key", QKeySequence(Qt::Key_Up), -80, 10},
+        {"back", QKeySequence(Qt::CTRL | Qt::Key_B), 180, 0},
+        {"right-key", QKeySequence(Qt::Key_Right), 170, 0},
+    };
+    for (const auto& turn : turns) {
+        SCOPED_TRACE(turn.name);
+        press(turn.keys);
+        ASSERT_TRUE(waitUntil([&] {
+            return std::abs(view.viewHeading() - turn.heading * degreesToRadians) < 1e-4f &&
+                   std::abs(view.viewPitch() - turn.pitch * degreesToRadians) < 1e-4f &&
+                   view.lastFrameFullResolution();
+        }));
+        EXPECT_EQ(shows(turn.name), 0);
+    }
+    // A drag: preview frames while it moves, then the full view where it stops.
+    QWindow* handle = window().windowHandle();
+    const QPoint centre = view.mapTo(&window(), QPoint(view.width() / 2, view.height() / 2));
+    QTest::mousePress(handle, Qt::LeftButton, {}, centre);
+    QTest::mouseMove(handle, centre + QPoint(90, 40));
+    ASSERT_TRUE(waitUntil([&] { return view.viewHeading() < 170 * degreesToRadians - 0.05f; }));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, centre + QPoint(90, 40));
+    ASSERT_TRUE(waitUntil([&] { return view.lastFrameFullResolution(); }));
+    EXPECT_EQ(shows("dragged"), 0);
+    // All of these were partial repaints.
+    EXPECT_EQ(view.fullFrameCount(), fullFrames);
 }
 
 TEST_F(EditorAppTest, MenusCarryTheirTextsAndIds) {

@@ -7,6 +7,7 @@
 #include "image/pixel_format_chooser.h"
 #include "platform/message_sink.h"
 #include "platform/runtime_debugging.h"
+#include "tests/view/expected_view.h"
 #include "tests/view/telling_panorama.h"
 #include "view/qt/qt_gl_context_release.h"
 #include "view/qt/view_widget.h"
@@ -69,28 +70,10 @@ int differingPixels(ViewWidget& widget, const QImage& shot,
                     Resolution resolution = Resolution::Full) {
     const IntSize size = widget.viewSize();
     const IntPoint at = widget.viewPosition();
-    const bool preview = resolution == Resolution::Preview;
-    RawImage view(preview ? ViewPictures::previewSizeFor(size) : size);
-    const PaintedSixImage& document = *widget.document();
-    EXPECT_TRUE(document.renderWindowView(widget.viewHeading(), widget.viewPitch(),
-                                          calculateNominalFOV(document, size), view));
     const IntSize client{shot.width(), shot.height()};
     SoftwareFrameBuffer expected(client);
-    if (preview) {
-        for (int r = 0; r < size.height; ++r) {
-            for (int c = 0; c < size.width; ++c) {
-                std::memcpy(expected.pixels().pixel(at.x + c, at.y + r), view.pixel(c / 2, r / 2),
-                            3);
-            }
-        }
-    } else {
-        expected.drawBGR(at, view);
-    }
-    TickWidget indicator(at, size);
-    const PositionIndicatorValues values =
-        positionIndicatorValues(widget.viewHeading(), widget.viewPitch());
-    indicator.setValues(values.horizontal, values.vertical);
-    indicator.draw(expected, client, true);
+    drawExpectedView(expected, *widget.document(), at, size, widget.viewHeading(),
+                     widget.viewPitch(), resolution == Resolution::Preview);
     int wrong = 0;
     for (int y = at.y; y < at.y + size.height; ++y) {
         for (int x = at.x; x < at.x + size.width; ++x) {

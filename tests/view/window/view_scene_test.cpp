@@ -1,9 +1,14 @@
 // The frame composition in memory: the software frame buffer draws exactly as GL does.
+#include "base/angles.h"
 #include "geometry/nominal_resolution.h"
 #include "geometry/painted_six_image.h"
 #include "halvoren_editor_resources.h"
 #include "platform/module_resources.h"
+#include "tests/view/expected_view.h"
+#include "tests/view/noise_panorama.h"
 #include "tests/view/telling_panorama.h"
+#include "tests/view/toolkit/toolkit_test_support.h"
+#include "view/toolkit/gl_pixel_transfer.h"
 #include "view/toolkit/software_frame_buffer.h"
 #include "view/window/view_scene.h"
 
@@ -11,7 +16,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -152,5 +159,117 @@ TEST_F(ViewSceneTest, AClientSmallerThanTheMarginsHasAnEmptyView) {
         scene.clearWindow(frame);
         EXPECT_TRUE(scene.drawFrame(frame, true, 0.0f, 0.0f));
         EXPECT_EQ(scene.frame().viewPicture()->size(), scene.viewSize());
+    }
+}
+
+namespace {
+
+// A frame buffer that keeps its pixels from frame to frame: in memory, or offscreen GL
+// through the transfer the window uses, which keeps its texture between frames.
+struct KeptFrame {
+    virtual ~KeptFrame() = default;
+    // Draws one frame; false when it could not.
+    virtual bool draw(const std::function<void(PixelTransfer&)>& drawing) = 0;
+    virtual const BGRImage& pixels() = 0;
+};
+
+struct MemoryFrame : KeptFrame {
+    explicit MemoryFrame(IntSize size) : frame(size) {}
+    bool draw(const std::function<void(PixelTransfer&)>& drawing) override {
+        drawing(frame);
+        return true;
+    }
+    const BGRImage& pixels() override { return frame.pixels(); }
+    SoftwareFrameBuffer frame;
+};
+
+struct GLFrame : KeptFrame {
+    explicit GLFrame(IntSize size) : start(size), gl(start) {}
+    ~GLFrame() override {
+        if (gl.begin()) {
+            transfer.releaseGLObjects();
+            gl.end();
+        }
+    }
+    bool draw(const std::function<void(PixelTransfer&)>& drawing) override {
+        if (!gl.begin()) {
+            return false;
+        }
+        drawing(transfer);
+        gl.end();
+        return true;
+    }
+    const BGRImage& pixels() override { return gl.pixels(); }
+    RawImage start;
+    OffscreenGLFrame gl;
+    GLPixelTransfer transfer{GLPixelTransfer::GLObjects::KeptInOneContext};
+};
+
+} // namespace
+
+// Every partial repaint of the view, in memory and on GL, shows exactly what renderWindowView
+// gives for the view, and the whole frame equals a full repaint of the same view: turns by
+// the View menu and by keys, a drag's preview frames and the full frame after it, on a noise
+// panorama in a 500 x 400 client area (a view of 394 x 269) and in one of odd sides.
+TEST_F(ViewSceneTest, EveryPartialRepaintShowsTheRenderedViewPixelForPixel) {
+    const std::unique_ptr<PaintedSixImage> noise = makeNoisePanorama(256);
+    constexpr float step = 10.0f * degreesToRadians;
+    const struct {
+        const char* name;
+        float heading, pitch;
+        bool preview;
+    } steps[] = {
+        {"Ctrl+R", -halfPi, 0.0f, false},
+        {"Left key", -halfPi + step, 0.0f, false},
+        {"Up key", -halfPi + step, step, false},
+        {"dragging", -1.3f, -0.2f, true},
+        {"dragging on", -1.1f, -0.35f, true},
+        {"released", -1.1f, -0.35f, false},
+        {"Ctrl+B", pi, 0.0f, false},
+        {"Home", 0.0f, 0.0f, false},
+    };
+    for (const IntSize size : {IntSize{500, 400}, IntSize{501, 403}}) {
+        for (const bool onGL : {false, true}) {
+            SCOPED_TRACE(std::to_string(size.width) + (onGL ? " on GL" : " in memory"));
+            ViewScene shown{[] { return IntSize{1920, 1040}; }};
+            shown.frame().setDocument(noise.get());
+            shown.layout(size);
+            std::unique_ptr<KeptFrame> frame;
+            if (onGL) {
+                frame = std::make_unique<GLFrame>(size);
+            } else {
+                frame = std::make_unique<MemoryFrame>(size);
+            }
+            ASSERT_TRUE(frame->draw([&](PixelTransfer& target) {
+                shown.clearWindow(target);
+                shown.drawFrame(target, true, 0.0f, 0.0f);
+            }));
+            for (const auto& s : steps) {
+                SCOPED_TRACE(s.name);
+                shown.frame().setPreviewMode(s.preview);
+                shown.markViewChanged();
+                ASSERT_TRUE(frame->draw([&](PixelTransfer& target) {
+                    EXPECT_TRUE(shown.drawFrame(target, false, s.heading, s.pitch));
+                }));
+                // A full repaint of the same view, from nothing.
+                ViewScene fresh{[] { return IntSize{1920, 1040}; }};
+                fresh.frame().setDocument(noise.get());
+                fresh.layout(size);
+                fresh.frame().setPreviewMode(s.preview);
+                SoftwareFrameBuffer full(size);
+                fresh.clearWindow(full);
+                ASSERT_TRUE(fresh.drawFrame(full, true, s.heading, s.pitch));
+                EXPECT_EQ(firstDifference(frame->pixels(), full.pixels()), "");
+                // And the view area as renderWindowView has it.
+                SoftwareFrameBuffer expected(size);
+                std::memcpy(expected.pixels().pixels, frame->pixels().pixels,
+                            expected.pixels().byteCount());
+                drawExpectedView(expected, *noise, shown.viewPosition(), shown.viewSize(),
+                                 s.heading, s.pitch, s.preview);
+                EXPECT_EQ(firstDifference(frame->pixels(), expected.pixels()), "");
+            }
+            savePicture(frame->pixels(), std::string("partial-repaints-") +
+                                             std::to_string(size.width) + (onGL ? "-gl" : ""));
+        }
     }
 }

@@ -94,13 +94,19 @@ void checkHeaderSizes(const std::string& fileName, DescriptorStream& stream, std
     }
     stream.read(start, sizeof start);
     const bool multiPart = (std::uint8_t(start[5]) & 0x10) != 0;
+    // Names of at most 31 characters, 255 in files that say they have long names: OpenEXR
+    // reads no more, so a longer one would be read as something else.
+    const std::size_t longestName = (std::uint8_t(start[5]) & 0x04) != 0 ? 255 : 31;
     std::uint64_t at = sizeof start;
-    // A name (or type) of at most 255 characters, ended by a NUL; an empty one ends a header.
+    // A name (or type) ended by a NUL; an empty one ends a header.
     const auto text = [&]() {
         std::string name;
         for (char c = 0;;) {
-            if (at >= size || name.size() > 255) {
+            if (at >= size) {
                 fail("a header name runs past the file");
+            }
+            if (name.size() > longestName) {
+                fail("a header name is longer than OpenEXR reads");
             }
             stream.read(&c, 1);
             ++at;
@@ -163,7 +169,8 @@ void readExrFile(const std::string& fileName, FloatRowSink& sink) {
         checkHeaderSizes(fileName, stream, std::uint64_t(status.st_size));
         // OpenEXR's own check of the header's sizes, before it allocates for them.
         Imf::Header::setMaxImageSize(maxFloatPictureSide, maxFloatPictureSide);
-        Imf::Header::setMaxTileSize(maxFloatPictureSide, maxFloatPictureSide);
+        // Tiles of real files are at most a few hundred pixels; a tile buffer is made whole.
+        Imf::Header::setMaxTileSize(2048, 2048);
         Imf::InputFile file(stream);
         const Imath::Box2i window = file.header().dataWindow();
         const std::int64_t width = std::int64_t(window.max.x) - window.min.x + 1;

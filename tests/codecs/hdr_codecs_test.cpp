@@ -258,6 +258,11 @@ TEST(HdrCodecs, DamagedHostileAndSpecialFilesAreRefusedWithTheirReason) {
     claiming[lengthAt + 1] = 0;
     claiming[lengthAt + 2] = 0;
     claiming[lengthAt + 3] = 0x70;
+    // A name longer than OpenEXR reads without the long-names flag: it would read the rest as
+    // the type and the length.
+    Bytes longName = exr;
+    const std::string tooLong(40, 'n');
+    longName.insert(longName.begin() + 8, tooLong.begin(), tooLong.end());
     const struct {
         const char* name;
         Bytes bytes;
@@ -276,6 +281,7 @@ TEST(HdrCodecs, DamagedHostileAndSpecialFilesAreRefusedWithTheirReason) {
         {"cut.exr", Bytes(exr.begin(), exr.begin() + std::ptrdiff_t(exr.size() - 40)), true, ""},
         {"text.exr", text("not an EXR file at all, however long it is"), true, ""},
         {"claiming.exr", claiming, true, "an attribute's value runs past the file"},
+        {"long-name.exr", longName, true, "a header name is longer than OpenEXR reads"},
     };
     for (const auto& c : cases) {
         writeBytes(folder.path(c.name), c.bytes);

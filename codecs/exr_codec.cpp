@@ -1,6 +1,7 @@
 #include "codecs/exr_codec.h"
 
 #include "base/io_exception.h"
+#include "codecs/exr_header_check.h"
 #include "platform/regular_file.h"
 #include "platform/replacing_file.h"
 
@@ -81,76 +82,13 @@ private:
     std::FILE* stream_;
 };
 
-// OpenEXR makes room for an attribute's value as its header claims before reading it, so a
-// file of a few bytes could ask for gigabytes. Walks the headers first (a multi-part file has
-// several, ended by an empty one) and throws when a name or a value would run past the file.
-void checkHeaderSizes(const std::string& fileName, DescriptorStream& stream, std::uint64_t size) {
-    const auto fail = [&](const char* reason) {
-        throw ioException(fileName, ioException::Reading, reason);
-    };
-    char start[8];
-    if (size < sizeof start) {
-        fail("it is too short for an OpenEXR file");
-    }
-    stream.read(start, sizeof start);
-    const bool multiPart = (std::uint8_t(start[5]) & 0x10) != 0;
-    // Names of at most 31 characters, 255 in files that say they have long names: OpenEXR
-    // reads no more, so a longer one would be read as something else.
-    const std::size_t longestName = (std::uint8_t(start[5]) & 0x04) != 0 ? 255 : 31;
-    std::uint64_t at = sizeof start;
-    // A name (or type) ended by a NUL; an empty one ends a header.
-    const auto text = [&]() {
-        std::string name;
-        for (char c = 0;;) {
-            if (at >= size) {
-                fail("a header name runs past the file");
-            }
-            if (name.size() > longestName) {
-                fail("a header name is longer than OpenEXR reads");
-            }
-            stream.read(&c, 1);
-            ++at;
-            if (c == '\0') {
-                return name;
-            }
-            name.push_back(c);
-        }
-    };
-    for (;;) {
-        // One header: attributes, each a name, a type, a length and a value, then a NUL.
-        while (!text().empty()) {
-            text();
-            char bytes[4];
-            if (size - at < sizeof bytes) {
-                fail("an attribute runs past the file");
-            }
-            stream.read(bytes, sizeof bytes);
-            at += sizeof bytes;
-            std::uint32_t length = 0;
-            for (int i = 3; i >= 0; --i) {
-                length = length << 8 | std::uint8_t(bytes[i]);
-            }
-            if (length > 0x7FFFFFFFu || length > size - at) {
-                fail("an attribute's value runs past the file");
-            }
-            at += length;
-            stream.seekg(at);
-        }
-        // The headers of a multi-part file end with an empty one.
-        if (!multiPart) {
-            break;
-        }
-        if (at >= size) {
-            fail("the headers run past the file");
-        }
-        char next = 0;
-        stream.read(&next, 1);
-        if (next == '\0') {
-            break;
-        }
-        stream.seekg(at);
-    }
+// The file's first bytes, enough for the headers of any real file.
+std::vector<std::uint8_t> firstBytes(DescriptorStream& stream, std::uint64_t size) {
+    constexpr std::uint64_t headerRoom = 16 << 20;
+    std::vector<std::uint8_t> bytes(std::size_t(std::min(size, headerRoom)));
+    stream.read(reinterpret_cast<char*>(bytes.data()), int(bytes.size()));
     stream.seekg(0);
+    return bytes;
 }
 
 } // namespace
@@ -166,7 +104,11 @@ void readExrFile(const std::string& fileName, FloatRowSink& sink) {
         throw ioException(fileName, ioException::Reading, std::system_category().message(errno));
     }
     try {
-        checkHeaderSizes(fileName, stream, std::uint64_t(status.st_size));
+        const std::string problem = exrHeaderProblem(
+            firstBytes(stream, std::uint64_t(status.st_size)), std::uint64_t(status.st_size));
+        if (!problem.empty()) {
+            throw ioException(fileName, ioException::Reading, problem);
+        }
         // OpenEXR's own check of the header's sizes, before it allocates for them.
         Imf::Header::setMaxImageSize(maxFloatPictureSide, maxFloatPictureSide);
         // Tiles of real files are at most a few hundred pixels; a tile buffer is made whole.

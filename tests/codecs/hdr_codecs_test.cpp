@@ -258,6 +258,13 @@ TEST(HdrCodecs, DamagedHostileAndSpecialFilesAreRefusedWithTheirReason) {
     claiming[lengthAt + 1] = 0;
     claiming[lengthAt + 2] = 0;
     claiming[lengthAt + 3] = 0x70;
+    // A line order stated 5 bytes long: OpenEXR reads 1 and takes the rest for what follows.
+    Bytes wrongLength = exr;
+    const std::string lineOrder("lineOrder\0lineOrder", sizeof "lineOrder" * 2);
+    const auto found =
+        std::search(wrongLength.begin(), wrongLength.end(), lineOrder.begin(), lineOrder.end());
+    ASSERT_NE(found, wrongLength.end());
+    *(found + std::ptrdiff_t(lineOrder.size())) = 5;
     // A name longer than OpenEXR reads without the long-names flag: it would read the rest as
     // the type and the length.
     Bytes longName = exr;
@@ -281,7 +288,8 @@ TEST(HdrCodecs, DamagedHostileAndSpecialFilesAreRefusedWithTheirReason) {
         {"cut.exr", Bytes(exr.begin(), exr.begin() + std::ptrdiff_t(exr.size() - 40)), true, ""},
         {"text.exr", text("not an EXR file at all, however long it is"), true, ""},
         {"claiming.exr", claiming, true, "an attribute's value runs past the file"},
-        {"long-name.exr", longName, true, "a header name is longer than OpenEXR reads"},
+        {"long-name.exr", longName, true, "longer than OpenEXR reads"},
+        {"wrong-length.exr", wrongLength, true, "not the length its type holds"},
     };
     for (const auto& c : cases) {
         writeBytes(folder.path(c.name), c.bytes);

@@ -17,6 +17,7 @@ set(HALVOREN_MODULE_ORDER
     halvoren::link
     halvoren::geometry
     halvoren::documents
+    halvoren::cube_maps
     halvoren::filter_interface
     halvoren::plugins
     halvoren::filter_host
@@ -56,7 +57,7 @@ function(halvoren_header_owner header result)
     set(owner halvoren::editor_app)
   elseif(header MATCHES "^view/(toolkit|window|qt)/")
     set(owner halvoren::view_${CMAKE_MATCH_1})
-  elseif(header MATCHES "^(base|platform|face_store|image|codecs|link|geometry|documents|plugins|filterhost)/")
+  elseif(header MATCHES "^(base|platform|face_store|image|codecs|link|geometry|documents|cube_maps|plugins|filterhost)/")
     set(owner halvoren::${CMAKE_MATCH_1})
   endif()
   set(${result} "${owner}" PARENT_SCOPE)

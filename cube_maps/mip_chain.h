@@ -1,0 +1,16 @@
+// Mip levels made in linear light with a box filter of exact coverage: each texel of the next
+// level is the area average of the texels of this level that its footprint covers. A side
+// that halves evenly averages pairs; an odd side of n texels becomes floor(n / 2) texels of
+// n / floor(n / 2) source texels each, the shared texels weighted by the part they give, so
+// that no row or column is dropped and the average brightness of the level is kept.
+#pragma once
+
+#include "cube_maps/linear_image.h"
+
+#include <vector>
+
+// The level below: each side halved, rounded down, at least 1.
+LinearImage nextMipLevel(const LinearImage& level, unsigned threads);
+
+// The chain of levelCount levels starting with the base (copied as level 0).
+std::vector<LinearImage> buildMipChain(const LinearImage& base, int levelCount, unsigned threads);

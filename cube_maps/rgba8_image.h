@@ -1,0 +1,19 @@
+// A picture of 8-bit texels, red, green, blue, alpha, top row first, rows packed: a face as
+// the files take it, and the input and output of the block codecs.
+#pragma once
+
+#include "base/int_size.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct Rgba8Image {
+    IntSize size;
+    std::vector<std::uint8_t> bytes; // 4 × width × height
+
+    Rgba8Image() = default;
+    explicit Rgba8Image(IntSize imageSize)
+        : size(imageSize), bytes(std::size_t(imageSize.width) * std::size_t(imageSize.height) * 4) {
+    }
+};

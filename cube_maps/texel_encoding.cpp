@@ -1,0 +1,213 @@
+#include "cube_maps/texel_encoding.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+const std::array<float, 256>& srgbTable() {
+    static const std::array<float, 256> table = [] {
+        std::array<float, 256> values{};
+        for (int i = 0; i < 256; ++i) {
+            const double c = i / 255.0;
+            values[std::size_t(i)] =
+                float(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+        }
+        return values;
+    }();
+    return table;
+}
+
+void storeU16(std::uint8_t* p, std::uint16_t value) {
+    p[0] = std::uint8_t(value);
+    p[1] = std::uint8_t(value >> 8);
+}
+void storeU32(std::uint8_t* p, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        p[i] = std::uint8_t(value >> (8 * i));
+    }
+}
+std::uint16_t loadU16(const std::uint8_t* p) {
+    return std::uint16_t(p[0] | (p[1] << 8));
+}
+std::uint32_t loadU32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
+}
+
+std::uint8_t unitToByte(float value) {
+    if (!(value > 0.0f)) {
+        return 0;
+    }
+    return std::uint8_t(std::lround(std::min(value, 1.0f) * 255.0f));
+}
+
+} // namespace
+
+float srgbToLinear(std::uint8_t value) {
+    return srgbTable()[value];
+}
+
+std::uint8_t linearToSrgb(float value) {
+    if (!(value > 0.0f)) {
+        return 0;
+    }
+    if (value >= 1.0f) {
+        return 255;
+    }
+    const double l = value;
+    const double c = l <= 0.0031308 ? 12.92 * l : 1.055 * std::pow(l, 1.0 / 2.4) - 0.055;
+    return std::uint8_t(std::lround(c * 255.0));
+}
+
+std::uint16_t floatToHalf(float value) {
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    const std::uint16_t sign = std::uint16_t((bits >> 16) & 0x8000u);
+    const std::uint32_t magnitude = bits & 0x7fffffffu;
+    if (magnitude > 0x7f800000u) {
+        return 0; // NaN
+    }
+    // 65504, the largest finite half, and everything that rounds beyond it.
+    if (magnitude >= 0x477ff000u) {
+        return std::uint16_t(sign | 0x7bffu);
+    }
+    if (magnitude < 0x38800000u) {
+        // A subnormal half (or zero): the value in units of 2^-24, rounded to nearest even.
+        const float scaled = std::fabs(value) * 16777216.0f;
+        return std::uint16_t(sign | std::uint16_t(std::nearbyint(scaled)));
+    }
+    // A normal half: rebias the exponent, round the 13 dropped mantissa bits to even.
+    const std::uint32_t rebiased = magnitude - 0x38000000u;
+    const std::uint32_t rounded = rebiased + 0x0fffu + ((rebiased >> 13) & 1u);
+    return std::uint16_t(sign | std::uint16_t(rounded >> 13));
+}
+
+float halfToFloat(std::uint16_t half) {
+    const std::uint32_t sign = std::uint32_t(half & 0x8000u) << 16;
+    const std::uint32_t exponent = (half >> 10) & 0x1fu;
+    const std::uint32_t mantissa = half & 0x3ffu;
+    if (exponent == 0) {
+        const float magnitude = std::ldexp(float(mantissa), -24);
+        return sign != 0 ? -magnitude : magnitude;
+    }
+    if (exponent == 31) {
+        return std::bit_cast<float>(sign | 0x7f800000u | (mantissa << 13));
+    }
+    return std::bit_cast<float>(sign | ((exponent + 112u) << 23) | (mantissa << 13));
+}
+
+std::uint32_t packRgb9e5(float red, float green, float blue) {
+    constexpr int mantissaBits = 9;
+    constexpr int bias = 15;
+    constexpr float sharedMax = 65408.0f; // (2^9 − 1) / 2^9 × 2^(31 − 15)
+    const auto clampChannel = [&](float value) {
+        return value > 0.0f ? std::min(value, sharedMax) : 0.0f; // NaN fails value > 0
+    };
+    const float rgb[3] = {clampChannel(red), clampChannel(green), clampChannel(blue)};
+    const float largest = std::max({rgb[0], rgb[1], rgb[2]});
+    int exponent =
+        std::max(-bias - 1, largest > 0.0f ? int(std::floor(std::log2(largest))) : -bias - 1) + 1 +
+        bias;
+    double denominator = std::ldexp(1.0, exponent - bias - mantissaBits);
+    if (std::floor(largest / denominator + 0.5) == double(1 << mantissaBits)) {
+        denominator *= 2.0;
+        ++exponent;
+    }
+    std::uint32_t word = std::uint32_t(exponent) << 27;
+    for (int c = 0; c < 3; ++c) {
+        word |= std::uint32_t(std::floor(rgb[c] / denominator + 0.5)) << (9 * c);
+    }
+    return word;
+}
+
+void unpackRgb9e5(std::uint32_t word, float rgb[3]) {
+    const int exponent = int(word >> 27) - 15 - 9;
+    for (int c = 0; c < 3; ++c) {
+        rgb[c] = std::ldexp(float((word >> (9 * c)) & 0x1ffu), exponent);
+    }
+}
+
+LinearImage linearFromSrgb8(const Rgba8Image& image) {
+    LinearImage result(image.size);
+    for (std::size_t i = 0; i < image.bytes.size(); i += 4) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            result.texels[i + c] = srgbToLinear(image.bytes[i + c]);
+        }
+        result.texels[i + 3] = float(image.bytes[i + 3]) / 255.0f;
+    }
+    return result;
+}
+
+Rgba8Image srgb8FromLinear(const LinearImage& image) {
+    Rgba8Image result(image.size);
+    for (std::size_t i = 0; i < image.texels.size(); i += 4) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            result.bytes[i + c] = linearToSrgb(image.texels[i + c]);
+        }
+        result.bytes[i + 3] = unitToByte(image.texels[i + 3]);
+    }
+    return result;
+}
+
+std::vector<std::uint8_t> encodeTexels(const LinearImage& image, TexelFormat format) {
+    const std::size_t count = image.texels.size() / 4;
+    std::vector<std::uint8_t> bytes(count * std::size_t(bytesPerBlock(format)));
+    switch (format) {
+    case TexelFormat::Rgba8Unorm:
+    case TexelFormat::Rgba8Srgb:
+        return srgb8FromLinear(image).bytes;
+    case TexelFormat::Rgba16Float:
+        for (std::size_t i = 0; i < count * 4; ++i) {
+            storeU16(&bytes[2 * i], floatToHalf(image.texels[i]));
+        }
+        return bytes;
+    case TexelFormat::Rgba32Float:
+        for (std::size_t i = 0; i < count * 4; ++i) {
+            storeU32(&bytes[4 * i], std::bit_cast<std::uint32_t>(image.texels[i]));
+        }
+        return bytes;
+    case TexelFormat::Rgb9e5Float:
+        for (std::size_t i = 0; i < count; ++i) {
+            const float* texel = &image.texels[4 * i];
+            storeU32(&bytes[4 * i], packRgb9e5(texel[0], texel[1], texel[2]));
+        }
+        return bytes;
+    default:
+        return {}; // block formats go through the block codec
+    }
+}
+
+LinearImage decodeTexels(std::span<const std::uint8_t> bytes, TexelFormat format, IntSize size) {
+    LinearImage image(size);
+    const std::size_t count = image.texels.size() / 4;
+    switch (format) {
+    case TexelFormat::Rgba8Unorm:
+    case TexelFormat::Rgba8Srgb: {
+        Rgba8Image encoded(size);
+        std::memcpy(encoded.bytes.data(), bytes.data(), encoded.bytes.size());
+        return linearFromSrgb8(encoded);
+    }
+    case TexelFormat::Rgba16Float:
+        for (std::size_t i = 0; i < count * 4; ++i) {
+            image.texels[i] = halfToFloat(loadU16(&bytes[2 * i]));
+        }
+        break;
+    case TexelFormat::Rgba32Float:
+        for (std::size_t i = 0; i < count * 4; ++i) {
+            image.texels[i] = std::bit_cast<float>(loadU32(&bytes[4 * i]));
+        }
+        break;
+    case TexelFormat::Rgb9e5Float:
+        for (std::size_t i = 0; i < count; ++i) {
+            unpackRgb9e5(loadU32(&bytes[4 * i]), &image.texels[4 * i]);
+            image.texels[4 * i + 3] = 1.0f;
+        }
+        break;
+    default:
+        break;
+    }
+    return image;
+}

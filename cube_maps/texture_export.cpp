@@ -1,0 +1,110 @@
+#include "cube_maps/texture_export.h"
+
+#include "cube_maps/block_compression.h"
+#include "cube_maps/mip_chain.h"
+#include "cube_maps/texel_encoding.h"
+#include "documents/cube_conventions.h"
+#include "geometry/sphere_conversion.h"
+#include "image/raw_image.h"
+
+#include <numbers>
+
+namespace {
+
+// The picture stretched by nearest pixel to the size and turned top row first, opaque.
+Rgba8Image rgbaTopFirst(const BGRImage& picture, IntSize size) {
+    Rgba8Image image(size);
+    for (int y = 0; y < size.height; ++y) {
+        // Our rows count from the bottom; the files' from the top.
+        const int sourceRow = int(std::int64_t(size.height - 1 - y) * picture.height / size.height);
+        std::uint8_t* out = image.bytes.data() + std::size_t(y) * std::size_t(size.width) * 4;
+        for (int x = 0; x < size.width; ++x) {
+            const int sourceColumn = int(std::int64_t(x) * picture.width / size.width);
+            const std::uint8_t* in = picture.pixel(sourceColumn, sourceRow);
+            out[4 * x] = in[2];
+            out[4 * x + 1] = in[1];
+            out[4 * x + 2] = in[0];
+            out[4 * x + 3] = 255;
+        }
+    }
+    return image;
+}
+
+// One face (or the picture) with its chain, in the requested format.
+std::vector<std::vector<std::uint8_t>> encodeChain(const Rgba8Image& base, TexelFormat format,
+                                                   int levels, unsigned threads) {
+    const std::vector<LinearImage> chain = buildMipChain(linearFromSrgb8(base), levels, threads);
+    const bool eightBit = format == TexelFormat::Rgba8Srgb || format == TexelFormat::Rgba8Unorm;
+    const bool blocks = isBlockCompressed(format);
+    std::vector<std::vector<std::uint8_t>> images;
+    for (int level = 0; level < levels; ++level) {
+        const LinearImage& linear = chain[std::size_t(level)];
+        if (eightBit || blocks) {
+            // Level 0 keeps the face's own bytes; the others are the filtered levels encoded.
+            const Rgba8Image encoded = level == 0 ? base : srgb8FromLinear(linear);
+            images.push_back(blocks ? compressBlocks(encoded, format, threads) : encoded.bytes);
+        } else {
+            images.push_back(encodeTexels(linear, format));
+        }
+    }
+    return images;
+}
+
+} // namespace
+
+TextureOutcome textureFromFaces(const FaceImages& faces, const TextureRequest& request) {
+    TextureOutcome outcome;
+    if (!facesUsable(faces)) {
+        outcome.problem = "the panorama has no faces";
+        return outcome;
+    }
+    if (isBlockCompressed(request.format) && !canCompressBlocks(request.format)) {
+        outcome.problem = std::string(texelFormatName(request.format)) + " cannot be written";
+        return outcome;
+    }
+    const int frontSide = faces[0]->width;
+    const int side = request.side > 0 ? request.side : frontSide;
+    const IntSize size =
+        request.shape == TextureShape::Cube ? IntSize{side, side} : IntSize{2 * side, side};
+    if (side < 1 || size.width > maxTextureSide) {
+        outcome.problem = "the texture would be " + std::to_string(size.width) + " x " +
+                          std::to_string(size.height) + ", beyond " +
+                          std::to_string(maxTextureSide) + " texels a side";
+        return outcome;
+    }
+    const int full = fullMipLevelCount(size);
+    const int levels = request.levels == 0 ? full : request.levels;
+    if (levels < 1 || levels > full) {
+        outcome.problem = "a " + std::to_string(size.width) + " x " + std::to_string(size.height) +
+                          " texture has 1 to " + std::to_string(full) + " mip levels";
+        return outcome;
+    }
+
+    TextureImages& texture = outcome.texture;
+    texture.format = request.format;
+    texture.size = size;
+    texture.faceCount = request.shape == TextureShape::Cube ? 6 : 1;
+    texture.levels.assign(std::size_t(levels),
+                          std::vector<std::vector<std::uint8_t>>(std::size_t(texture.faceCount)));
+    const auto store = [&](int face, const Rgba8Image& base) {
+        auto images = encodeChain(base, request.format, levels, request.threads);
+        for (int level = 0; level < levels; ++level) {
+            texture.levels[std::size_t(level)][std::size_t(face)] =
+                std::move(images[std::size_t(level)]);
+        }
+    };
+    if (request.shape == TextureShape::Cube) {
+        // The GPU cube map's faces +X −X +Y −Y +Z −Z are the six files of the OpenGL
+        // convention, each upright as we hold it.
+        for (int face = 0; face < 6; ++face) {
+            const BGRImage& source =
+                *faces[std::size_t(openGlFaces.placements[std::size_t(face)].face)];
+            store(face, rgbaTopFirst(source, size));
+        }
+    } else {
+        RawImage sphere(size);
+        cubeToSphere(faces, sphere, -std::numbers::pi / 2, std::numbers::pi / 2, request.threads);
+        store(0, rgbaTopFirst(sphere, size));
+    }
+    return outcome;
+}

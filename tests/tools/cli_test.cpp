@@ -413,7 +413,7 @@ TEST_F(Cli, VerticalFieldOfViewTakesWholeDegreesInTheDialogsRange) {
 }
 
 TEST_F(Cli, EveryCommandHasHelp) {
-    for (const char* command : {"types", "convert", "render", "info"}) {
+    for (const char* command : {"types", "convert", "render", "info", "export"}) {
         const CliRun help = run({command, "--help"});
         EXPECT_EQ(help.status, 0) << command;
         EXPECT_EQ(help.out.find(std::string("usage: halvoren-cli ") + command), 0u) << help.out;
@@ -569,4 +569,80 @@ TEST_F(Cli, ASaveKilledAtAnyMomentLeavesTheWholeOldSetOrTheWholeNewOne) {
     }
     EXPECT_GT(killedWhileReplacing, kills / 6);
     EXPECT_EQ(setsSeen.size(), 2u);
+}
+
+TEST_F(Cli, ExportWritesTexturesThatInfoDescribes) {
+    struct Case {
+        std::vector<std::string> options;
+        const char* file;
+        const char* lines; // what info shows
+    };
+    const std::vector<Case> cases = {
+        {{"dds"},
+         "a.dds",
+         "DDS texture\n  format RGBA8\n  size 32x32\n  cube map, 6 faces\n"
+         "  mip levels 6\n"},
+        {{"dds", "--format", "bc1", "--mips", "2"},
+         "b.dds",
+         "format BC1 sRGB\n  size 32x32\n  cube map, 6 faces\n  mip levels 2\n"},
+        {{"dds", "--format", "bc3", "--header", "legacy"}, "c.dds", "format BC3\n"},
+        {{"dds", "--format", "rgba16f", "--shape", "equirect"},
+         "d.dds",
+         "format RGBA16F\n  size 64x32\n  2D, 1 face\n  mip levels 7\n"},
+        {{"ktx2", "--format", "rgb9e5", "--zstd", "3", "--mips", "full"},
+         "e.ktx2",
+         "KTX2 texture\n  format RGB9E5\n  size 32x32\n  cube map, 6 faces\n  mip levels 6\n"},
+        {{"ktx2", "--format", "rgba32f", "--mips", "1"}, "f.ktx2", "format RGBA32F\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"export",     c.options[0],  defaultPanorama,
+                                              path(c.file), "--face-size", "32"};
+        arguments.insert(arguments.end(), c.options.begin() + 1, c.options.end());
+        const CliRun exported = run(arguments);
+        ASSERT_EQ(exported.status, 0) << exported.err;
+        const CliRun info = run({"info", path(c.file)});
+        EXPECT_EQ(info.status, 0) << info.err;
+        EXPECT_NE(info.out.find(c.lines), std::string::npos) << info.out;
+    }
+}
+
+TEST_F(Cli, ExportUsageErrorsExitTwoAndWriteNothing) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"export", "png", defaultPanorama, path("o.dds")},
+        {"export", "dds", defaultPanorama},
+        {"export", "dds", defaultPanorama, path("o.dds"), "--format", "rgb565"},
+        {"export", "dds", defaultPanorama, path("o.dds"), "--format", "rgb9e5", "--header",
+         "legacy"},
+        {"export", "ktx2", defaultPanorama, path("o.dds"), "--header", "dx10"},
+        {"export", "dds", defaultPanorama, path("o.dds"), "--zstd", "3"},
+        {"export", "ktx2", defaultPanorama, path("o.dds"), "--zstd", "23"},
+        {"export", "dds", defaultPanorama, path("o.dds"), "--mips", "0"},
+        {"export", "dds", defaultPanorama, path("o.dds"), "--face-size", "8", "--mips", "5"},
+        {"export", "dds", defaultPanorama, path("o.dds"), "--face-size", "16385"},
+        {"export", "dds", defaultPanorama, path("o.dds"), "--shape", "sphere"},
+    };
+    for (const auto& arguments : cases) {
+        const CliRun result = run(arguments);
+        EXPECT_EQ(result.status, 2) << arguments.back() << " " << result.err;
+        EXPECT_NE(result.err.find("usage: halvoren-cli export"), std::string::npos) << result.err;
+    }
+    EXPECT_FALSE(fs::exists(folder / "o.dds"));
+    const CliRun help = run({"export", "--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* format : {"rgba8", "rgba16f", "rgba32f", "rgb9e5", "bc1", "bc3"}) {
+        EXPECT_NE(help.out.find(std::string("  ") + format + " "), std::string::npos) << format;
+    }
+}
+
+TEST_F(Cli, InfoRefusesADamagedTextureWithItsReason) {
+    ASSERT_EQ(run({"export", "ktx2", defaultPanorama, path("sky.ktx2"), "--face-size", "8"}).status,
+              0);
+    std::string bytes = readText(folder / "sky.ktx2");
+    bytes.resize(bytes.size() - 10);
+    std::ofstream(folder / "cut.ktx2", std::ios::binary) << bytes;
+    const CliRun info = run({"info", path("cut.ktx2")});
+    EXPECT_EQ(info.status, 1);
+    EXPECT_NE(info.err.find("IO Error reading " + path("cut.ktx2") + ": level 0 lies outside"),
+              std::string::npos)
+        << info.err;
 }

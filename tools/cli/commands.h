@@ -9,4 +9,5 @@ int runTypes(std::span<const std::string> arguments);
 int runConvert(std::span<const std::string> arguments);
 int runRender(std::span<const std::string> arguments);
 int runInfo(std::span<const std::string> arguments);
+int runExport(std::span<const std::string> arguments);
 int runServe(std::span<const std::string> arguments);

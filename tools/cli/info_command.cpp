@@ -3,6 +3,9 @@
 #include "codecs/quake_face.h"
 #include "command_line.h"
 #include "commands.h"
+#include "cube_maps/dds_file.h"
+#include "cube_maps/ktx2_file.h"
+#include "cube_maps/texture_file_io.h"
 #include "documents/file_names.h"
 #include "documents/save_plan.h"
 #include "documents/standard_file_types.h"
@@ -15,7 +18,8 @@ namespace {
 
 const char* const usage = "usage: halvoren-cli info INPUT [--from ID] [--vfov DEGREES]\n"
                           "  shows the type and face sizes of the panorama INPUT and the files\n"
-                          "  that saving it beside itself in each save type would write\n"
+                          "  that saving it beside itself in each save type would write; for a\n"
+                          "  DDS or KTX2 texture, its format, size, faces and mip levels\n"
                           "%s";
 
 const char* const faceNames[] = {"front", "back", "left", "right", "up", "down"};
@@ -54,6 +58,23 @@ std::string describe(const PlannedFile& file, bool twinPcx) {
     return {};
 }
 
+// A DDS or KTX2 texture, read whole so that a damaged one says so.
+int textureInfo(const std::string& input, TextureFileKind kind) {
+    try {
+        const bool dds = kind == TextureFileKind::Dds;
+        const TextureImages texture = dds ? readDdsFile(input) : readKtx2File(input);
+        std::printf("%s\n  %s texture\n  format %.*s\n  size %s\n  %s\n  mip levels %d\n",
+                    input.c_str(), dds ? "DDS" : "KTX2",
+                    int(texelFormatName(texture.format).size()),
+                    texelFormatName(texture.format).data(), sizeText(texture.size).c_str(),
+                    texture.isCube() ? "cube map, 6 faces" : "2D, 1 face", texture.levelCount());
+    } catch (const ioException& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return exitFailure;
+    }
+    return exitSuccess;
+}
+
 } // namespace
 
 int runInfo(std::span<const std::string> arguments) {
@@ -67,6 +88,9 @@ int runInfo(std::span<const std::string> arguments) {
     const InputChoice source = chooseInput(line);
     if (!source.problem.empty()) {
         return usageError("info", source.problem, usageMessage.c_str());
+    }
+    if (const TextureFileKind kind = textureFileKindOf(input); kind != TextureFileKind::None) {
+        return textureInfo(input, kind);
     }
     const FileTypeTable& table = standardFileTypes();
     CliPrompts prompts("info", source.verticalFieldOfView);

@@ -260,25 +260,23 @@ void writeKtx2File(const std::string& fileName, const TextureImages& texture,
     const bool zstd = options.zstdLevel > 0;
     const int levelCount = texture.levelCount();
 
-    // Each level's bytes: its faces one after another, compressed when asked.
-    auto levelData = std::vector<std::vector<std::uint8_t>>(std::size_t(levelCount));
-    for (int level = 0; level < levelCount; ++level) {
+    // A compressed level is one Zstandard frame of its faces one after another; a plain level
+    // is written from the faces as they are.
+    auto packedLevels = std::vector<std::vector<std::uint8_t>>(std::size_t(zstd ? levelCount : 0));
+    for (int level = 0; zstd && level < levelCount; ++level) {
         std::vector<std::uint8_t> raw;
         raw.reserve(std::size_t(levelBytes(texture, level)));
         for (const auto& face : texture.levels[std::size_t(level)]) {
             raw.insert(raw.end(), face.begin(), face.end());
         }
-        if (zstd) {
-            std::vector<std::uint8_t> packed(ZSTD_compressBound(raw.size()));
-            const std::size_t size = ZSTD_compress(packed.data(), packed.size(), raw.data(),
-                                                   raw.size(), options.zstdLevel);
-            if (ZSTD_isError(size) != 0) {
-                throw ioException(fileName, ioException::Writing, ZSTD_getErrorName(size));
-            }
-            packed.resize(size);
-            raw = std::move(packed);
+        std::vector<std::uint8_t>& packed = packedLevels[std::size_t(level)];
+        packed.resize(ZSTD_compressBound(raw.size()));
+        const std::size_t size =
+            ZSTD_compress(packed.data(), packed.size(), raw.data(), raw.size(), options.zstdLevel);
+        if (ZSTD_isError(size) != 0) {
+            throw ioException(fileName, ioException::Writing, ZSTD_getErrorName(size));
         }
-        levelData[std::size_t(level)] = std::move(raw);
+        packed.resize(size);
     }
 
     const std::vector<std::uint8_t> dfd = dataFormatDescriptor(texture.format);
@@ -320,13 +318,20 @@ void writeKtx2File(const std::string& fileName, const TextureImages& texture,
     for (int level = levelCount - 1; level >= 0; --level) {
         const std::size_t padded = alignUp(at, alignment);
         pieces.emplace_back(zeros.data(), padded - at);
-        const auto& data = levelData[std::size_t(level)];
+        const std::uint64_t length =
+            zstd ? packedLevels[std::size_t(level)].size() : levelBytes(texture, level);
         std::uint8_t* entry = h + headerBytes + levelEntryBytes * std::size_t(level);
         writeU64(entry, padded);
-        writeU64(entry + 8, data.size());
+        writeU64(entry + 8, length);
         writeU64(entry + 16, levelBytes(texture, level));
-        pieces.emplace_back(data);
-        at = padded + data.size();
+        if (zstd) {
+            pieces.emplace_back(packedLevels[std::size_t(level)]);
+        } else {
+            for (const auto& face : texture.levels[std::size_t(level)]) {
+                pieces.emplace_back(face);
+            }
+        }
+        at = padded + std::size_t(length);
     }
     writeTextureFile(fileName, pieces);
 }

@@ -7,6 +7,7 @@
 #include "geometry/sphere_conversion.h"
 #include "image/raw_image.h"
 
+#include <algorithm>
 #include <numbers>
 
 namespace {
@@ -14,13 +15,16 @@ namespace {
 // The picture stretched by nearest pixel to the size and turned top row first, opaque.
 Rgba8Image rgbaTopFirst(const BGRImage& picture, IntSize size) {
     Rgba8Image image(size);
+    std::vector<int> sourceColumns(std::size_t(size.width));
+    for (int x = 0; x < size.width; ++x) {
+        sourceColumns[std::size_t(x)] = int(std::int64_t(x) * picture.width / size.width);
+    }
     for (int y = 0; y < size.height; ++y) {
         // Our rows count from the bottom; the files' from the top.
         const int sourceRow = int(std::int64_t(size.height - 1 - y) * picture.height / size.height);
         std::uint8_t* out = image.bytes.data() + std::size_t(y) * std::size_t(size.width) * 4;
         for (int x = 0; x < size.width; ++x) {
-            const int sourceColumn = int(std::int64_t(x) * picture.width / size.width);
-            const std::uint8_t* in = picture.pixel(sourceColumn, sourceRow);
+            const std::uint8_t* in = picture.pixel(sourceColumns[std::size_t(x)], sourceRow);
             out[4 * x] = in[2];
             out[4 * x + 1] = in[1];
             out[4 * x + 2] = in[0];
@@ -86,8 +90,8 @@ TextureOutcome textureFromFaces(const FaceImages& faces, const TextureRequest& r
     texture.faceCount = request.shape == TextureShape::Cube ? 6 : 1;
     texture.levels.assign(std::size_t(levels),
                           std::vector<std::vector<std::uint8_t>>(std::size_t(texture.faceCount)));
-    const auto store = [&](int face, const Rgba8Image& base) {
-        auto images = encodeChain(base, request.format, levels, request.threads);
+    const auto store = [&](int face, const Rgba8Image& base, unsigned threads) {
+        auto images = encodeChain(base, request.format, levels, threads);
         for (int level = 0; level < levels; ++level) {
             texture.levels[std::size_t(level)][std::size_t(face)] =
                 std::move(images[std::size_t(level)]);
@@ -95,16 +99,18 @@ TextureOutcome textureFromFaces(const FaceImages& faces, const TextureRequest& r
     };
     if (request.shape == TextureShape::Cube) {
         // The GPU cube map's faces +X −X +Y −Y +Z −Z are the six files of the OpenGL
-        // convention, each upright as we hold it.
-        for (int face = 0; face < 6; ++face) {
+        // convention, each upright as we hold it. The faces are made side by side, each
+        // filtering its levels on its share of the threads.
+        const unsigned threads = resolveThreadCount(request.threads);
+        runTasks(6, threads, [&](int face) {
             const BGRImage& source =
                 *faces[std::size_t(openGlFaces.placements[std::size_t(face)].face)];
-            store(face, rgbaTopFirst(source, size));
-        }
+            store(face, rgbaTopFirst(source, size), std::max(1u, threads / 6));
+        });
     } else {
         RawImage sphere(size);
         cubeToSphere(faces, sphere, -std::numbers::pi / 2, std::numbers::pi / 2, request.threads);
-        store(0, rgbaTopFirst(sphere, size));
+        store(0, rgbaTopFirst(sphere, size), request.threads);
     }
     return outcome;
 }

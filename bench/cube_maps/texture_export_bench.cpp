@@ -1,0 +1,105 @@
+// Making a float cube with its mip chain from the 8-bit faces, and writing it as DDS and
+// KTX2, beside a plain copy of the texture's bytes. Rates are in bytes of texture (all
+// levels) per second, so each line reads directly as a multiple of the copy's time.
+#include "cube_maps/dds_file.h"
+#include "cube_maps/ktx2_file.h"
+#include "cube_maps/texture_export.h"
+#include "image/raw_image.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <random>
+
+namespace {
+
+struct Faces {
+    explicit Faces(int side) {
+        std::mt19937 random(1);
+        for (std::size_t i = 0; i < 6; ++i) {
+            images[i] = std::make_unique<RawImage>(IntSize{side, side});
+            for (std::size_t b = 0; b < images[i]->byteCount(); ++b) {
+                images[i]->pixels[b] = std::uint8_t(random());
+            }
+            faces[i] = images[i].get();
+        }
+    }
+    std::array<std::unique_ptr<RawImage>, 6> images;
+    FaceImages faces{};
+};
+
+TextureRequest requestFor(benchmark::State& state) {
+    TextureRequest request;
+    request.format = state.range(1) == 0 ? TexelFormat::Rgba16Float : TexelFormat::Rgba32Float;
+    return request;
+}
+
+std::size_t textureBytes(const TextureImages& texture) {
+    std::size_t bytes = 0;
+    for (const auto& level : texture.levels) {
+        for (const auto& image : level) {
+            bytes += image.size();
+        }
+    }
+    return bytes;
+}
+
+void copyTextureBytes(benchmark::State& state) {
+    const Faces faces(int(state.range(0)));
+    const TextureImages texture = textureFromFaces(faces.faces, requestFor(state)).texture;
+    const std::size_t bytes = textureBytes(texture);
+    std::vector<std::uint8_t> from(bytes, 7), to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+    }
+    state.SetBytesProcessed(std::int64_t(bytes) * std::int64_t(state.iterations()));
+}
+
+void makeTexture(benchmark::State& state) {
+    const Faces faces(int(state.range(0)));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const TextureOutcome made = textureFromFaces(faces.faces, requestFor(state));
+        bytes = textureBytes(made.texture);
+    }
+    state.SetBytesProcessed(std::int64_t(bytes) * std::int64_t(state.iterations()));
+}
+
+void writeFile(benchmark::State& state, bool ktx2) {
+    const Faces faces(int(state.range(0)));
+    const TextureImages texture = textureFromFaces(faces.faces, requestFor(state)).texture;
+    const std::string file =
+        (std::filesystem::temp_directory_path() / (ktx2 ? "bench_cube.ktx2" : "bench_cube.dds"))
+            .string();
+    for (auto _ : state) {
+        if (ktx2) {
+            writeKtx2File(file, texture);
+        } else {
+            writeDdsFile(file, texture, DdsHeaderKind::Dx10);
+        }
+    }
+    std::filesystem::remove(file);
+    state.SetBytesProcessed(std::int64_t(textureBytes(texture)) * std::int64_t(state.iterations()));
+}
+
+void writeDds(benchmark::State& state) {
+    writeFile(state, false);
+}
+void writeKtx2(benchmark::State& state) {
+    writeFile(state, true);
+}
+
+// Face sides 512 and 2048; formats RGBA16F (0) and RGBA32F (1).
+#define CUBE_SIZES ArgsProduct({{512, 2048}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(copyTextureBytes)->CUBE_SIZES;
+BENCHMARK(makeTexture)->CUBE_SIZES;
+BENCHMARK(writeDds)->CUBE_SIZES;
+BENCHMARK(writeKtx2)->CUBE_SIZES;
+
+} // namespace
+
+BENCHMARK_MAIN();

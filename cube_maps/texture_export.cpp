@@ -8,6 +8,7 @@
 #include "image/raw_image.h"
 
 #include <algorithm>
+#include <mutex>
 #include <numbers>
 
 namespace {
@@ -90,11 +91,17 @@ TextureOutcome textureFromFaces(const FaceImages& faces, const TextureRequest& r
     texture.faceCount = request.shape == TextureShape::Cube ? 6 : 1;
     texture.levels.assign(std::size_t(levels),
                           std::vector<std::vector<std::uint8_t>>(std::size_t(texture.faceCount)));
+    std::mutex progressLock;
+    int facesDone = 0;
     const auto store = [&](int face, const Rgba8Image& base, unsigned threads) {
         auto images = encodeChain(base, request.format, levels, threads);
         for (int level = 0; level < levels; ++level) {
             texture.levels[std::size_t(level)][std::size_t(face)] =
                 std::move(images[std::size_t(level)]);
+        }
+        if (request.progress) {
+            const std::lock_guard<std::mutex> hold(progressLock);
+            request.progress(++facesDone, texture.faceCount);
         }
     };
     if (request.shape == TextureShape::Cube) {

@@ -10,6 +10,7 @@
 #include "geometry/face_images.h"
 #include "geometry/parallel_tasks.h"
 
+#include <functional>
 #include <string>
 
 enum class TextureShape { Cube, Equirect };
@@ -24,10 +25,13 @@ struct TextureRequest {
     // nearest pixel, as the six-file conventions do when saving.
     int side = 0;
     unsigned threads = allThreads;
+    // Told after each face (or the one picture) is made: faces done, of all; called on one
+    // thread at a time, from whichever thread finished the face.
+    std::function<void(int done, int total)> progress;
 };
 
-// The texture, or an empty optional with the reason in problem: faces missing, a side or
-// level count out of range, a format the block codec cannot write.
+// The texture, or no texture and the reason in problem: faces missing, a side or level count
+// out of range, a format the block codec cannot write.
 struct TextureOutcome {
     TextureImages texture;
     std::string problem;

@@ -209,4 +209,20 @@ TEST(TextureExport, WritersRefuseTexturesAndFormatsTheirFilesCannotHold) {
     EXPECT_THROW(writeKtx2File(folder / "missing/c.ktx2", srgb), ioException);
 }
 
+TEST(TextureExport, TellsItsProgressFaceByFace) {
+    const TestFaces faces(8);
+    for (const TextureShape shape : {TextureShape::Cube, TextureShape::Equirect}) {
+        TextureRequest request;
+        request.shape = shape;
+        std::vector<std::pair<int, int>> told;
+        request.progress = [&](int done, int total) { told.emplace_back(done, total); };
+        ASSERT_EQ(textureFromFaces(faces.images(), request).problem, "");
+        const int total = shape == TextureShape::Cube ? 6 : 1;
+        ASSERT_EQ(int(told.size()), total);
+        for (int i = 0; i < total; ++i) {
+            EXPECT_EQ(told[std::size_t(i)], std::make_pair(i + 1, total));
+        }
+    }
+}
+
 } // namespace

@@ -152,7 +152,10 @@ int runExport(std::span<const std::string> arguments) {
     if (!panorama) {
         return exitFailure;
     }
+    prompts.setActivity("making " + output);
+    request.progress = [&](int done, int total) { prompts.progress(done, total); };
     const TextureOutcome made = textureFromFaces(panorama->document->faceImages(), request);
+    prompts.endProgress();
     if (!made.problem.empty()) {
         return usageError("export", made.problem, text);
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/int_size.h"
+#include "image/bgr_image.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,3 +18,7 @@ struct Rgba8Image {
         : size(imageSize), bytes(std::size_t(imageSize.width) * std::size_t(imageSize.height) * 4) {
     }
 };
+
+// The 24-bit picture (rows from the bottom) stretched by nearest pixel to the size, turned top
+// row first, opaque.
+Rgba8Image rgbaTopFirst(const BGRImage& picture, IntSize size);

@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -58,8 +60,11 @@ protected:
     }
 
     // Runs halvoren-cli with the arguments, without a shell, collecting its output.
-    CliRun run(std::vector<std::string> arguments) const {
-        arguments.insert(arguments.begin(), cli);
+    CliRun run(std::vector<std::string> arguments) const { return runProgram(cli, arguments); }
+
+    // The same for another program.
+    CliRun runProgram(const std::string& program, std::vector<std::string> arguments) const {
+        arguments.insert(arguments.begin(), program);
         std::vector<char*> argv;
         for (std::string& argument : arguments) {
             argv.push_back(argument.data());
@@ -76,7 +81,7 @@ protected:
         pid_t child = 0;
         CliRun result;
         bool finished = true;
-        if (posix_spawn(&child, cli.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+        if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
             finished = endsWithin(child, 60'000);
             int status = 0;
             waitpid(child, &status, 0);
@@ -620,6 +625,8 @@ TEST_F(Cli, ExportUsageErrorsExitTwoAndWriteNothing) {
         {"export", "dds", defaultPanorama, path("o.dds"), "--face-size", "8", "--mips", "5"},
         {"export", "dds", defaultPanorama, path("o.dds"), "--face-size", "16385"},
         {"export", "dds", defaultPanorama, path("o.dds"), "--shape", "sphere"},
+        {"export", "web", defaultPanorama, path("o.dds"), "--format", "rgba8"},
+        {"export", "web", defaultPanorama, path("o.dds"), "--mips", "2"},
     };
     for (const auto& arguments : cases) {
         const CliRun result = run(arguments);
@@ -627,6 +634,11 @@ TEST_F(Cli, ExportUsageErrorsExitTwoAndWriteNothing) {
         EXPECT_NE(result.err.find("usage: halvoren-cli export"), std::string::npos) << result.err;
     }
     EXPECT_FALSE(fs::exists(folder / "o.dds"));
+    // A web panorama's folder cannot be made where a file is.
+    std::ofstream(folder / "taken").close();
+    const CliRun taken = run({"export", "web", defaultPanorama, path("taken")});
+    EXPECT_EQ(taken.status, 1);
+    EXPECT_NE(taken.err.find("IO Error writing " + path("taken")), std::string::npos) << taken.err;
     const CliRun help = run({"export", "--help"});
     EXPECT_EQ(help.status, 0);
     for (const char* format : {"rgba8", "rgba16f", "rgba32f", "rgb9e5", "bc1", "bc3"}) {
@@ -645,4 +657,57 @@ TEST_F(Cli, InfoRefusesADamagedTextureWithItsReason) {
     EXPECT_NE(info.err.find("IO Error reading " + path("cut.ktx2") + ": level 0 lies outside"),
               std::string::npos)
         << info.err;
+}
+
+TEST_F(Cli, TheWebPanoramasPageShowsTheViewsTheRendererShows) {
+    // Headless Chromium draws the exported page (its CSS 3-D cube of the top level's tiles)
+    // at a heading, pitch and vertical field of view; halvoren-cli render draws the same view.
+    const std::string chromium = "/usr/bin/chromium";
+    if (access(chromium.c_str(), X_OK) != 0) {
+        const char* ci = std::getenv("CI");
+        if (ci != nullptr && std::string(ci) == "true") {
+            FAIL() << chromium << " is missing; .ci/packages lists chromium";
+        }
+        GTEST_SKIP() << chromium << " is missing (Debian package chromium)";
+    }
+    const std::string web = path("web");
+    ASSERT_EQ(
+        run({"export", "web", "@template:orientation_FR.png", web, "--face-size", "1024"}).status,
+        0);
+    struct View {
+        int heading, pitch, fov;
+    };
+    for (const View view : {View{0, 0, 75}, View{90, 0, 75}, View{200, 50, 90}, View{0, -60, 90},
+                            View{300, 20, 60}}) {
+        const std::string name = std::to_string(view.heading) + "_" + std::to_string(view.pitch);
+        const std::string page = path(name + "_page.png");
+        const CliRun shot = runProgram(
+            chromium, {"--headless", "--no-sandbox", "--hide-scrollbars", "--window-size=480,300",
+                       "--virtual-time-budget=5000", "--screenshot=" + page,
+                       "file://" + web + "/index.html#" + std::to_string(view.heading) + "," +
+                           std::to_string(view.pitch) + "," + std::to_string(view.fov)});
+        ASSERT_EQ(shot.status, 0) << shot.err;
+        // The page's field of view is vertical; the renderer's horizontal one follows from it.
+        const double horizontal =
+            2 * std::atan(std::tan(view.fov * M_PI / 360) * 480 / 300) * 180 / M_PI;
+        const std::string rendered = path(name + "_render.png");
+        const CliRun render =
+            run({"render", "@template:orientation_FR.png", rendered, "--heading",
+                 std::to_string(view.heading), "--pitch", std::to_string(view.pitch), "--size",
+                 "480x300", "--fov",
+                 std::to_string(int(std::lround(horizontal))) + "x" + std::to_string(view.fov)});
+        ASSERT_EQ(render.status, 0) << render.err;
+        const auto a = readPicture(readPngFile, page);
+        const auto b = readPicture(readPngFile, rendered);
+        ASSERT_EQ(a->size(), b->size());
+        // The labels' edges differ by a pixel or so (JPEG tiles, the browser's filtering, a
+        // field of view rounded to a degree); a face out of place would differ everywhere.
+        double difference = 0;
+        for (int y = 0; y < a->height; ++y) {
+            for (int x = 0; x < 3 * a->width; ++x) {
+                difference += std::abs(int(a->row(y)[x]) - int(b->row(y)[x]));
+            }
+        }
+        EXPECT_LT(difference / (3.0 * a->width * a->height), 6.0) << name;
+    }
 }

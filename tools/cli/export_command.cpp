@@ -1,11 +1,13 @@
 // halvoren-cli export: writes the panorama as a texture file for engines, a cube map or an
-// equirectangular 2D texture with its mip chain, as DDS or KTX2.
+// equirectangular 2D texture with its mip chain, as DDS or KTX2; or as multiresolution tiles
+// for web pages.
 #include "cli_prompts.h"
 #include "command_line.h"
 #include "commands.h"
 #include "cube_maps/dds_file.h"
 #include "cube_maps/ktx2_file.h"
 #include "cube_maps/texture_export.h"
+#include "cube_maps/web_panorama.h"
 #include "documents/text_placeholder.h"
 #include "panorama_input.h"
 #include "thread_option.h"
@@ -21,7 +23,10 @@ const char* const usage =
     "                           [--shape cube|equirect] [--header legacy|dx10] [--zstd LEVEL]\n"
     "                           [--from ID] [--vfov DEGREES] [--threads N]\n"
     "  writes the panorama INPUT as the texture file OUTPUT for engines and viewers\n"
-    "  KIND             dds (DirectDraw Surface) or ktx2 (Khronos KTX 2.0)\n"
+    "  KIND             dds (DirectDraw Surface), ktx2 (Khronos KTX 2.0), or web: OUTPUT is\n"
+    "                   a folder of 512-pixel JPEG tiles at each level down to one tile a\n"
+    "                   face, Pannellum's multires config.json and a viewer page, index.html\n"
+    "                   (web takes --face-size alone of the options below)\n"
     "%s"
     "  --format F       the texels (rgba8 by default):\n"
     "                     rgba8    8-bit sRGB colour and alpha; level 0 holds the faces' bytes\n"
@@ -75,10 +80,17 @@ int runExport(std::span<const std::string> arguments) {
     const std::string& kind = line.positionals[0];
     const std::string& input = line.positionals[1];
     const std::string& output = line.positionals[2];
-    if (kind != "dds" && kind != "ktx2") {
-        return usageError("export", "KIND is dds or ktx2, not " + kind, text);
+    if (kind != "dds" && kind != "ktx2" && kind != "web") {
+        return usageError("export", "KIND is dds, ktx2 or web, not " + kind, text);
     }
     const bool dds = kind == "dds";
+    if (kind == "web") {
+        for (const char* option : {"--format", "--mips", "--shape", "--header", "--zstd"}) {
+            if (line.option(option)) {
+                return usageError("export", std::string(option) + " is not for web", text);
+            }
+        }
+    }
 
     const std::string formatName = line.option("--format").value_or("rgba8");
     const FormatChoice* format = nullptr;
@@ -151,6 +163,17 @@ int runExport(std::span<const std::string> arguments) {
     const std::optional<InputPanorama> panorama = readInput(prompts, input, source.openIndex);
     if (!panorama) {
         return exitFailure;
+    }
+    if (kind == "web") {
+        try {
+            WebPanoramaRequest web;
+            web.side = request.side;
+            writeWebPanorama(output, panorama->document->faceImages(), web);
+        } catch (const ioException& error) {
+            prompts.showFileError(error);
+            return exitFailure;
+        }
+        return exitSuccess;
     }
     prompts.setActivity("making " + output);
     request.progress = [&](int done, int total) { prompts.progress(done, total); };

@@ -93,7 +93,6 @@ html, body { margin: 0; height: 100%; overflow: hidden; background: #000; }
 #view { position: absolute; inset: 0; cursor: grab; touch-action: none; }
 #cube { position: absolute; left: 50%; top: 50%; transform-style: preserve-3d; }
 .face { position: absolute; backface-visibility: hidden; }
-.face img { position: absolute; display: block; user-select: none; -webkit-user-drag: none; }
 </style>
 </head>
 <body>
@@ -104,22 +103,20 @@ const side = @SIDE@, tileSide = @TILE@, level = @LEVEL@;
 const turns = { f: "", b: "rotateY(180deg) ", l: "rotateY(90deg) ", r: "rotateY(-90deg) ",
                 u: "rotateX(-90deg) ", d: "rotateX(90deg) " };
 const view = document.getElementById("view"), cube = document.getElementById("cube");
+// Each face is one canvas the tiles are drawn into, so that no seam shows between them.
 for (const letter of "fbudlr") {
-  const face = document.createElement("div");
+  const face = document.createElement("canvas");
   face.className = "face";
-  face.style.width = face.style.height = side + "px";
+  face.width = face.height = side;
   face.style.left = face.style.top = (-side / 2) + "px";
   face.style.transform = turns[letter] + "translateZ(" + (-side / 2) + "px)";
+  const context = face.getContext("2d");
   const tiles = Math.ceil(side / tileSide);
   for (let row = 0; row < tiles; ++row) {
     for (let column = 0; column < tiles; ++column) {
-      const tile = document.createElement("img");
+      const tile = new Image();
+      tile.onload = () => context.drawImage(tile, column * tileSide, row * tileSide);
       tile.src = level + "/" + letter + row + "_" + column + ".jpg";
-      tile.style.left = (column * tileSide) + "px";
-      tile.style.top = (row * tileSide) + "px";
-      tile.style.width = Math.min(tileSide, side - column * tileSide) + "px";
-      tile.style.height = Math.min(tileSide, side - row * tileSide) + "px";
-      face.appendChild(tile);
     }
   }
   cube.appendChild(face);

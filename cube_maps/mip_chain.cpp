@@ -70,10 +70,10 @@ LinearImage nextMipLevel(const LinearImage& level, unsigned threads) {
     return result;
 }
 
-std::vector<LinearImage> buildMipChain(const LinearImage& base, int levelCount, unsigned threads) {
+std::vector<LinearImage> buildMipChain(LinearImage base, int levelCount, unsigned threads) {
     std::vector<LinearImage> chain;
     chain.reserve(std::size_t(std::max(levelCount, 1)));
-    chain.push_back(base);
+    chain.push_back(std::move(base));
     for (int level = 1; level < levelCount; ++level) {
         chain.push_back(nextMipLevel(chain.back(), threads));
     }

@@ -12,5 +12,5 @@
 // The level below: each side halved, rounded down, at least 1.
 LinearImage nextMipLevel(const LinearImage& level, unsigned threads);
 
-// The chain of levelCount levels starting with the base (copied as level 0).
-std::vector<LinearImage> buildMipChain(const LinearImage& base, int levelCount, unsigned threads);
+// The chain of levelCount levels starting with the base as level 0.
+std::vector<LinearImage> buildMipChain(LinearImage base, int levelCount, unsigned threads);

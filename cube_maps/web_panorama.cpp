@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -219,8 +220,10 @@ void writeWebPanorama(const std::string& folder, const FaceImages& faces,
             const int tiles = (levelSide + tile - 1) / tile;
             for (int row = 0; row < tiles; ++row) {
                 for (int column = 0; column < tiles; ++column) {
-                    const std::string name = std::string(1, web.letter) + std::to_string(row) +
-                                             "_" + std::to_string(column) + ".jpg";
+                    // FACE{row}_{column}.jpg, built without a sum of strings (GCC 12's optimiser
+                    // takes one for overlapping copies).
+                    char name[32];
+                    std::snprintf(name, sizeof name, "%c%d_%d.jpg", web.letter, row, column);
                     writeTile((fs::path(folder) / std::to_string(level) / name).string(), picture,
                               column * tile, row * tile, std::min(tile, levelSide - column * tile),
                               std::min(tile, levelSide - row * tile));

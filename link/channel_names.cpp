@@ -1,11 +1,25 @@
 #include "link/channel_names.h"
 
+#include "platform/private_folder.h"
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 std::string linkName() {
     const char* name = std::getenv("HALVOREN_LINK_NAME");
-    return name != nullptr && *name != '\0' ? std::string(name) : std::string("Halvoren");
+    // A name is a name within the private folder, never a path out of it.
+    return name != nullptr && *name != '\0' && std::strchr(name, '/') == nullptr
+               ? std::string(name)
+               : std::string("Halvoren");
+}
+
+LinkLocation linkLocation() {
+    PrivateFolder folder = userPrivateFolder();
+    if (folder.path.empty()) {
+        return {{}, std::move(folder.refusal)};
+    }
+    return {folder.path + "/" + linkName(), {}};
 }
 
 std::string eventName(const std::string& link, ChannelEvent event) {

@@ -1,6 +1,7 @@
 // Opening the link's block: the editor creates it (taking over one whose editor is gone, and
 // refusing while another editor holds it), a plug-in opens the running editor's; each failure
-// is one of the user's texts. Closing removes the names the editor made.
+// is one of the user's texts. Closing removes the names the editor made. Everything lives in
+// the user's private folder; an object there that is not the user's own is refused by name.
 #include "link/ipc_channel.h"
 #include "platform/process_handle.h"
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <new>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -29,6 +31,19 @@ constexpr const char* notRunningText =
 constexpr const char* pluginVersionText =
     "Halvoren plugin version mismatch.\nTry removing, then re-installing Halvoren.";
 
+std::string noPrivateFolderText(const std::string& reason) {
+    return std::string(noSharedMemoryText) + "\n\n" + reason +
+           "\nHalvoren and its plug-ins meet in a folder that only you may use: your runtime "
+           "folder ($XDG_RUNTIME_DIR), or else /dev/shm/halvoren-" +
+           std::to_string(::geteuid()) + ".";
+}
+
+std::string foreignObjectText(const std::string& path) {
+    return std::string(noSharedMemoryText) + "\n\n" + path +
+           " is not Halvoren's: it is a link, another user's or open to other users. Remove "
+           "it, then try again.";
+}
+
 // Creating races with another editor that starts or ends at the same moment; a few rounds
 // settle who holds the block.
 constexpr int createAttempts = 8;
@@ -41,14 +56,14 @@ std::uint32_t thisProcessId() {
 
 // Builds channels; a friend, so that only createChannel and openChannel make them.
 struct ChannelBuilder {
-    static IPCChannel* make(IPCChannel::Side side) noexcept {
+    static IPCChannel* make(IPCChannel::Side side, const std::string& link) noexcept {
         IPCChannel* channel = new (std::nothrow) IPCChannel;
         if (channel == nullptr) {
             return nullptr;
         }
         channel->side_ = side;
         try {
-            channel->link_ = linkName();
+            channel->link_ = link;
         } catch (...) {
             delete channel;
             return nullptr;
@@ -99,28 +114,37 @@ struct ChannelBuilder {
         return false;
     }
 
-    // Creates (editor) or opens (plug-in) the six events and binds this side's doorbell.
-    static bool attach(IPCChannel& channel, bool creating) noexcept {
-        bool done = true;
+    // Creates (editor) or opens (plug-in) the six events and binds this side's doorbell; the
+    // text of what failed, or empty.
+    static std::string attach(IPCChannel& channel, bool creating) noexcept {
+        std::string failure;
         try {
-            for (std::size_t i = 0; i < channelEventCount && done; ++i) {
+            for (std::size_t i = 0; i < channelEventCount && failure.empty(); ++i) {
                 const std::string name = eventName(channel.link_, ChannelEvent(i));
-                done = creating ? channel.events_[i].create(name) : channel.events_[i].open(name);
+                const SharedMemory::Result result =
+                    creating ? channel.events_[i].create(name) : channel.events_[i].open(name);
+                if (result == SharedMemory::Result::NotOurs) {
+                    failure = foreignObjectText(name);
+                } else if (result != SharedMemory::Result::Done) {
+                    failure = noSharedMemoryText;
+                }
             }
-            done = done && bindDoorbell(channel, creating);
+            if (failure.empty() && !bindDoorbell(channel, creating)) {
+                failure = noSharedMemoryText;
+            }
         } catch (...) {
-            done = false;
+            failure = noSharedMemoryText;
         }
-        if (!done) {
+        if (!failure.empty()) {
             for (NamedEvent& event : channel.events_) {
                 event.close();
             }
             channel.doorbell_.close();
         }
-        return done;
+        return failure;
     }
 
-    static const char* create(IPCChannel& channel) noexcept {
+    static std::string create(IPCChannel& channel) noexcept {
         SharedMemory& memory = channel.mapping_;
         for (int attempt = 0; attempt < createAttempts; ++attempt) {
             SharedMemory::Result result = memory.createNew(channel.link_);
@@ -130,6 +154,9 @@ struct ChannelBuilder {
                 if (result == SharedMemory::Result::Missing) {
                     continue; // its editor just ended; try to create it again
                 }
+            }
+            if (result == SharedMemory::Result::NotOurs) {
+                return foreignObjectText(channel.link_);
             }
             if (result != SharedMemory::Result::Done) {
                 return noSharedMemoryText;
@@ -160,7 +187,7 @@ struct ChannelBuilder {
         return noSharedMemoryText;
     }
 
-    static const char* build(IPCChannel& channel) noexcept {
+    static std::string build(IPCChannel& channel) noexcept {
         SharedMemory& memory = channel.mapping_;
         if (!memory.resizeAndMap(sizeof(IPCBlock))) {
             removeNames(channel.link_);
@@ -170,10 +197,10 @@ struct ChannelBuilder {
         std::memset(memory.data(), 0, sizeof(IPCBlock));
         auto* block = static_cast<IPCBlock*>(memory.data());
         block->version = ipcVersion;
-        if (!attach(channel, true)) {
+        if (std::string failure = attach(channel, true); !failure.empty()) {
             removeNames(channel.link_);
             memory.close();
-            return noSharedMemoryText;
+            return failure;
         }
         channel.block_ = block;
         block->readFlag = 0;
@@ -184,14 +211,17 @@ struct ChannelBuilder {
             event.guardAgainstShrinking();
         }
         channel.setAndRing(ChannelEvent::AppRead); // a plug-in may write first
-        return block->version != ipcVersion ? editorVersionText : nullptr;
+        return block->version != ipcVersion ? editorVersionText : "";
     }
 
-    static const char* open(IPCChannel& channel) noexcept {
+    static std::string open(IPCChannel& channel) noexcept {
         SharedMemory& memory = channel.mapping_;
         const SharedMemory::Result result = memory.openExisting(channel.link_);
-        if (result == SharedMemory::Result::Missing || result == SharedMemory::Result::NotOurs) {
+        if (result == SharedMemory::Result::Missing) {
             return notRunningText;
+        }
+        if (result == SharedMemory::Result::NotOurs) {
+            return foreignObjectText(channel.link_);
         }
         if (result != SharedMemory::Result::Done) {
             return noSharedMemoryText;
@@ -216,46 +246,55 @@ struct ChannelBuilder {
             memory.close();
             return noSharedMemoryText;
         }
-        if (!attach(channel, false)) {
+        if (std::string failure = attach(channel, false); !failure.empty()) {
             memory.close();
-            return noSharedMemoryText;
+            return failure;
         }
         channel.block_ = static_cast<IPCBlock*>(memory.data());
         channel.block_->pluginProcessId = thisProcessId();
         channel.setAndRing(ChannelEvent::PluginRead); // the editor may write
-        return channel.block_->version != ipcVersion ? pluginVersionText : nullptr;
+        return channel.block_->version != ipcVersion ? pluginVersionText : "";
     }
 };
 
 namespace {
 
-ChannelOpening finish(IPCChannel* channel, const char* text) {
+ChannelOpening finish(IPCChannel* channel, std::string text) {
     ChannelOpening opening;
-    opening.text = text;
-    if (text == nullptr) {
+    if (text.empty()) {
         opening.channel.reset(channel);
     } else {
         delete channel;
     }
+    opening.text = std::move(text);
     return opening;
+}
+
+// The channel of a side at the user's link location, or the text why there is none.
+ChannelOpening open(IPCChannel::Side side, std::string (*how)(IPCChannel&)) noexcept {
+    try {
+        const LinkLocation location = linkLocation();
+        if (location.prefix.empty()) {
+            return {nullptr, noPrivateFolderText(location.refusal)};
+        }
+        IPCChannel* channel = ChannelBuilder::make(side, location.prefix);
+        if (channel == nullptr) {
+            return {nullptr, noSharedMemoryText};
+        }
+        return finish(channel, how(*channel));
+    } catch (...) {
+        return {nullptr, noSharedMemoryText};
+    }
 }
 
 } // namespace
 
 ChannelOpening createChannel() noexcept {
-    IPCChannel* channel = ChannelBuilder::make(IPCChannel::editorSide);
-    if (channel == nullptr) {
-        return {nullptr, noSharedMemoryText};
-    }
-    return finish(channel, ChannelBuilder::create(*channel));
+    return open(IPCChannel::editorSide, ChannelBuilder::create);
 }
 
 ChannelOpening openChannel() noexcept {
-    IPCChannel* channel = ChannelBuilder::make(IPCChannel::pluginSide);
-    if (channel == nullptr) {
-        return {nullptr, noSharedMemoryText};
-    }
-    return finish(channel, ChannelBuilder::open(*channel));
+    return open(IPCChannel::pluginSide, ChannelBuilder::open);
 }
 
 void IPCChannel::closeChannel() noexcept {

@@ -139,7 +139,7 @@ private:
 // The result of creating or opening the channel: a text for the user, or a channel.
 struct ChannelOpening {
     std::unique_ptr<IPCChannel> channel;
-    const char* text = nullptr;
+    std::string text;
 };
 
 // Editor side: creates the block; refuses when an editor already holds it. A block left by

@@ -3,6 +3,8 @@
 #include "platform/local_socket_address.h"
 
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -12,24 +14,35 @@ Doorbell::~Doorbell() {
     close();
 }
 
-bool Doorbell::bind(std::string_view name) noexcept {
+bool Doorbell::bind(std::string_view path) noexcept {
     close();
     LocalSocketAddress address;
-    if (!makeLocalSocketAddress(name, address)) {
+    if (!makeSocketFileAddress(path, address)) {
         errno = ENAMETOOLONG;
+        return false;
+    }
+    std::string kept;
+    try {
+        kept = std::string(path);
+    } catch (...) {
+        errno = ENOMEM;
         return false;
     }
     FileDescriptor socket(::socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!socket.valid()) {
         return false;
     }
-    if (::bind(socket.get(), address.get(), address.length) != 0) {
+    // The socket file is the user's alone, whatever the umask.
+    if (::fchmod(socket.get(), S_IRUSR | S_IWUSR) != 0 ||
+        ::bind(socket.get(), address.get(), address.length) != 0) {
         const int error = errno;
         socket.close();
         errno = error;
         return false;
     }
     socket_ = std::move(socket);
+    path_ = std::move(kept);
+    binder_ = ::getpid();
     return true;
 }
 
@@ -40,9 +53,9 @@ void Doorbell::drain() noexcept {
     }
 }
 
-void Doorbell::ring(std::string_view name) const noexcept {
+void Doorbell::ring(std::string_view path) const noexcept {
     LocalSocketAddress address;
-    if (!socket_.valid() || !makeLocalSocketAddress(name, address)) {
+    if (!socket_.valid() || !makeSocketFileAddress(path, address)) {
         return;
     }
     const char ring = 1;
@@ -53,5 +66,12 @@ void Doorbell::ring(std::string_view name) const noexcept {
 }
 
 void Doorbell::close() noexcept {
+    // A forked copy closes its descriptor but leaves the file to the process that made it.
+    if (socket_.valid() && !path_.empty() && binder_ == ::getpid()) {
+        const int savedError = errno;
+        (void)::unlink(path_.c_str());
+        errno = savedError;
+    }
+    path_.clear();
     socket_.close();
 }

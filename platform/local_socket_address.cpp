@@ -14,3 +14,16 @@ bool makeLocalSocketAddress(std::string_view name, LocalSocketAddress& result) n
     result.length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
     return true;
 }
+
+bool makeSocketFileAddress(std::string_view path, LocalSocketAddress& result) noexcept {
+    result = {};
+    // The path ends with a NUL inside the address.
+    if (path.empty() || path.size() > sizeof(result.address.sun_path) - 1 ||
+        path.find('\0') != std::string_view::npos) {
+        return false;
+    }
+    result.address.sun_family = AF_UNIX;
+    std::memcpy(result.address.sun_path, path.data(), path.size());
+    result.length = socklen_t(offsetof(sockaddr_un, sun_path) + path.size() + 1);
+    return true;
+}

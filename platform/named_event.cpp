@@ -6,27 +6,33 @@ static_assert(std::atomic_ref<std::uint32_t>::is_always_lock_free &&
                   std::atomic_ref<std::uint64_t>::is_always_lock_free,
               "events are shared between processes and must not need a lock");
 
-bool NamedEvent::create(const std::string& name) noexcept {
+NamedEvent::Result NamedEvent::create(const std::string& path) noexcept {
     close();
-    SharedMemory::remove(name);
-    if (memory_.createNew(name) != SharedMemory::Result::Done ||
-        !memory_.resizeAndMap(sizeof(Layout))) {
+    SharedMemory::remove(path);
+    const Result made = memory_.createNew(path);
+    if (made != Result::Done) {
+        return made == Result::Exists ? Result::Failed : made;
+    }
+    if (!memory_.resizeAndMap(sizeof(Layout))) {
         memory_.close();
-        return false;
+        return Result::Failed;
     }
     layout_ = static_cast<Layout*>(memory_.data());
-    return true;
+    return Result::Done;
 }
 
-bool NamedEvent::open(const std::string& name) noexcept {
+NamedEvent::Result NamedEvent::open(const std::string& path) noexcept {
     close();
-    if (memory_.openExisting(name) != SharedMemory::Result::Done || !memory_.map() ||
-        memory_.mappedSize() < sizeof(Layout)) {
+    const Result opened = memory_.openExisting(path);
+    if (opened != Result::Done) {
+        return opened;
+    }
+    if (!memory_.map() || memory_.mappedSize() < sizeof(Layout)) {
         memory_.close();
-        return false;
+        return Result::Failed;
     }
     layout_ = static_cast<Layout*>(memory_.data());
-    return true;
+    return Result::Done;
 }
 
 void NamedEvent::set() noexcept {

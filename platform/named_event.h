@@ -10,12 +10,14 @@
 
 class NamedEvent {
 public:
-    // Creates the event under name, not set, replacing whatever an earlier run left there.
-    bool create(const std::string& name) noexcept;
-    // Opens the event that another process created.
-    bool open(const std::string& name) noexcept;
+    using Result = SharedMemory::Result;
+
+    // Creates the event at path, not set, replacing whatever an earlier run left there.
+    Result create(const std::string& path) noexcept;
+    // Opens the event that another process created; NotOurs as SharedMemory::openExisting.
+    Result open(const std::string& path) noexcept;
     // Removes the name; processes that have the event open keep it.
-    static void remove(const std::string& name) noexcept { SharedMemory::remove(name); }
+    static void remove(const std::string& path) noexcept { SharedMemory::remove(path); }
 
     bool isOpen() const noexcept { return layout_ != nullptr; }
 

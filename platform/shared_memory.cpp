@@ -13,19 +13,21 @@ namespace {
 
 constexpr mode_t ownerOnly = 0600;
 
-// shm_open wants "/name" with no other slash.
-bool objectPath(const std::string& name, std::string& path) noexcept {
-    if (name.empty() || name.find('/') != std::string::npos || name.size() > 200) {
+constexpr int openFlags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+bool validPath(const std::string& path) noexcept {
+    if (path.empty() || path.find('\0') != std::string::npos) {
         errno = EINVAL;
         return false;
     }
-    try {
-        path = "/" + name;
-    } catch (...) {
-        errno = ENOMEM;
-        return false;
-    }
     return true;
+}
+
+// Only a regular file of this user that nobody else may read or write is an object of ours.
+bool ownObject(int descriptor) noexcept {
+    struct stat status {};
+    return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+           status.st_uid == ::geteuid() && (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 
 flock wholeObject(short type) {
@@ -43,13 +45,13 @@ SharedMemory::~SharedMemory() {
     close();
 }
 
-SharedMemory::Result SharedMemory::createNew(const std::string& name) noexcept {
+SharedMemory::Result SharedMemory::createNew(const std::string& path) noexcept {
     close();
-    std::string path;
-    if (!objectPath(name, path)) {
+    if (!validPath(path)) {
         return Result::Failed;
     }
-    descriptor_ = FileDescriptor(::shm_open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, ownerOnly));
+    // With O_EXCL nothing under the name is followed or reused, a link included.
+    descriptor_ = FileDescriptor(::open(path.c_str(), openFlags | O_CREAT | O_EXCL, ownerOnly));
     if (!descriptor_.valid()) {
         return errno == EEXIST ? Result::Exists : Result::Failed;
     }
@@ -58,29 +60,27 @@ SharedMemory::Result SharedMemory::createNew(const std::string& name) noexcept {
     return Result::Done;
 }
 
-SharedMemory::Result SharedMemory::openExisting(const std::string& name) noexcept {
+SharedMemory::Result SharedMemory::openExisting(const std::string& path) noexcept {
     close();
-    std::string path;
-    if (!objectPath(name, path)) {
+    if (!validPath(path)) {
         return Result::Failed;
     }
-    descriptor_ = FileDescriptor(::shm_open(path.c_str(), O_RDWR, 0));
+    descriptor_ = FileDescriptor(::open(path.c_str(), openFlags));
     if (!descriptor_.valid()) {
         switch (errno) {
         case ENOENT:
             return Result::Missing;
         case EACCES:
+        case EPERM:
+        case ELOOP: // a link
+        case ENXIO: // a socket
+        case EISDIR:
             return Result::NotOurs;
         default:
             return Result::Failed;
         }
     }
-    struct stat status {};
-    if (::fstat(descriptor_.get(), &status) != 0) {
-        close();
-        return Result::Failed;
-    }
-    if (status.st_uid != ::geteuid()) {
+    if (!ownObject(descriptor_.get())) {
         close();
         errno = EACCES;
         return Result::NotOurs;
@@ -88,11 +88,10 @@ SharedMemory::Result SharedMemory::openExisting(const std::string& name) noexcep
     return Result::Done;
 }
 
-void SharedMemory::remove(const std::string& name) noexcept {
-    std::string path;
+void SharedMemory::remove(const std::string& path) noexcept {
     const int savedError = errno;
-    if (objectPath(name, path)) {
-        (void)::shm_unlink(path.c_str());
+    if (validPath(path)) {
+        (void)::unlink(path.c_str());
     }
     errno = savedError;
 }

@@ -1,5 +1,7 @@
-// A named POSIX shared-memory object of this user, mode 0600, mapped read-write. Objects of
-// another user under the same name are refused, never opened. The object also carries an
+// A file of this user, mode 0600, shared by the processes that map it read-write: kept in a
+// private folder (private_folder.h) on a memory file system, it is shared memory with a name.
+// A file of another user, one that others may read or write, a link or anything but a
+// regular file under the name is refused, never used. The object also carries an
 // advisory lock (an open-file-description lock), by which its creator shows that it is alive:
 // the kernel drops the lock when the creator's last descriptor closes, however it ends.
 #pragma once
@@ -19,12 +21,13 @@ public:
     SharedMemory(const SharedMemory&) = delete;
     SharedMemory& operator=(const SharedMemory&) = delete;
 
-    // Creates a new, empty object; Exists when the name is taken. Names have no '/'.
-    Result createNew(const std::string& name) noexcept;
-    // Opens the existing object; Missing when there is none, NotOurs when another user owns it.
-    Result openExisting(const std::string& name) noexcept;
+    // Creates a new, empty object at path; Exists when the name is taken.
+    Result createNew(const std::string& path) noexcept;
+    // Opens the existing object; Missing when there is none, NotOurs when it is not this
+    // user's own object (see above).
+    Result openExisting(const std::string& path) noexcept;
     // Removes the name; whoever has the object open keeps it until closing.
-    static void remove(const std::string& name) noexcept;
+    static void remove(const std::string& path) noexcept;
 
     // Takes the exclusive lock without waiting; false when somebody else holds it (errno
     // EAGAIN) or locking failed.

@@ -56,8 +56,8 @@ void start(FilterRecord& record, PluginState& state, const PluginValues& values,
         return;
     }
     ChannelOpening opening = openChannel();
-    if (opening.text != nullptr || !opening.channel) {
-        showModuleMessage(opening.text != nullptr ? opening.text : "");
+    if (!opening.text.empty() || !opening.channel) {
+        showModuleMessage(opening.text);
         endRun(state);
         result = filterReportedError;
         return;

@@ -63,7 +63,7 @@ EditorEngine::~EditorEngine() {
 
 int EditorEngine::start(std::span<const std::string> commandLine) {
     ChannelOpening opening = createChannel();
-    if (opening.text != nullptr) {
+    if (!opening.text.empty()) {
         showModuleMessage(opening.text, MessageIcon::Error);
         return 1;
     }

@@ -70,8 +70,8 @@ int main(int argc, char** argv) {
         return exitCannotStart;
     }
     ChannelOpening opening = openChannel();
-    if (opening.text != nullptr) {
-        std::fprintf(stderr, "editor_test_plugin: %s\n", opening.text);
+    if (!opening.text.empty()) {
+        std::fprintf(stderr, "editor_test_plugin: %s\n", opening.text.c_str());
         return exitCannotStart;
     }
     IPCChannel& channel = *opening.channel;

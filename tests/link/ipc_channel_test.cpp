@@ -5,15 +5,28 @@
 #include "platform/doorbell.h"
 #include "platform/named_event.h"
 #include "platform/shared_memory.h"
+#include "tests/support/other_user.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -37,7 +50,9 @@ EventStates eventStates() {
     EventStates states{};
     for (std::size_t i = 0; i < channelEventCount; ++i) {
         NamedEvent event;
-        states[i] = event.open(eventName(linkName(), ChannelEvent(i))) && event.isSet();
+        states[i] = event.open(eventName(linkLocation().prefix, ChannelEvent(i))) ==
+                        NamedEvent::Result::Done &&
+                    event.isSet();
     }
     return states;
 }
@@ -135,7 +150,7 @@ using ChannelTest = LinkTest;
 TEST_F(ChannelTest, CreatedBlockIsInTheStartState) {
     ChannelOpening editor = createChannel();
     ASSERT_TRUE(editor.channel) << editor.text;
-    EXPECT_EQ(editor.text, nullptr);
+    EXPECT_EQ(editor.text, "");
     const IPCBlock& block = editor.channel->block();
     EXPECT_EQ(block.version, 100);
     EXPECT_EQ(block.editorProcessId, std::uint32_t(getpid()));
@@ -145,11 +160,11 @@ TEST_F(ChannelTest, CreatedBlockIsInTheStartState) {
     EXPECT_EQ(eventStates(), (EventStates{false, false, false, false, true, false}));
 
     SharedMemory shared;
-    ASSERT_EQ(shared.openExisting(linkName()), SharedMemory::Result::Done);
+    ASSERT_EQ(shared.openExisting(linkLocation().prefix), SharedMemory::Result::Done);
     EXPECT_EQ(shared.size(), 196932u);
 
     editor.channel->closeChannel();
-    EXPECT_EQ(shared.openExisting(linkName()), SharedMemory::Result::Missing);
+    EXPECT_EQ(shared.openExisting(linkLocation().prefix), SharedMemory::Result::Missing);
 }
 
 class ChannelTransfer : public LinkTest, public ::testing::WithParamInterface<IntSize> {};
@@ -417,16 +432,13 @@ TEST_F(ChannelTest, SecondEditorIsRefusedAndLeavesTheBlockAlone) {
 
     const pid_t second = runPeer([] {
         ChannelOpening again = createChannel();
-        return !again.channel && again.text != nullptr &&
-                       std::strcmp(again.text, alreadyRunning) == 0
-                   ? 0
-                   : 1;
+        return !again.channel && again.text == alreadyRunning ? 0 : 1;
     });
     EXPECT_EQ(joinPeer(second), 0);
     // In the same process too: the block's lock belongs to the first channel.
     ChannelOpening third = createChannel();
     EXPECT_FALSE(third.channel);
-    EXPECT_STREQ(third.text, alreadyRunning);
+    EXPECT_EQ(third.text, alreadyRunning);
 
     EXPECT_EQ(std::memcmp(before.data(), &block, sizeof(IPCBlock)), 0);
     EXPECT_EQ(eventStates(), eventsBefore);
@@ -435,7 +447,7 @@ TEST_F(ChannelTest, SecondEditorIsRefusedAndLeavesTheBlockAlone) {
 TEST_F(ChannelTest, NoEditorMeansNotRunning) {
     ChannelOpening plugin = openChannel();
     EXPECT_FALSE(plugin.channel);
-    EXPECT_STREQ(plugin.text, notRunning);
+    EXPECT_EQ(plugin.text, notRunning);
 }
 
 TEST_F(ChannelTest, BlockOfADeadEditorIsTakenOver) {
@@ -451,12 +463,12 @@ TEST_F(ChannelTest, BlockOfADeadEditorIsTakenOver) {
     });
     ASSERT_EQ(joinPeer(crashed), 128 + SIGKILL);
     SharedMemory left;
-    ASSERT_EQ(left.openExisting(linkName()), SharedMemory::Result::Done);
+    ASSERT_EQ(left.openExisting(linkLocation().prefix), SharedMemory::Result::Done);
     left.close();
 
     ChannelOpening plugin = openChannel();
     EXPECT_FALSE(plugin.channel);
-    EXPECT_STREQ(plugin.text, notRunning);
+    EXPECT_EQ(plugin.text, notRunning);
 
     ChannelOpening editor = createChannel();
     ASSERT_TRUE(editor.channel) << editor.text;
@@ -473,10 +485,7 @@ TEST_F(ChannelTest, PluginRefusesABlockOfAnotherVersion) {
     editor.channel->block().version = 99;
     const pid_t plugin = runPeer([] {
         ChannelOpening opened = openChannel();
-        return !opened.channel && opened.text != nullptr &&
-                       std::strcmp(opened.text, pluginMismatch) == 0
-                   ? 0
-                   : 1;
+        return !opened.channel && opened.text == pluginMismatch ? 0 : 1;
     });
     EXPECT_EQ(joinPeer(plugin), 0);
     EXPECT_EQ(editor.channel->block().pluginProcessId, 0u); // nothing written into it
@@ -488,7 +497,7 @@ TEST_F(ChannelTest, EditorRefusesTheBlockOfARunningEditorOfAnotherVersion) {
     const pid_t other = runPeer([&] {
         // Another version's editor: its own layout, and no lock of ours.
         SharedMemory memory;
-        if (memory.createNew(linkName()) != SharedMemory::Result::Done ||
+        if (memory.createNew(linkLocation().prefix) != SharedMemory::Result::Done ||
             !memory.resizeAndMap(4096)) {
             return 1;
         }
@@ -503,16 +512,16 @@ TEST_F(ChannelTest, EditorRefusesTheBlockOfARunningEditorOfAnotherVersion) {
     made.await();
     ChannelOpening editor = createChannel();
     EXPECT_FALSE(editor.channel);
-    EXPECT_STREQ(editor.text, editorMismatch);
+    EXPECT_EQ(editor.text, editorMismatch);
     SharedMemory left;
-    ASSERT_EQ(left.openExisting(linkName()), SharedMemory::Result::Done);
+    ASSERT_EQ(left.openExisting(linkLocation().prefix), SharedMemory::Result::Done);
     EXPECT_EQ(left.size(), 4096u);
     std::uint8_t version = 0;
     ASSERT_TRUE(left.readAt(0, &version, 1));
     EXPECT_EQ(version, 101);
 
     ChannelOpening plugin = openChannel(); // no editor of ours holds it
-    EXPECT_STREQ(plugin.text, notRunning);
+    EXPECT_EQ(plugin.text, notRunning);
 
     release.notify();
     EXPECT_EQ(joinPeer(other), 0);
@@ -548,6 +557,22 @@ TEST_F(ChannelTest, NonBlockingChecksFollowTheEvents) {
     EXPECT_EQ(channel.block().command, cmdPeerGone);
 }
 
+// A plug-in opens the editor's channel and its first write reaches the editor.
+void expectATileComesThrough(IPCChannel& editor) {
+    const pid_t plugin = runPeer([] {
+        ChannelOpening opened = openChannel();
+        if (!opened.channel || !opened.channel->waitToWrite()) {
+            return 1;
+        }
+        opened.channel->block().canvasWidth = 77;
+        opened.channel->doneWriting();
+        return 0;
+    });
+    EXPECT_EQ(joinPeer(plugin), 0);
+    EXPECT_TRUE(editor.waitToRead());
+    EXPECT_EQ(editor.block().canvasWidth, 77);
+}
+
 // Another program of the user may truncate the shared objects to nothing. The editor must not
 // die of it: it reads zeros, refuses the exchange, gives the objects back their size and goes on.
 TEST_F(ChannelTest, ObjectsCutShortByAPeerAreRefusedAndRepaired) {
@@ -555,8 +580,8 @@ TEST_F(ChannelTest, ObjectsCutShortByAPeerAreRefusedAndRepaired) {
         const char* name;
         std::string object;
     } cases[] = {
-        {"the block", linkName()},
-        {"an event", eventName(linkName(), ChannelEvent::PluginWrite)},
+        {"the block", linkLocation().prefix},
+        {"an event", eventName(linkLocation().prefix, ChannelEvent::PluginWrite)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -564,7 +589,7 @@ TEST_F(ChannelTest, ObjectsCutShortByAPeerAreRefusedAndRepaired) {
         ChannelOpening editor = createChannel();
         ASSERT_TRUE(editor.channel) << editor.text;
         IPCChannel& channel = *editor.channel;
-        const int object = shm_open(("/" + c.object).c_str(), O_RDWR, 0);
+        const int object = open(c.object.c_str(), O_RDWR);
         ASSERT_GE(object, 0);
         ASSERT_EQ(ftruncate(object, 0), 0);
         close(object);
@@ -580,43 +605,175 @@ TEST_F(ChannelTest, ObjectsCutShortByAPeerAreRefusedAndRepaired) {
 
         // The link works again: a plug-in's tile comes through.
         channel.resetEvents();
-        const pid_t plugin = runPeer([] {
-            ChannelOpening opened = openChannel();
-            if (!opened.channel || !opened.channel->waitToWrite()) {
-                return 1;
-            }
-            opened.channel->block().canvasWidth = 77;
-            opened.channel->doneWriting();
-            return 0;
-        });
-        EXPECT_EQ(joinPeer(plugin), 0);
-        EXPECT_TRUE(channel.waitToRead());
-        EXPECT_EQ(channel.block().canvasWidth, 77);
+        expectATileComesThrough(channel);
         channel.closeChannel();
     }
 }
 
-// Doorbells are sockets in the abstract namespace, which any local user may bind. A stranger
-// who binds the names a doorbell of the coming processes would have had (link, side and process
-// id) stops nobody: the name carries a token that only the user's processes can read.
-TEST_F(ChannelTest, DoorbellNamesTakenByAStrangerDoNotStopTheEditor) {
-    const pid_t editor = runPeer([] {
-        const std::string guessable = linkName() + "_app_" + std::to_string(getpid());
-        Doorbell squatter;
-        if (!squatter.bind(guessable)) {
+// Another local user may make any name in /dev/shm and read every socket's name in
+// /proc/net/unix. Here a stranger squats every name the link had there, makes all it can
+// before the editor starts and floods every socket of the link it can see: the editor still
+// starts, no ring of the stranger reaches it, and a plug-in of the user goes on as usual.
+TEST_F(ChannelTest, AStrangerNeitherStopsTheEditorNorReachesItsDoorbell) {
+    std::string why;
+    const std::optional<OtherUser> stranger = otherUser(why);
+    if (!stranger) {
+        GTEST_SKIP() << why;
+    }
+    const std::string link = linkName();
+    const std::string prefix = linkLocation().prefix;
+    std::vector<std::string> squatted = {"/dev/shm/" + link};
+    for (std::size_t i = 0; i < channelEventCount; ++i) {
+        squatted.push_back("/dev/shm/" + eventName(link, ChannelEvent(i)));
+    }
+    const auto squat = [&] {
+        for (const std::string& name : squatted) {
+            const int made = ::open(name.c_str(), O_RDWR | O_CREAT, 0666);
+            if (made < 0) {
+                return 1;
+            }
+            ::close(made);
+        }
+        // Nothing can be made where the editor looks.
+        return SharedMemory().createNew(prefix) == SharedMemory::Result::Failed &&
+                       NamedEvent().create(eventName(prefix, ChannelEvent::AppRead)) ==
+                           NamedEvent::Result::Failed
+                   ? 0
+                   : 2;
+    };
+    ASSERT_EQ(runAsOtherUser(*stranger, squat), 0);
+
+    ChannelOpening editor = createChannel();
+    ASSERT_TRUE(editor.channel) << editor.text;
+    IPCChannel& channel = *editor.channel;
+    const auto flood = [&] {
+        std::ifstream sockets("/proc/net/unix");
+        int seen = 0;
+        const int socket = ::socket(AF_UNIX, SOCK_DGRAM, 0);
+        for (std::string line; std::getline(sockets, line);) {
+            const std::size_t at = line.find(link);
+            const std::size_t start = line.rfind(' ', at);
+            if (at == std::string::npos || start == std::string::npos) {
+                continue;
+            }
+            ++seen;
+            // As a socket file, and as the abstract name the link used to bind.
+            for (const std::string& name : {line.substr(start + 1), "@" + line.substr(start + 1)}) {
+                sockaddr_un address{};
+                address.sun_family = AF_UNIX;
+                std::memcpy(address.sun_path, name.data(),
+                            std::min(name.size(), sizeof address.sun_path - 1));
+                if (name[0] == '@') {
+                    address.sun_path[0] = '\0';
+                }
+                const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + name.size());
+                for (int i = 0; i < 1000; ++i) {
+                    if (::sendto(socket, "x", 1, MSG_DONTWAIT,
+                                 reinterpret_cast<const sockaddr*>(&address), length) >= 0) {
+                        return 3;
+                    }
+                }
+            }
+        }
+        return seen > 0 ? 0 : 4; // the editor's doorbell is there to be seen
+    };
+    EXPECT_EQ(runAsOtherUser(*stranger, flood), 0);
+    EXPECT_EQ(channel.checkToRead(), IPCChannel::Check::NotYet);
+    pollfd doorbell{.fd = channel.waitDescriptors().doorbell, .events = POLLIN, .revents = 0};
+    EXPECT_EQ(::poll(&doorbell, 1, 0), 0) << "a ring of the stranger reached the editor";
+
+    expectATileComesThrough(channel);
+    for (const std::string& name : squatted) {
+        ::unlink(name.c_str());
+    }
+}
+
+// In the user's own folder, what is not the user's own object is refused by name, on both
+// sides; an event that is not the editor's own is replaced by the editor as it starts.
+TEST_F(ChannelTest, ObjectsThatAreLinksOrOthersAreRefusedWithTheirName) {
+    const std::string prefix = linkLocation().prefix;
+    const std::string target = prefix + "_elsewhere";
+    {
+        SharedMemory made;
+        ASSERT_EQ(made.createNew(target), SharedMemory::Result::Done);
+        ASSERT_TRUE(made.resizeAndMap(sizeof(IPCBlock)));
+    }
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> spoil;
+    } cases[] = {
+        {"a link",
+         [&](const std::string& at) { ASSERT_EQ(::symlink(target.c_str(), at.c_str()), 0); }},
+        {"open to others",
+         [&](const std::string& at) {
+             std::filesystem::copy_file(target, at);
+             ASSERT_EQ(::chmod(at.c_str(), 0666), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(prefix.c_str());
+        c.spoil(prefix);
+        ChannelOpening editor = createChannel();
+        EXPECT_FALSE(editor.channel);
+        EXPECT_NE(editor.text.find(prefix + " is not Halvoren's"), std::string::npos)
+            << editor.text;
+        ChannelOpening plugin = openChannel();
+        EXPECT_FALSE(plugin.channel);
+        EXPECT_NE(plugin.text.find(prefix + " is not Halvoren's"), std::string::npos)
+            << plugin.text;
+        ::unlink(prefix.c_str());
+
+        const std::string event = eventName(prefix, ChannelEvent::AppWrite);
+        ChannelOpening running = createChannel();
+        ASSERT_TRUE(running.channel) << running.text;
+        ::unlink(event.c_str());
+        c.spoil(event);
+        ChannelOpening refused = openChannel();
+        EXPECT_FALSE(refused.channel);
+        EXPECT_NE(refused.text.find(event + " is not Halvoren's"), std::string::npos)
+            << refused.text;
+        running.channel->closeChannel();
+        ::unlink(event.c_str());
+        c.spoil(event);
+        ChannelOpening replacing = createChannel();
+        EXPECT_TRUE(replacing.channel) << replacing.text;
+    }
+}
+
+// Without a runtime folder, a fallback folder that a stranger made first is not used: neither
+// side starts, and the text says why. (Played in a mount namespace of its own, with a /dev/shm
+// of its own, so that the machine's fallback folder is left alone.)
+TEST_F(ChannelTest, AFallbackFolderOfAStrangerIsRefusedWithTheReason) {
+    std::string why;
+    const std::optional<OtherUser> stranger = otherUser(why);
+    if (!stranger) {
+        GTEST_SKIP() << why;
+    }
+    constexpr int cannotIsolate = 77;
+    const pid_t child = runPeer([&] {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", "/dev/shm", "tmpfs", 0, "mode=1777") != 0) {
+            return cannotIsolate;
+        }
+        const std::string fallback = "/dev/shm/halvoren-" + std::to_string(::geteuid());
+        if (::mkdir(fallback.c_str(), 0700) != 0 ||
+            ::chown(fallback.c_str(), stranger->uid, stranger->gid) != 0) {
             return 1;
         }
-        ChannelOpening opened = createChannel();
-        if (!opened.channel) {
-            return 2;
-        }
-        // The editor's token is where a plug-in of the user looks for it.
-        NamedEvent read;
-        if (!read.open(eventName(linkName(), ChannelEvent::PluginRead)) || read.tag() == 0) {
-            return 3;
-        }
-        opened.channel->closeChannel();
-        return 0;
+        ::unsetenv("XDG_RUNTIME_DIR");
+        const std::string expected = fallback + " belongs to another user.";
+        const ChannelOpening editor = createChannel();
+        const ChannelOpening plugin = openChannel();
+        return !editor.channel && editor.text.find(expected) != std::string::npos &&
+                       !plugin.channel && plugin.text.find(expected) != std::string::npos
+                   ? 0
+                   : 2;
     });
-    EXPECT_EQ(joinPeer(editor), 0);
+    const int status = joinPeer(child);
+    if (status == cannotIsolate) {
+        GTEST_SKIP() << "no mount namespace of its own can be made here";
+    }
+    EXPECT_EQ(status, 0);
 }

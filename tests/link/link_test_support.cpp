@@ -9,12 +9,18 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 
 void LinkTest::SetUp() {
     static std::atomic<int> counter{0};
     const std::string name =
         "HalvorenTest" + std::to_string(::getpid()) + "_" + std::to_string(counter.fetch_add(1));
     ::setenv("HALVOREN_LINK_NAME", name.c_str(), 1);
+    // A private folder of the test's own, as a login session's runtime folder is.
+    std::string folder = "/tmp/halvoren-link-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    runtimeFolder_ = folder;
+    ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
     ::setenv("HALVOREN_DEBUGPRINT_NAME", (name + "_DebugPrint").c_str(), 1);
     ::unsetenv("HALVOREN_DEBUG_IPC");
     previousSink_ = setMessageSink([this](const Message& message) {
@@ -25,13 +31,15 @@ void LinkTest::SetUp() {
 
 void LinkTest::TearDown() {
     // Whatever a failed test left behind under its link name.
-    const std::string link = linkName();
+    const std::string link = linkLocation().prefix;
     SharedMemory::remove(link);
     for (std::size_t i = 0; i < channelEventCount; ++i) {
         NamedEvent::remove(eventName(link, ChannelEvent(i)));
     }
     setMessageSink(previousSink_);
     ::unsetenv("HALVOREN_DEBUG_IPC");
+    std::filesystem::remove_all(runtimeFolder_);
+    ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 pid_t runPeer(const std::function<int()>& body) {

@@ -21,6 +21,7 @@ protected:
 
 private:
     MessageSink previousSink_;
+    std::string runtimeFolder_;
 };
 
 // Runs body in a child process and returns its id; the child ends with body's result.

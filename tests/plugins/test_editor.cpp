@@ -30,7 +30,7 @@ void useOwnLinkName() {
 TestEditor::TestEditor() {
     ChannelOpening opening = createChannel();
     if (!opening.channel) {
-        throw std::runtime_error(opening.text != nullptr ? opening.text : "no channel");
+        throw std::runtime_error(!opening.text.empty() ? opening.text : "no channel");
     }
     channel_ = std::move(opening.channel);
     epoll_ = epoll_create1(EPOLL_CLOEXEC);

@@ -127,6 +127,8 @@ struct ChannelBuilder {
                     failure = foreignObjectText(name);
                 } else if (result != SharedMemory::Result::Done) {
                     failure = noSharedMemoryText;
+                } else {
+                    channel.events_[i].guardAgainstShrinking();
                 }
             }
             if (failure.empty() && !bindDoorbell(channel, creating)) {
@@ -189,6 +191,9 @@ struct ChannelBuilder {
 
     static std::string build(IPCChannel& channel) noexcept {
         SharedMemory& memory = channel.mapping_;
+        // The other side may truncate the objects at any time. Guarded, a touch of one it cut
+        // short reads zeros and is noticed, instead of ending the process (shrink_guard.h).
+        memory.guardAgainstShrinking();
         if (!memory.resizeAndMap(sizeof(IPCBlock))) {
             removeNames(channel.link_);
             memory.close();
@@ -205,11 +210,6 @@ struct ChannelBuilder {
         channel.block_ = block;
         block->readFlag = 0;
         block->editorProcessId = thisProcessId();
-        // A peer may truncate the objects at any time; the editor must live through it.
-        memory.guardAgainstShrinking();
-        for (NamedEvent& event : channel.events_) {
-            event.guardAgainstShrinking();
-        }
         channel.setAndRing(ChannelEvent::AppRead); // a plug-in may write first
         return block->version != ipcVersion ? editorVersionText : "";
     }
@@ -242,6 +242,7 @@ struct ChannelBuilder {
             memory.close();
             return pluginVersionText;
         }
+        memory.guardAgainstShrinking();
         if (!memory.map() || memory.mappedSize() != sizeof(IPCBlock)) {
             memory.close();
             return noSharedMemoryText;

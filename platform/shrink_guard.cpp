@@ -59,6 +59,19 @@ void install() noexcept {
     sigaction(SIGBUS, &action, &previousAction);
 }
 
+// A library that carries the guard may be unloaded (a host closes a plug-in after its run):
+// the handler must not outlive its code. What was there before is put back while ours is
+// still the handler.
+struct HandlerRemoval {
+    ~HandlerRemoval() {
+        struct sigaction current {};
+        if (sigaction(SIGBUS, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) != 0 &&
+            current.sa_sigaction == onBusError) {
+            sigaction(SIGBUS, &previousAction, nullptr);
+        }
+    }
+} handlerRemoval;
+
 } // namespace
 
 int guardMapping(void* start, std::size_t length) noexcept {

@@ -48,6 +48,19 @@ bool waitEnds(FilterRecord& record, IPCChannel& channel, std::int16_t& result) {
     return false;
 }
 
+// After a tile was copied: true when the editor cut the block short meanwhile, so that the
+// copy is worth nothing; the run then ends with the refusal shown (the result is set).
+bool blockCutShort(FilterRecord& record, IPCChannel& channel, std::int16_t& result) {
+    if (!channel.repairIfShrunk()) {
+        return false;
+    }
+    channel.abandonExchange(shrunkBlockText);
+    clearRequests(record);
+    channel.block().command = cmdIdle;
+    result = filterReportedError;
+    return true;
+}
+
 } // namespace
 
 std::int16_t checkTransferable(const FilterRecord& record) {
@@ -116,6 +129,9 @@ void transferCanvas(FilterRecord& record, PluginState& state, std::int16_t& resu
         }
         block.tile = state.sendTile;
         copyTileToBlock(inputRows, state.sendTile, block);
+        if (blockCutShort(record, channel, result)) {
+            return;
+        }
         if (!nextTile(canvas, state.sendTile)) {
             state.sending = 0;
         }
@@ -160,6 +176,9 @@ void transferCanvas(FilterRecord& record, PluginState& state, std::int16_t& resu
             return;
         }
         copyTileFromBlock(block, state.receiveTile, outputRows);
+        if (blockCutShort(record, channel, result)) {
+            return;
+        }
         if (!nextTile(canvas, state.receiveTile)) {
             state.sending = 1;
             stampCanvasMark(outputRows, canvasMark(block.heading, block.pitch));

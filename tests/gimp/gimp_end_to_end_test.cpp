@@ -3,15 +3,23 @@
 // opens the canvas, paints with GIMP's own procedures, runs a filter through the procedure
 // halvoren-gimp registered for it and saves what GIMP then holds.
 #include "base/angles.h"
+#include "codecs/bmp_codec.h"
+#include "link/channel_names.h"
+#include "link/ipc_channel.h"
+#include "platform/child_process.h"
 #include "tests/gimp/gimp_fixture.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -123,4 +131,49 @@ TEST_F(GimpTest, GimpClosingDuringAnActivateWaitEndsTheRunAndHidesTheEditorAgain
     EXPECT_TRUE(hidden);
     EXPECT_EQ(field(editor->command("status"), "command"), "0");
     EXPECT_EQ(editor->command("quit"), "ok quit");
+}
+
+// An editor of the user that flips the size of the block while halvoren-gimp copies its tiles:
+// the plug-in lives through it and ends the run with its refusal, and GIMP reports no crash.
+TEST_F(GimpTest, ABlockCutShortDuringTheTransferEndsTheRunWithItsErrorNotACrash) {
+    const IntSize size{1024, 1024};
+    const std::vector<std::uint8_t> grey(std::size_t(size.width) * 3 * std::size_t(size.height),
+                                         0x80);
+    const std::string file = (folder / "canvas.bmp").string();
+    writeBmpFile(file, size, size.width * 3, 3, grey.data());
+    useGimp("(plug-in-halvoren-rotate-left RUN-NONINTERACTIVE image drawable 1003)");
+
+    ChannelOpening editor = createChannel();
+    ASSERT_TRUE(editor.channel) << editor.text;
+    IPCChannel& channel = *editor.channel;
+    channel.block().canvasWidth = size.width;
+    channel.block().canvasHeight = size.height;
+    int error = 0;
+    ChildProcess gimp = ChildProcess::spawn({(folder / "paint").string(), file}, error);
+    ASSERT_TRUE(gimp.valid()) << error;
+    // The plug-in's first tile: from here on it is known and copies tile after tile.
+    ASSERT_TRUE(channel.waitToRead()) << readText(file + ".gimp.log");
+    const int plugin = channel.peerProcess();
+    ASSERT_GE(plugin, 0);
+    const pid_t flipper = fork();
+    if (flipper == 0) {
+        const int object = open(linkLocation().prefix.c_str(), O_RDWR);
+        for (;;) {
+            (void)ftruncate(object, 0);
+            (void)ftruncate(object, sizeof(IPCBlock));
+        }
+    }
+    // Every tile the plug-in writes is taken at once, without a look at the block.
+    pollfd ended{.fd = plugin, .events = POLLIN, .revents = 0};
+    while (poll(&ended, 1, 0) == 0) {
+        channel.doneReading();
+    }
+    kill(flipper, SIGKILL);
+    waitpid(flipper, nullptr, 0);
+    while (!gimp.waitForEnd(60'000)) {
+    }
+    gimp.collect();
+    const std::string log = readText(file + ".gimp.log");
+    EXPECT_NE(log.find(shrunkBlockText), std::string::npos) << log;
+    EXPECT_EQ(log.find("crashed"), std::string::npos) << log;
 }

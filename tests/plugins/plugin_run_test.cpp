@@ -2,11 +2,14 @@
 // picture file while the test plays the editor through the link.
 #include "filterhost/host_picture.h"
 #include "link/canvas_mark.h"
+#include "link/channel_names.h"
 #include "link/tile_iterator.h"
 #include "tests/plugins/host_process.h"
 #include "tests/plugins/test_editor.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,6 +54,32 @@ protected:
     }
 
     fs::path folder_;
+};
+
+// A hostile editor's helper: a process that flips the size of the link's block between
+// nothing and its full size, as fast as it can, until it is stopped.
+class SizeFlipper {
+public:
+    SizeFlipper() {
+        const std::string block = linkLocation().prefix;
+        pid_ = fork();
+        if (pid_ == 0) {
+            const int object = open(block.c_str(), O_RDWR);
+            for (;;) {
+                (void)ftruncate(object, 0);
+                (void)ftruncate(object, sizeof(IPCBlock));
+            }
+        }
+    }
+    ~SizeFlipper() {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    SizeFlipper(const SizeFlipper&) = delete;
+    SizeFlipper& operator=(const SizeFlipper&) = delete;
+
+private:
+    pid_t pid_ = -1;
 };
 
 } // namespace
@@ -414,4 +443,34 @@ TEST_F(PluginRun, AViewOfAnotherSizeIsRefusedWithoutTouchingTheCanvas) {
         << host.standardError();
     EXPECT_FALSE(fs::exists(output));
     EXPECT_EQ(readCanvas(input).pixels, canvas.pixels);
+}
+
+// An editor of the user that flips the block's size while the plug-in copies its tiles: the
+// plug-in's touches of the cut block read zeros instead of ending the host, and the run ends
+// with the plug-in's refusal. Played several times, since where the flips meet the copies
+// differs from run to run.
+TEST_F(PluginRun, ABlockCutShortDuringTheTransferEndsTheRunWithItsErrorNotASignal) {
+    const IntSize size{1024, 1024};
+    const std::string input = writeCanvas(markedCanvas(size, 0.0f, 0.0f));
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        TestEditor editor;
+        editor.handOver(0.0f, 0.0f, size);
+        const std::string output = path("never.bmp");
+        HostProcess host({pluginFile("HalvorenLeft"), input, output});
+        editor.watch(host.processDescriptor());
+        ASSERT_TRUE(editor.takeTileWithoutAnswer()) << host.standardError();
+        {
+            SizeFlipper flipper;
+            // Every tile the plug-in writes is taken at once, without a look at the block.
+            pollfd ended{.fd = host.processDescriptor(), .events = POLLIN, .revents = 0};
+            while (poll(&ended, 1, 0) == 0) {
+                editor.channel().doneReading();
+            }
+        }
+        EXPECT_EQ(host.finish(), 1) << "the host did not end by its own error";
+        EXPECT_NE(host.standardError().find(shrunkBlockText), std::string::npos)
+            << host.standardError();
+        EXPECT_FALSE(fs::exists(output));
+    }
 }

@@ -253,6 +253,9 @@ struct ChannelBuilder {
         }
         channel.block_ = static_cast<IPCBlock*>(memory.data());
         channel.block_->pluginProcessId = thisProcessId();
+        // A cancel the editor gave before this run began (it refused an exchange that no
+        // plug-in was in, such as one whose block was cut short) is not this run's.
+        channel.event(ChannelEvent::AppCancel).reset();
         channel.setAndRing(ChannelEvent::PluginRead); // the editor may write
         return channel.block_->version != ipcVersion ? pluginVersionText : "";
     }

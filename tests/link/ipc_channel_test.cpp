@@ -568,9 +568,9 @@ void expectATileComesThrough(IPCChannel& editor) {
         opened.channel->doneWriting();
         return 0;
     });
-    EXPECT_EQ(joinPeer(plugin), 0);
     EXPECT_TRUE(editor.waitToRead());
     EXPECT_EQ(editor.block().canvasWidth, 77);
+    EXPECT_EQ(joinPeer(plugin), 0);
 }
 
 // Another program of the user may truncate the shared objects to nothing. The editor must not
@@ -603,8 +603,8 @@ TEST_F(ChannelTest, ObjectsCutShortByAPeerAreRefusedAndRepaired) {
         EXPECT_EQ(channel.block().version, 100);
         EXPECT_EQ(channel.block().editorProcessId, std::uint32_t(getpid()));
 
-        // The link works again: a plug-in's tile comes through.
-        channel.resetEvents();
+        // The link works again: the next plug-in's run is not cancelled by the refusal
+        // of the exchange before it, and its tile comes through.
         expectATileComesThrough(channel);
         channel.closeChannel();
     }

@@ -24,6 +24,45 @@ std::string menuText(std::string_view text) {
     return label;
 }
 
+// Whether the text is well-formed UTF-8 (no overlong forms, surrogates or values beyond
+// U+10FFFF), as GIMP demands of every text it is given.
+bool validUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xbf;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xc2 && lead <= 0xdf) {
+            length = 1;
+        } else if (lead >= 0xe0 && lead <= 0xef) {
+            length = 2;
+            low = lead == 0xe0 ? 0xa0 : 0x80;
+            high = lead == 0xed ? 0x9f : 0xbf;
+        } else if (lead >= 0xf0 && lead <= 0xf4) {
+            length = 3;
+            low = lead == 0xf0 ? 0x90 : 0x80;
+            high = lead == 0xf4 ? 0x8f : 0xbf;
+        } else {
+            return false;
+        }
+        if (text.size() - i <= length) {
+            return false;
+        }
+        for (std::size_t k = 1; k <= length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xbf)) {
+                return false;
+            }
+        }
+        i += length + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string canonicalProcedureWord(std::string_view text) {
@@ -50,6 +89,12 @@ FilterProcedures scanFilterProcedures(const std::string& folder) {
     result.refused = menu.refused;
     std::set<std::string> taken;
     for (const PluginMenuEntry& entry : menu.entries) {
+        if (!validUtf8(entry.menuName) || !validUtf8(entry.category)) {
+            result.refused.push_back(entry.fileName + ": the " +
+                                     (validUtf8(entry.menuName) ? "category" : "menu name") +
+                                     " is not valid UTF-8");
+            continue;
+        }
         const std::string category = canonicalProcedureWord(entry.category);
         const std::string menuWord = canonicalProcedureWord(entry.menuName);
         if (menuWord.empty()) {

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -81,12 +83,27 @@ TEST(FilterProcedures, DamagedForeignAndDuplicateFilesAreSkippedWithTheirReason)
         whole.read(start.data(), std::streamsize(start.size()));
         std::ofstream(folder / "Truncated.8bf", std::ios::binary) << start;
     }
+    // Names that are not UTF-8, which GIMP cannot take for a menu: a Latin-1 byte in the menu
+    // name, a cut sequence in the category.
+    const auto respelled = [&](const char* from, const char* copy, std::string_view text,
+                               std::string_view spelling) {
+        std::ifstream in(folder / from, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t at = bytes.find(text);
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at, text.size(), spelling);
+        std::ofstream(folder / copy, std::ios::binary) << bytes;
+    };
+    respelled("HalvorenRight.8bf", "Latin1.8bf", "\x0cRotate Right", "\x0cRotate R\xe9ght");
+    respelled("HalvorenDown.8bf", "CutShort.8bf", "\x08Halvoren", "\x08Halvor\xc3n");
     const FilterProcedures found = scanFilterProcedures(folder.string());
     EXPECT_EQ(found.procedures.size(), 5u);
     EXPECT_EQ(found.refused,
               (std::vector<std::string>{
                   "Broken.8bf: the file is not a 64-bit library or is damaged",
+                  "CutShort.8bf: the category is not valid UTF-8",
                   "Foreign.8bf: the library carries no property list",
+                  "Latin1.8bf: the menu name is not valid UTF-8",
                   "SecondLeft.8bf: another filter already gives plug-in-halvoren-rotate-left",
                   "Truncated.8bf: the file is not a 64-bit library or is damaged"}));
     EXPECT_THROW(scanFilterProcedures((folder / "missing").string()), ioException);

@@ -1,5 +1,7 @@
 #include "gimp/drawable_canvas.h"
 
+#include "link/block_validation.h"
+
 #include <gegl.h>
 
 namespace {
@@ -23,9 +25,13 @@ std::string refuseDrawable(gint32 drawable) {
     }
     const gint width = gimp_drawable_width(drawable);
     const gint height = gimp_drawable_height(drawable);
-    if (width <= 0 || height <= 0 || width > largestFilterSide || height > largestFilterSide) {
-        return "The picture is too large for the Halvoren filters: they take at most " +
-               std::to_string(largestFilterSide) + " pixels each way.";
+    if (!canvasWithinEditorLimits({width, height})) {
+        return "The picture is " + std::to_string(width) + " x " + std::to_string(height) +
+               " pixels: Halvoren takes canvases of " + std::to_string(smallestEditorCanvasSide) +
+               " to " + std::to_string(largestEditorCanvasSide) + " pixels each way and " +
+               std::to_string(largestEditorCanvasPixels) +
+               " pixels in all at most. Resize the picture with Image > Scale Image, then run "
+               "the filter again.";
     }
     return {};
 }

@@ -10,10 +10,8 @@
 
 #include <string>
 
-// The largest side the filter interface can describe (16-bit coordinates).
-inline constexpr gint largestFilterSide = 32767;
-
-// Why the drawable cannot be filtered: empty when it can.
+// Why the drawable cannot be filtered: empty when it can. Its size is checked against what
+// the editor takes before anything of it is read (link/block_validation.h).
 std::string refuseDrawable(gint32 drawable);
 
 HostImage readDrawable(gint32 drawable);

@@ -18,6 +18,14 @@ bool validCanvasSize(IntSize canvas) noexcept {
     return validSide(canvas.width) && validSide(canvas.height);
 }
 
+bool canvasWithinEditorLimits(IntSize canvas) noexcept {
+    const auto side = [](std::int32_t value) {
+        return value >= smallestEditorCanvasSide && value <= largestEditorCanvasSide;
+    };
+    return side(canvas.width) && side(canvas.height) &&
+           std::int64_t(canvas.width) * canvas.height <= largestEditorCanvasPixels;
+}
+
 bool validTile(const TileRect& tile, IntSize canvas) noexcept {
     return tile.top >= 0 && tile.left >= 0 && tile.top < tile.bottom && tile.left < tile.right &&
            tile.bottom <= canvas.height && tile.right <= canvas.width &&

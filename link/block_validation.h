@@ -15,6 +15,17 @@ inline constexpr const char* badCanvasSizeText =
 
 // A canvas side must fit a TileRect.
 inline constexpr std::int32_t largestCanvasSide = 32767;
+// The canvases the editor takes and renders: sides as the Choose size dialog gives them, and
+// no more pixels than an 8K UHD canvas (7680 x 4320) and a little more. A larger one is
+// refused before anything is allocated or rendered: it renders in a few seconds here and, with
+// what the paint-back keeps beside it, takes a few hundred megabytes. Its side alone is no
+// limit that matters: 19999 x 19999 would take the better part of a minute and gigabytes. A
+// plug-in's host checks a picture against them before it reads it.
+inline constexpr std::int32_t smallestEditorCanvasSide = 9;
+inline constexpr std::int32_t largestEditorCanvasSide = 19999;
+inline constexpr std::int64_t largestEditorCanvasPixels = std::int64_t(1) << 25;
+bool canvasWithinEditorLimits(IntSize canvas) noexcept;
+
 // The face sizes a new empty panorama may be asked for, as in the New Panorama dialog.
 inline constexpr std::int32_t smallestNewFaceSize = 32;
 inline constexpr std::int32_t largestNewFaceSize = 2048;

@@ -14,21 +14,9 @@ constexpr const char* canvasTooLargeText =
     "Halvoren received a canvas larger than the memory left; command cancelled.";
 constexpr const char* badAngleText = "Halvoren received a bad view angle; command cancelled.";
 
-// A canvas larger than the user could choose in the Choose size dialog, or with more pixels
-// than an 8K UHD canvas (7680 x 4320) and a little more, is refused before anything is
-// allocated or rendered: such a canvas renders in a few seconds here and, with what the
-// paint-back keeps beside it, takes a few hundred megabytes. Its side alone is no limit
-// that matters: 19999 x 19999 would take the better part of a minute and gigabytes.
-constexpr std::int64_t largestCanvasPixels = std::int64_t(1) << 25;
-
-bool canvasWithinLimits(IntSize canvas) {
-    const auto side = [](int value) {
-        return value >= ChooseSizeDialogModel::smallestSide &&
-               value <= ChooseSizeDialogModel::largestSide;
-    };
-    return side(canvas.width) && side(canvas.height) &&
-           std::int64_t(canvas.width) * canvas.height <= largestCanvasPixels;
-}
+// The link's limits of a canvas are the Choose size dialog's sides.
+static_assert(smallestEditorCanvasSide == ChooseSizeDialogModel::smallestSide &&
+              largestEditorCanvasSide == ChooseSizeDialogModel::largestSide);
 
 } // namespace
 
@@ -44,7 +32,7 @@ const char* checkReceivedStep(const IPCBlock& header, IntSize currentCanvas) {
     if (const char* text = checkTile(header)) {
         return text;
     }
-    if (!canvasWithinLimits(blockCanvasSize(header))) {
+    if (!canvasWithinEditorLimits(blockCanvasSize(header))) {
         return badCanvasSizeText;
     }
     if (header.command == cmdNewEmpty) {
@@ -66,7 +54,7 @@ const char* checkCanvasToSend(const IPCBlock& header) {
     if (const char* text = checkCanvasSize(header)) {
         return text;
     }
-    if (!canvasWithinLimits(blockCanvasSize(header))) {
+    if (!canvasWithinEditorLimits(blockCanvasSize(header))) {
         return badCanvasSizeText;
     }
     return canvasFitsInMemory(blockCanvasSize(header)) ? nullptr : canvasTooLargeText;

@@ -23,6 +23,29 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A grey canvas file in the folder, for GIMP to open.
+std::string writeGreyCanvas(const fs::path& folder, IntSize size) {
+    const std::vector<std::uint8_t> grey(std::size_t(size.width) * 3 * std::size_t(size.height),
+                                         0x80);
+    const std::string file = (folder / "canvas.bmp").string();
+    writeBmpFile(file, size, size.width * 3, 3, grey.data());
+    return file;
+}
+
+// Runs the paint program that useGimp made on the file, with no editor, to its end.
+void paintWithoutEditor(const fs::path& folder, const std::string& file) {
+    int error = 0;
+    ChildProcess gimp = ChildProcess::spawn({(folder / "paint").string(), file}, error);
+    ASSERT_TRUE(gimp.valid()) << error;
+    while (!gimp.waitForEnd(60'000)) {
+    }
+    gimp.collect();
+}
+
+} // namespace
+
 TEST_F(GimpTest, LeftInGimpPaintsTheBlockBackAndGimpHoldsTheTurnedView) {
     const std::string panorama = makePanorama(256);
     // Run with a selection, which neither the canvas sent nor the view received heeds.
@@ -137,10 +160,7 @@ TEST_F(GimpTest, GimpClosingDuringAnActivateWaitEndsTheRunAndHidesTheEditorAgain
 // the plug-in lives through it and ends the run with its refusal, and GIMP reports no crash.
 TEST_F(GimpTest, ABlockCutShortDuringTheTransferEndsTheRunWithItsErrorNotACrash) {
     const IntSize size{1024, 1024};
-    const std::vector<std::uint8_t> grey(std::size_t(size.width) * 3 * std::size_t(size.height),
-                                         0x80);
-    const std::string file = (folder / "canvas.bmp").string();
-    writeBmpFile(file, size, size.width * 3, 3, grey.data());
+    const std::string file = writeGreyCanvas(folder, size);
     useGimp("(plug-in-halvoren-rotate-left RUN-NONINTERACTIVE image drawable 1003)");
 
     ChannelOpening editor = createChannel();
@@ -176,4 +196,40 @@ TEST_F(GimpTest, ABlockCutShortDuringTheTransferEndsTheRunWithItsErrorNotACrash)
     const std::string log = readText(file + ".gimp.log");
     EXPECT_NE(log.find(shrunkBlockText), std::string::npos) << log;
     EXPECT_EQ(log.find("crashed"), std::string::npos) << log;
+}
+
+// A picture whose size the editor would refuse is refused before it is read or the filter
+// runs, with the reason in GIMP. (The layers are never painted: GIMP keeps them as empty
+// tiles, so even the large ones cost nothing until they are read.)
+TEST_F(GimpTest, APictureOfASizeTheEditorRefusesIsRefusedBeforeItIsRead) {
+    const struct {
+        int width;
+        int height;
+    } sizes[] = {{6000, 6000}, {20000, 100}, {5, 100}};
+    std::string body;
+    for (const auto& size : sizes) {
+        const std::string w = std::to_string(size.width);
+        const std::string h = std::to_string(size.height);
+        body += "(let* ((big (car (gimp-image-new " + w + " " + h +
+                " RGB)))\n"
+                "       (layer (car (gimp-layer-new big " +
+                w + " " + h +
+                " RGB-IMAGE \"big\" 100 LAYER-MODE-NORMAL))))\n"
+                "  (gimp-image-insert-layer big layer 0 0)\n"
+                "  (catch #f (plug-in-halvoren-rotate-left RUN-NONINTERACTIVE big layer 1003)))\n";
+    }
+    useGimp(body);
+    const std::string file = writeGreyCanvas(folder, {64, 64});
+    paintWithoutEditor(folder, file);
+    const std::string log = readText(file + ".gimp.log");
+    for (const auto& size : sizes) {
+        EXPECT_NE(log.find("The picture is " + std::to_string(size.width) + " x " +
+                           std::to_string(size.height) +
+                           " pixels: Halvoren takes canvases of 9 to 19999 pixels each way and "
+                           "33554432 pixels in all at most."),
+                  std::string::npos)
+            << log;
+    }
+    // The filter never ran: it would have said that no editor runs.
+    EXPECT_EQ(log.find("Halvoren is not running"), std::string::npos) << log;
 }

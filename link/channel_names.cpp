@@ -34,3 +34,21 @@ std::string doorbellName(const std::string& link, bool editorSide, std::uint32_t
     std::snprintf(tail, sizeof tail, "_%016llx", static_cast<unsigned long long>(token));
     return link + (editorSide ? "_app_" : "_plugin_") + std::to_string(processId) + tail;
 }
+
+std::uint32_t doorbellProcess(const std::string& link, const std::string& path) {
+    for (const bool editorSide : {true, false}) {
+        const std::string start = link + (editorSide ? "_app_" : "_plugin_");
+        unsigned long processId = 0;
+        unsigned long long token = 0;
+        if (path.compare(0, start.size(), start) != 0 ||
+            std::sscanf(path.c_str() + start.size(), "%lu_%16llx", &processId, &token) != 2 ||
+            processId == 0 || processId > 0xffffffffUL) {
+            continue;
+        }
+        // Only a name exactly as doorbellName spells it.
+        if (doorbellName(link, editorSide, std::uint32_t(processId), token) == path) {
+            return std::uint32_t(processId);
+        }
+    }
+    return 0;
+}

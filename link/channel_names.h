@@ -33,3 +33,6 @@ std::string eventName(const std::string& link, ChannelEvent event);
 // doorbell left behind by a process that crashed is never rung by mistake.
 std::string doorbellName(const std::string& link, bool editorSide, std::uint32_t processId,
                          std::uint64_t token);
+
+// The process whose doorbell of this link the path names, or 0 when it names none.
+std::uint32_t doorbellProcess(const std::string& link, const std::string& path);

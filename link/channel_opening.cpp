@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <random>
 #include <string>
@@ -91,6 +92,24 @@ struct ChannelBuilder {
                 NamedEvent::remove(eventName(link, ChannelEvent(i)));
             } catch (...) {
             }
+        }
+    }
+
+    // Removes the doorbells of this link that processes which are gone left behind (a crash
+    // leaves its socket file); a doorbell of a running process stays.
+    static void sweepDoorbells(const std::string& link) noexcept {
+        try {
+            const std::filesystem::path folder = std::filesystem::path(link).parent_path();
+            std::error_code error;
+            for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+                const std::string path = entry.path().string();
+                const std::uint32_t owner = doorbellProcess(link, path);
+                if (owner != 0 && entry.is_socket(error) && !processExists(pid_t(owner))) {
+                    std::filesystem::remove(entry.path(), error);
+                }
+            }
+        } catch (...) {
+            // What stays is only a file too many.
         }
     }
 
@@ -199,6 +218,7 @@ struct ChannelBuilder {
             memory.close();
             return noSharedMemoryText;
         }
+        sweepDoorbells(channel.link_);
         std::memset(memory.data(), 0, sizeof(IPCBlock));
         auto* block = static_cast<IPCBlock*>(memory.data());
         block->version = ipcVersion;

@@ -610,6 +610,44 @@ TEST_F(ChannelTest, ObjectsCutShortByAPeerAreRefusedAndRepaired) {
     }
 }
 
+// A process killed while it had the channel open leaves its doorbell's socket file; the next
+// editor to start removes those of processes that are gone, and only those.
+TEST_F(ChannelTest, DoorbellsOfProcessesThatAreGoneAreRemovedWhenTheEditorStarts) {
+    const std::string prefix = linkLocation().prefix;
+    Signal bound;
+    const pid_t crashed = runPeer([&] {
+        Doorbell bell;
+        if (!bell.bind(doorbellName(prefix, false, std::uint32_t(getpid()), 0x0123456789abcdef))) {
+            return 1;
+        }
+        bound.notify();
+        ::raise(SIGKILL);
+        return 2;
+    });
+    bound.await();
+    ASSERT_EQ(joinPeer(crashed), 128 + SIGKILL);
+    const std::string crashedBell =
+        doorbellName(prefix, false, std::uint32_t(crashed), 0x0123456789abcdef);
+    ASSERT_EQ(doorbellProcess(prefix, crashedBell), std::uint32_t(crashed));
+    ASSERT_TRUE(std::filesystem::exists(crashedBell));
+
+    Doorbell living;
+    const std::string livingBell = doorbellName(prefix, true, std::uint32_t(getpid()), 7);
+    ASSERT_TRUE(living.bind(livingBell));
+    // Not a doorbell's name as the link spells it, though close to one.
+    Doorbell other;
+    const std::string otherName = prefix + "_plugin_" + std::to_string(crashed) + "_token";
+    ASSERT_TRUE(other.bind(otherName));
+    EXPECT_EQ(doorbellProcess(prefix, otherName), 0u);
+    EXPECT_EQ(doorbellProcess(prefix + "x", crashedBell), 0u);
+
+    ChannelOpening editor = createChannel();
+    ASSERT_TRUE(editor.channel) << editor.text;
+    EXPECT_FALSE(std::filesystem::exists(crashedBell));
+    EXPECT_TRUE(std::filesystem::exists(livingBell));
+    EXPECT_TRUE(std::filesystem::exists(otherName));
+}
+
 // Another local user may make any name in /dev/shm and read every socket's name in
 // /proc/net/unix. Here a stranger squats every name the link had there, makes all it can
 // before the editor starts and floods every socket of the link it can see: the editor still

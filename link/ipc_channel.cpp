@@ -91,10 +91,10 @@ bool IPCChannel::conclude(Operation operation, Seen seen) noexcept {
         return true;
     case Seen::Cancel:
         resetEvents();
-        block_->command = cmdCancelled;
+        block_->command = endedWith_ = cmdCancelled;
         break;
     case Seen::PeerEnded:
-        block_->command = cmdPeerGone;
+        block_->command = endedWith_ = cmdPeerGone;
         peerProcess_.close();
         peerProcessId_ = 0;
         peerProcessIdField() = 0;
@@ -108,6 +108,7 @@ bool IPCChannel::conclude(Operation operation, Seen seen) noexcept {
 }
 
 bool IPCChannel::wait(Operation operation, int inputDescriptor) noexcept {
+    endedWith_ = cmdIdle;
     if (!isOpen()) {
         return false;
     }
@@ -170,6 +171,7 @@ bool IPCChannel::wait(Operation operation, int inputDescriptor) noexcept {
 }
 
 IPCChannel::Check IPCChannel::check(Operation operation) noexcept {
+    endedWith_ = cmdIdle;
     if (!isOpen()) {
         return Check::Aborted;
     }
@@ -266,7 +268,7 @@ void IPCChannel::abandonExchange(const char* text) noexcept {
         return;
     }
     cancelPeer();
-    block_->command = cmdCancelled;
+    block_->command = endedWith_ = cmdCancelled;
     try {
         showModuleMessage(text != nullptr ? text : "", MessageIcon::Warning);
     } catch (...) {

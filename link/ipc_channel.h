@@ -87,6 +87,11 @@ public:
     // the module's message box, cancels the other side and marks the exchange cancelled.
     void abandonExchange(const char* text) noexcept;
 
+    // Why the last wait or check ended the exchange: cmdCancelled or cmdPeerGone, as it also
+    // wrote into the block's command field, or cmdIdle when it did not. Kept on this side,
+    // since the other side may overwrite the block (or cut it short) at any moment.
+    std::int32_t waitEndedWith() const noexcept { return endedWith_; }
+
     IPCBlock& block() noexcept { return *block_; }
     const IPCBlock& block() const noexcept { return *block_; }
     Side side() const noexcept { return side_; }
@@ -122,6 +127,7 @@ private:
     void trace(Operation operation, const char* outcome) const noexcept;
 
     Side side_ = pluginSide;
+    std::int32_t endedWith_ = cmdIdle;
     ProcessHandle peerProcess_;
     std::uint32_t peerProcessId_ = 0; // whose process peerProcess_ is
     SharedMemory mapping_;

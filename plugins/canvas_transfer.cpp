@@ -34,11 +34,11 @@ void failRun(FilterRecord& record, IPCChannel& channel, std::int16_t& result, st
 
 // After a wait that said no: true when the run has to end (the result is then set).
 bool waitEnds(FilterRecord& record, IPCChannel& channel, std::int16_t& result) {
-    IPCBlock& block = channel.block();
-    if (block.command == cmdPeerGone || block.command == cmdCancelled) {
+    // What the wait found, as this side saw it: the block may have been overwritten since.
+    if (channel.waitEndedWith() != cmdIdle) {
         clearRequests(record);
         result = filterReportedError;
-        block.command = cmdIdle;
+        channel.block().command = cmdIdle;
         return true;
     }
     if (pumpHostMessages(record)) {

@@ -175,6 +175,7 @@ TEST_F(GimpTest, ABlockCutShortDuringTheTransferEndsTheRunWithItsErrorNotACrash)
     ASSERT_TRUE(channel.waitToRead()) << readText(file + ".gimp.log");
     const int plugin = channel.peerProcess();
     ASSERT_GE(plugin, 0);
+    const std::uint32_t pluginId = channel.block().pluginProcessId;
     const pid_t flipper = fork();
     if (flipper == 0) {
         const int object = open(linkLocation().prefix.c_str(), O_RDWR);
@@ -183,9 +184,12 @@ TEST_F(GimpTest, ABlockCutShortDuringTheTransferEndsTheRunWithItsErrorNotACrash)
             (void)ftruncate(object, sizeof(IPCBlock));
         }
     }
-    // Every tile the plug-in writes is taken at once, without a look at the block.
+    // Every tile the plug-in writes is taken at once, without a look at the tile; the
+    // plug-in's id, which every flip wipes, is written again for each ring.
     pollfd ended{.fd = plugin, .events = POLLIN, .revents = 0};
     while (poll(&ended, 1, 0) == 0) {
+        channel.repairIfShrunk();
+        channel.setPeerProcessId(pluginId);
         channel.doneReading();
     }
     kill(flipper, SIGKILL);

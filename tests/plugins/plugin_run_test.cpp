@@ -462,9 +462,12 @@ TEST_F(PluginRun, ABlockCutShortDuringTheTransferEndsTheRunWithItsErrorNotASigna
         ASSERT_TRUE(editor.takeTileWithoutAnswer()) << host.standardError();
         {
             SizeFlipper flipper;
-            // Every tile the plug-in writes is taken at once, without a look at the block.
+            // Every tile the plug-in writes is taken at once, without a look at the tile; the
+            // plug-in's id, which every flip wipes, is written again for each ring.
             pollfd ended{.fd = host.processDescriptor(), .events = POLLIN, .revents = 0};
             while (poll(&ended, 1, 0) == 0) {
+                editor.channel().repairIfShrunk();
+                editor.channel().setPeerProcessId(std::uint32_t(host.pid()));
                 editor.channel().doneReading();
             }
         }

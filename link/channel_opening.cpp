@@ -36,7 +36,7 @@ std::string noPrivateFolderText(const std::string& reason) {
     return std::string(noSharedMemoryText) + "\n\n" + reason +
            "\nHalvoren and its plug-ins meet in a folder that only you may use: your runtime "
            "folder ($XDG_RUNTIME_DIR), or else /dev/shm/halvoren-" +
-           std::to_string(::geteuid()) + ".";
+           std::to_string(::geteuid()) + ", or else .cache/halvoren-link in your home folder.";
 }
 
 std::string foreignObjectText(const std::string& path) {

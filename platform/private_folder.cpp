@@ -1,5 +1,6 @@
 #include "platform/private_folder.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,8 +12,27 @@ namespace {
 
 constexpr mode_t othersAccess = S_IRWXG | S_IRWXO;
 
-std::string fallbackFolder() {
+std::string sharedFallback() {
     return "/dev/shm/halvoren-" + std::to_string(::geteuid());
+}
+
+// In the home folder of the account (not $HOME, which a program may have set for itself):
+// no other user can make anything there first.
+std::string homeFallback() {
+    const passwd* account = ::getpwuid(::geteuid());
+    if (account == nullptr || account->pw_dir == nullptr || account->pw_dir[0] != '/') {
+        return {};
+    }
+    return std::string(account->pw_dir) + "/.cache/halvoren-link";
+}
+
+// Makes the folder when it is missing (mkdir never follows a link, and fails on any name that
+// is there already); why it cannot be used, or empty.
+std::string makePrivateFolder(const std::string& path) {
+    if (::mkdir(path.c_str(), S_IRWXU) != 0 && errno != EEXIST) {
+        return path + ": " + std::strerror(errno) + ".";
+    }
+    return folderRefusal(path);
 }
 
 } // namespace
@@ -45,14 +65,23 @@ PrivateFolder userPrivateFolder() {
     if (runtime != nullptr && *runtime != '\0' && folderRefusal(runtime).empty()) {
         return {runtime, {}};
     }
-    const std::string fallback = fallbackFolder();
-    // mkdir never follows a link, and fails on any name that is there already.
-    if (::mkdir(fallback.c_str(), S_IRWXU) != 0 && errno != EEXIST) {
-        return {{}, fallback + ": " + std::strerror(errno) + "."};
+    const std::string shared = sharedFallback();
+    std::string refusal = makePrivateFolder(shared);
+    if (refusal.empty()) {
+        return {shared, {}};
     }
-    std::string refusal = folderRefusal(fallback);
-    if (!refusal.empty()) {
-        return {{}, std::move(refusal)};
+    // Another user made the shared name first: the home folder is the user's own.
+    const std::string home = homeFallback();
+    if (home.empty()) {
+        return {{}, refusal + " The account has no home folder."};
     }
-    return {fallback, {}};
+    const std::string cache = home.substr(0, home.rfind('/'));
+    if (::mkdir(cache.c_str(), S_IRWXU) != 0 && errno != EEXIST) {
+        return {{}, refusal + " " + cache + ": " + std::strerror(errno) + "."};
+    }
+    const std::string homeRefusal = makePrivateFolder(home);
+    if (!homeRefusal.empty()) {
+        return {{}, refusal + " " + homeRefusal};
+    }
+    return {home, {}};
 }

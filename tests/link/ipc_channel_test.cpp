@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -779,35 +780,58 @@ TEST_F(ChannelTest, ObjectsThatAreLinksOrOthersAreRefusedWithTheirName) {
     }
 }
 
-// Without a runtime folder, a fallback folder that a stranger made first is not used: neither
-// side starts, and the text says why. (Played in a mount namespace of its own, with a /dev/shm
-// of its own, so that the machine's fallback folder is left alone.)
-TEST_F(ChannelTest, AFallbackFolderOfAStrangerIsRefusedWithTheReason) {
+// Without a runtime folder, the shared fallback folder that a stranger made first is passed
+// over for one in the home folder, and the link works there; when a stranger holds that one
+// too, neither side starts, and the text says why. (Played in a mount namespace of its own,
+// with a /dev/shm and a home folder of its own, so that the machine's are left alone.)
+TEST_F(ChannelTest, FallbackFoldersOfAStrangerArePassedOverOrRefusedWithTheReason) {
     std::string why;
     const std::optional<OtherUser> stranger = otherUser(why);
-    if (!stranger) {
+    const passwd* account = ::getpwuid(::geteuid());
+    if (!stranger || account == nullptr) {
         GTEST_SKIP() << why;
     }
+    const std::string home = account->pw_dir;
     constexpr int cannotIsolate = 77;
     const pid_t child = runPeer([&] {
         if (::unshare(CLONE_NEWNS) != 0 ||
             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", "/dev/shm", "tmpfs", 0, "mode=1777") != 0) {
+            ::mount("tmpfs", "/dev/shm", "tmpfs", 0, "mode=1777") != 0 ||
+            ::mount("tmpfs", home.c_str(), "tmpfs", 0, "mode=0700") != 0) {
             return cannotIsolate;
         }
-        const std::string fallback = "/dev/shm/halvoren-" + std::to_string(::geteuid());
-        if (::mkdir(fallback.c_str(), 0700) != 0 ||
-            ::chown(fallback.c_str(), stranger->uid, stranger->gid) != 0) {
+        ::unsetenv("XDG_RUNTIME_DIR");
+        const std::string shared = "/dev/shm/halvoren-" + std::to_string(::geteuid());
+        if (::mkdir(shared.c_str(), 0700) != 0 ||
+            ::chown(shared.c_str(), stranger->uid, stranger->gid) != 0) {
             return 1;
         }
-        ::unsetenv("XDG_RUNTIME_DIR");
-        const std::string expected = fallback + " belongs to another user.";
+        {
+            ChannelOpening editor = createChannel();
+            ChannelOpening plugin = openChannel();
+            if (!editor.channel || !plugin.channel ||
+                linkLocation().prefix != home + "/.cache/halvoren-link/" + linkName() ||
+                !plugin.channel->waitToWrite()) {
+                return 2;
+            }
+            plugin.channel->block().canvasWidth = 77;
+            plugin.channel->doneWriting();
+            if (!editor.channel->waitToRead() || editor.channel->block().canvasWidth != 77) {
+                return 3;
+            }
+        }
+        const std::string inHome = home + "/.cache/halvoren-link";
+        if (::chown(inHome.c_str(), stranger->uid, stranger->gid) != 0) {
+            return 4;
+        }
+        const std::string expected =
+            shared + " belongs to another user. " + inHome + " belongs to another user.";
         const ChannelOpening editor = createChannel();
         const ChannelOpening plugin = openChannel();
         return !editor.channel && editor.text.find(expected) != std::string::npos &&
                        !plugin.channel && plugin.text.find(expected) != std::string::npos
                    ? 0
-                   : 2;
+                   : 5;
     });
     const int status = joinPeer(child);
     if (status == cannotIsolate) {

@@ -165,7 +165,7 @@ struct ChannelBuilder {
         return failure;
     }
 
-    static std::string create(IPCChannel& channel) noexcept {
+    static std::string create(IPCChannel& channel) {
         SharedMemory& memory = channel.mapping_;
         for (int attempt = 0; attempt < createAttempts; ++attempt) {
             SharedMemory::Result result = memory.createNew(channel.link_);
@@ -208,7 +208,7 @@ struct ChannelBuilder {
         return noSharedMemoryText;
     }
 
-    static std::string build(IPCChannel& channel) noexcept {
+    static std::string build(IPCChannel& channel) {
         SharedMemory& memory = channel.mapping_;
         // The other side may truncate the objects at any time. Guarded, a touch of one it cut
         // short reads zeros and is noticed, instead of ending the process (shrink_guard.h).
@@ -234,7 +234,7 @@ struct ChannelBuilder {
         return block->version != ipcVersion ? editorVersionText : "";
     }
 
-    static std::string open(IPCChannel& channel) noexcept {
+    static std::string open(IPCChannel& channel) {
         SharedMemory& memory = channel.mapping_;
         const SharedMemory::Result result = memory.openExisting(channel.link_);
         if (result == SharedMemory::Result::Missing) {
@@ -283,17 +283,6 @@ struct ChannelBuilder {
 
 namespace {
 
-ChannelOpening finish(IPCChannel* channel, std::string text) {
-    ChannelOpening opening;
-    if (text.empty()) {
-        opening.channel.reset(channel);
-    } else {
-        delete channel;
-    }
-    opening.text = std::move(text);
-    return opening;
-}
-
 // The channel of a side at the user's link location, or the text why there is none.
 ChannelOpening open(IPCChannel::Side side, std::string (*how)(IPCChannel&)) noexcept {
     try {
@@ -301,11 +290,16 @@ ChannelOpening open(IPCChannel::Side side, std::string (*how)(IPCChannel&)) noex
         if (location.prefix.empty()) {
             return {nullptr, noPrivateFolderText(location.refusal)};
         }
-        IPCChannel* channel = ChannelBuilder::make(side, location.prefix);
-        if (channel == nullptr) {
+        std::unique_ptr<IPCChannel> channel(ChannelBuilder::make(side, location.prefix));
+        if (!channel) {
             return {nullptr, noSharedMemoryText};
         }
-        return finish(channel, how(*channel));
+        ChannelOpening opening;
+        opening.text = how(*channel);
+        if (opening.text.empty()) {
+            opening.channel = std::move(channel);
+        }
+        return opening;
     } catch (...) {
         return {nullptr, noSharedMemoryText};
     }

@@ -1,5 +1,6 @@
 #include "base/io_exception.h"
 #include "gimp/filter_procedures.h"
+#include "tests/gimp/gimp_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -85,17 +86,10 @@ TEST(FilterProcedures, DamagedForeignAndDuplicateFilesAreSkippedWithTheirReason)
     }
     // Names that are not UTF-8, which GIMP cannot take for a menu: a Latin-1 byte in the menu
     // name, a cut sequence in the category.
-    const auto respelled = [&](const char* from, const char* copy, std::string_view text,
-                               std::string_view spelling) {
-        std::ifstream in(folder / from, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::size_t at = bytes.find(text);
-        ASSERT_NE(at, std::string::npos);
-        bytes.replace(at, text.size(), spelling);
-        std::ofstream(folder / copy, std::ios::binary) << bytes;
-    };
-    respelled("HalvorenRight.8bf", "Latin1.8bf", "\x0cRotate Right", "\x0cRotate R\xe9ght");
-    respelled("HalvorenDown.8bf", "CutShort.8bf", "\x08Halvoren", "\x08Halvor\xc3n");
+    respellFilter(folder / "HalvorenRight.8bf", folder / "Latin1.8bf", "\x0cRotate Right",
+                  "\x0cRotate R\xe9ght");
+    respellFilter(folder / "HalvorenDown.8bf", folder / "CutShort.8bf", "\x08Halvoren",
+                  "\x08Halvor\xc3n");
     const FilterProcedures found = scanFilterProcedures(folder.string());
     EXPECT_EQ(found.procedures.size(), 5u);
     EXPECT_EQ(found.refused,

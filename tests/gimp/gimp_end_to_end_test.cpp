@@ -61,6 +61,10 @@ TEST_F(GimpTest, LeftInGimpPaintsTheBlockBackAndGimpHoldsTheTurnedView) {
                        "is damaged"),
               std::string::npos)
         << log;
+    EXPECT_NE(log.find("halvoren-gimp: skipped Latin1.8bf: the menu name is not valid UTF-8"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("with invalid UTF-8 strings"), std::string::npos) << log;
     EXPECT_NE(log.find("selection kept"), std::string::npos);
     EXPECT_EQ(field(editor->command("status"), "heading"), "315");
 

@@ -4,8 +4,20 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace fs = std::filesystem;
+
+void respellFilter(const fs::path& from, const fs::path& to, std::string_view text,
+                   std::string_view spelling) {
+    std::ifstream in(from, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = bytes.find(text);
+    ASSERT_NE(at, std::string::npos) << from;
+    ASSERT_EQ(text.size(), spelling.size());
+    bytes.replace(at, text.size(), spelling);
+    std::ofstream(to, std::ios::binary) << bytes;
+}
 
 GimpTest::GimpTest() {
     const std::string environment =
@@ -42,6 +54,9 @@ GimpTest::GimpTest() {
     }
     std::ofstream(filters / "Damaged.8bf") << "\x7f"
                                               "ELF but nothing more";
+    // A filter whose menu name is not UTF-8 (a Latin-1 letter), which GIMP could not take.
+    respellFilter(filters / "HalvorenRight.8bf", filters / "Latin1.8bf", "\x0cRotate Right",
+                  "\x0cRotate R\xe9ght");
     setSetting("PluginPath", filters.string());
 }
 

@@ -6,7 +6,14 @@
 
 #include "tests/editor/end_to_end_fixture.h"
 
+#include <filesystem>
 #include <string>
+#include <string_view>
+
+// Copies a plug-in file with the first occurrence of text replaced by spelling (of the same
+// length): a filter whose property list says something else.
+void respellFilter(const std::filesystem::path& from, const std::filesystem::path& to,
+                   std::string_view text, std::string_view spelling);
 
 class GimpTest : public ServeTest {
 protected:

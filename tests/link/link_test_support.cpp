@@ -20,7 +20,7 @@ void LinkTest::SetUp() {
     std::string folder = "/tmp/halvoren-link-XXXXXX";
     ASSERT_NE(::mkdtemp(folder.data()), nullptr);
     runtimeFolder_ = folder;
-    ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    runtime_.emplace("XDG_RUNTIME_DIR", folder);
     ::setenv("HALVOREN_DEBUGPRINT_NAME", (name + "_DebugPrint").c_str(), 1);
     ::unsetenv("HALVOREN_DEBUG_IPC");
     previousSink_ = setMessageSink([this](const Message& message) {
@@ -39,7 +39,7 @@ void LinkTest::TearDown() {
     setMessageSink(previousSink_);
     ::unsetenv("HALVOREN_DEBUG_IPC");
     std::filesystem::remove_all(runtimeFolder_);
-    ::unsetenv("XDG_RUNTIME_DIR");
+    runtime_.reset();
 }
 
 pid_t runPeer(const std::function<int()>& body) {

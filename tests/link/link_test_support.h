@@ -1,13 +1,15 @@
-// What the link tests share: a link name of their own (so that tests running side by side,
-// or a real editor, are never met), captured message boxes, and the other side of the link
-// played by a forked process.
+// What the link tests share: a link name and a private runtime folder of their own (so that
+// tests running side by side, or a real editor, are never met), captured message boxes, and
+// the other side of the link played by a forked process.
 #pragma once
 
 #include "platform/message_sink.h"
+#include "tests/support/scoped_variable.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@ protected:
 private:
     MessageSink previousSink_;
     std::string runtimeFolder_;
+    std::optional<ScopedVariable> runtime_;
 };
 
 // Runs body in a child process and returns its id; the child ends with body's result.

@@ -2,10 +2,10 @@
 
 #include "base/io_exception.h"
 #include "codecs/incomplete_decode.h"
+#include "codecs/mapped_picture_file.h"
 #include "codecs/picture_gate.h"
 #include "codecs/picture_output.h"
 #include "image/bgr_image.h"
-#include "platform/mapped_file.h"
 #include "platform/replacing_file.h"
 
 #include <algorithm>
@@ -148,15 +148,14 @@ bool dibFitsItsBytes(const BmpInfoHeader& header, std::size_t bytes) {
     return pixels <= std::uint64_t(bytes) * 255 / 2;
 }
 
-void readBmpFile(const std::string& fileName, ImageAllocCallback allocate, void* context) {
-    MappedFile file;
-    if (!file.open(fileName)) {
-        throw ioException(fileName, ioException::Opening);
-    }
-    if (file.size() < BmpFileHeader::bytes || !file.map()) {
+namespace {
+
+// Decodes a whole BMP file held in memory; errors as readBmpFile.
+void decodeBmpFile(const std::string& fileName, std::span<const std::uint8_t> bytes,
+                   ImageAllocCallback allocate, void* context) {
+    if (bytes.size() < BmpFileHeader::bytes) {
         throw ioException(fileName, ioException::Reading);
     }
-    const std::span<const std::uint8_t> bytes = file.bytes();
     if (bytes[0] != 'B' || bytes[1] != 'M') {
         throw ioException(fileName, ioException::Reading);
     }
@@ -190,9 +189,14 @@ void readBmpFile(const std::string& fileName, ImageAllocCallback allocate, void*
             DibStatus::Damaged) {
         throw ioException(fileName, ioException::Reading);
     }
-    if (!file.close()) {
-        throw ioException(fileName, ioException::Closing);
-    }
+}
+
+} // namespace
+
+void readBmpFile(const std::string& fileName, ImageAllocCallback allocate, void* context) {
+    decodeMappedFile(fileName, [&](std::span<const std::uint8_t> bytes) {
+        decodeBmpFile(fileName, bytes, allocate, context);
+    });
 }
 
 void writeBmpFile(const std::string& fileName, IntSize size, int stride, int /*channels*/,

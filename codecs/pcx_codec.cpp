@@ -2,13 +2,13 @@
 
 #include "base/io_exception.h"
 #include "codecs/kept_colormap.h"
+#include "codecs/mapped_picture_file.h"
 #include "codecs/palette_mapping.h"
 #include "codecs/pcx_header.h"
 #include "codecs/pcx_run_length.h"
 #include "codecs/picture_gate.h"
 #include "codecs/picture_output.h"
 #include "image/raw_image.h"
-#include "platform/mapped_file.h"
 #include "platform/replacing_file.h"
 
 #include <algorithm>
@@ -118,17 +118,9 @@ void decodePcx(const std::string& fileName, std::span<const std::uint8_t> bytes,
 }
 
 void readPcxFile(const std::string& fileName, ImageAllocCallback allocate, void* context) {
-    MappedFile file;
-    if (!file.open(fileName)) {
-        throw ioException(fileName, ioException::Opening);
-    }
-    if (!file.map()) {
-        throw ioException(fileName, ioException::Reading);
-    }
-    decodePcx(fileName, file.bytes(), allocate, context);
-    if (!file.close()) {
-        throw ioException(fileName, ioException::Closing);
-    }
+    decodeMappedFile(fileName, [&](std::span<const std::uint8_t> bytes) {
+        decodePcx(fileName, bytes, allocate, context);
+    });
 }
 
 void writePcxFile(const std::string& fileName, IntSize size, int stride, int /*channels*/,

@@ -1,6 +1,8 @@
 #include "file_test_folder.h"
 #include "platform/existing_file.h"
+#include "platform/mapped_file.h"
 #include "platform/replacing_file.h"
+#include "platform/shrink_guard.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -240,4 +242,33 @@ TEST_F(FileHelpers, SeveralCaseMatchesGiveTheFirstInByteOrder) {
     write(folder / "sky_fr.png", "lower");
     write(folder / "SKY_FR.png", "upper");
     EXPECT_EQ(findExistingFile((folder / "Sky_Fr.PNG").string()), (folder / "SKY_FR.png").string());
+}
+
+TEST_F(FileHelpers, MappedFileShortenedUnderItReadsZerosAndSaysSo) {
+    const std::string content(3 * 4096, 'x');
+    const fs::path path = folder / "picture.bin";
+    // Mapped and guarded; then, with every guard taken by others, read into memory.
+    for (const bool guardsTaken : {false, true}) {
+        write(path, content);
+        std::vector<int> taken;
+        for (int slot; guardsTaken && (slot = guardMapping(this, 1)) >= 0;) {
+            taken.push_back(slot);
+        }
+        MappedFile file;
+        ASSERT_TRUE(file.open(path.string()));
+        ASSERT_TRUE(file.map());
+        ASSERT_EQ(file.bytes().size(), content.size());
+        EXPECT_FALSE(file.shrunk());
+        ASSERT_EQ(::truncate(path.c_str(), 4096), 0);
+        // A touch past the new end turns the whole mapping to zeros (a copy keeps its
+        // bytes), never SIGBUS.
+        const std::uint8_t last = file.bytes().back();
+        EXPECT_EQ(last, guardsTaken ? 'x' : 0) << guardsTaken;
+        EXPECT_EQ(file.bytes()[0], guardsTaken ? 'x' : 0) << guardsTaken;
+        EXPECT_TRUE(file.shrunk()) << guardsTaken;
+        EXPECT_TRUE(file.close());
+        for (const int slot : taken) {
+            unguardMapping(slot);
+        }
+    }
 }

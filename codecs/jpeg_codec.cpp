@@ -27,7 +27,9 @@ struct JpegErrorManager {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
     void (*standardEmit)(j_common_ptr, int);
-    bool endReported;
+    // Set once the header is read: what the library warns of from then on is picture data.
+    bool inPictureData;
+    bool damageReported;
 };
 
 JpegErrorManager& errorsOf(j_common_ptr info) {
@@ -40,15 +42,36 @@ void showLibraryMessage(j_common_ptr info) {
     showModuleMessage(text);
 }
 
-// Data that end early are made up by the library (the rest of the picture grey): the face
-// is not what the file held, which a caller may need to know. Other warnings take the
-// library's usual course (the first one is shown).
+// Whether a warning says that the picture is not what the file held: data that end early or
+// are corrupt, which the library makes up for (grey rows, zero coefficients) and reads on.
+// Bytes the library skipped are corrupt data only after the header, where they belong to a
+// scan; between header markers they lose no pixel.
+bool damagesThePicture(const JpegErrorManager& errors) {
+    switch (errors.manager.msg_code) {
+    case JWRN_EXTRANEOUS_DATA:
+        return errors.inPictureData;
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_BOGUS_PROGRESSION:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_JPEG_EOF:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A damaged picture is a read that failed: the first such warning, in the library's words,
+// is reported as an incomplete decode (the caller decides what becomes of the picture). Other
+// warnings take the library's usual course (the first one is shown).
 void emitLibraryMessage(j_common_ptr info, int level) {
     JpegErrorManager& errors = errorsOf(info);
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) {
+    if (level < 0 && damagesThePicture(errors)) {
         ++info->err->num_warnings;
-        if (!errors.endReported) {
-            errors.endReported = true;
+        if (!errors.damageReported) {
+            errors.damageReported = true;
             char text[JMSG_LENGTH_MAX];
             (*info->err->format_message)(info, text);
             reportIncompleteDecode(text);
@@ -69,7 +92,8 @@ void installErrorManager(JpegErrorManager& errors, jpeg_error_mgr*& slot) {
     errors.manager.output_message = showLibraryMessage;
     errors.standardEmit = errors.manager.emit_message;
     errors.manager.emit_message = emitLibraryMessage;
-    errors.endReported = false;
+    errors.inPictureData = false;
+    errors.damageReported = false;
 }
 
 // Rows handed to the library in one call: pointers straight into the picture, whose rows
@@ -135,6 +159,7 @@ bool readHeader(JpegReader& reader, std::FILE* file) {
     reader.created = true;
     jpeg_stdio_src(&reader.info, file);
     jpeg_read_header(&reader.info, TRUE);
+    reader.errors.inPictureData = true;
     return true;
 }
 

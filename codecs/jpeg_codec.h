@@ -16,6 +16,7 @@ void writeJpegFile(const std::string& fileName, IntSize size, int stride, int ch
 
 // Reads a colour or greyscale picture as blue, green, red. Throws ioException Opening, or
 // Reading for a library error (bad data, a colour space it cannot convert) and for a picture
-// wider or higher than 32767. Data that end before the picture does are reported with
-// reportIncompleteDecode; the library fills the rest and reading returns normally.
+// wider or higher than 32767. Data that end before the picture does, or corrupt data, are
+// reported with reportIncompleteDecode in the library's words; the library makes up the rest
+// and reading returns normally.
 void readJpegFile(const std::string& fileName, ImageAllocCallback allocate, void* context);

@@ -7,12 +7,23 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 
 namespace {
 
-// Writes a JPEG of any colour space straight through the library, as another program would.
-void writeForeignJpeg(const std::string& path, int width, int height, J_COLOR_SPACE space,
-                      int components, std::uint8_t value) {
+// A JPEG as another program would write it, straight through the library.
+struct ForeignJpeg {
+    int width = 64;
+    int height = 64;
+    J_COLOR_SPACE space = JCS_RGB;
+    int components = 3;
+    // One value for every sample, or none for a busy pattern that compresses poorly.
+    std::optional<std::uint8_t> value;
+    bool progressive = false;
+};
+
+void writeForeignJpeg(const std::string& path, const ForeignJpeg& picture) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     jpeg_compress_struct info{};
@@ -20,14 +31,20 @@ void writeForeignJpeg(const std::string& path, int width, int height, J_COLOR_SP
     info.err = jpeg_std_error(&errors);
     jpeg_create_compress(&info);
     jpeg_stdio_dest(&info, file);
-    info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.input_components = components;
-    info.in_color_space = space;
+    info.image_width = JDIMENSION(picture.width);
+    info.image_height = JDIMENSION(picture.height);
+    info.input_components = picture.components;
+    info.in_color_space = picture.space;
     jpeg_set_defaults(&info);
+    if (picture.progressive) {
+        jpeg_simple_progression(&info);
+    }
     jpeg_start_compress(&info, TRUE);
-    std::vector<std::uint8_t> row(std::size_t(width * components), value);
-    for (int y = 0; y < height; ++y) {
+    std::vector<std::uint8_t> row(std::size_t(picture.width * picture.components));
+    for (int y = 0; y < picture.height; ++y) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            row[i] = picture.value.value_or(std::uint8_t((i * 7 + std::size_t(y) * 3) ^ (i * y)));
+        }
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
     }
@@ -73,7 +90,7 @@ TEST(JpegCodec, RoundTripKeepsSizeAndColours) {
 
 TEST(JpegCodec, GreyscaleReadsAsEqualChannels) {
     TempFolder folder;
-    writeForeignJpeg(folder.path("grey.jpg"), 7, 3, JCS_GRAYSCALE, 1, 140);
+    writeForeignJpeg(folder.path("grey.jpg"), {7, 3, JCS_GRAYSCALE, 1, 140});
     RecordingDestination d;
     readJpegFile(folder.path("grey.jpg"), RecordingDestination::allocate, &d);
     ASSERT_EQ(d.size, (IntSize{7, 3}));
@@ -89,8 +106,8 @@ TEST(JpegCodec, GreyscaleReadsAsEqualChannels) {
 
 TEST(JpegCodec, LibraryErrorsShowTheLibraryTextThenFail) {
     TempFolder folder;
-    writeForeignJpeg(folder.path("cmyk.jpg"), 4, 4, JCS_CMYK, 4, 30);
-    writeForeignJpeg(folder.path("good.jpg"), 64, 64, JCS_RGB, 3, 90);
+    writeForeignJpeg(folder.path("cmyk.jpg"), {4, 4, JCS_CMYK, 4, 30});
+    writeForeignJpeg(folder.path("good.jpg"), {.value = 90});
     writeBytes(folder.path("junk.jpg"), Bytes(100, 0x42));
     for (const char* name : {"cmyk.jpg", "junk.jpg"}) {
         MessageRecorder messages;
@@ -104,20 +121,44 @@ TEST(JpegCodec, LibraryErrorsShowTheLibraryTextThenFail) {
     }
 }
 
-TEST(JpegCodec, WarningsAreShownAndOnlyAnEarlyEndIsAnIncompleteDecode) {
+// Pictures the library has to make up in part are failed reads, told in the library's words
+// as incomplete decodes; a warning about the header alone is shown and the read is good.
+TEST(JpegCodec, DamagedDataIsAnIncompleteDecodeAndOtherWarningsAreShown) {
     TempFolder folder;
-    writeForeignJpeg(folder.path("good.jpg"), 64, 64, JCS_RGB, 3, 90);
-    const Bytes good = readBytes(folder.path("good.jpg"));
-    Bytes cut = good;
-    cut.resize(cut.size() - 20);
-    // Bytes between two markers of the header: a warning, the picture complete.
-    Bytes extraneous = good;
+    writeForeignJpeg(folder.path("busy.jpg"), {});
+    writeForeignJpeg(folder.path("progressive.jpg"), {.value = std::nullopt, .progressive = true});
+    const Bytes busy = readBytes(folder.path("busy.jpg"));
+    const Bytes progressive = readBytes(folder.path("progressive.jpg"));
+    const Bytes endMarker = {0xFF, 0xD9};
+    const auto cutWithEnd = [&](const Bytes& whole) {
+        Bytes cut(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() * 3 / 4));
+        cut.insert(cut.end(), endMarker.begin(), endMarker.end());
+        return cut;
+    };
+    // Bytes of the second half changed, none made or unmade a marker.
+    Bytes corrupt = busy;
+    for (std::size_t k = corrupt.size() / 2; k + 4 < corrupt.size(); k += 61) {
+        const std::uint8_t changed = corrupt[k] ^ 0x55;
+        if (corrupt[k] != 0xFF && changed != 0xFF && corrupt[k - 1] != 0xFF) {
+            corrupt[k] = changed;
+        }
+    }
+    // Bytes between two markers of the header: the picture is complete.
+    Bytes extraneous = busy;
     extraneous.insert(extraneous.begin() + 2, {1, 2, 3});
     const struct {
         const char* name;
         Bytes bytes;
+        const char* text; // the start of the one message shown
         bool incomplete;
-    } cases[] = {{"cut.jpg", cut, true}, {"extraneous.jpg", extraneous, false}};
+    } cases[] = {
+        {"cut.jpg", Bytes(busy.begin(), busy.end() - 200), "Premature end of JPEG file", true},
+        {"cut-end.jpg", cutWithEnd(busy), "Corrupt JPEG data: premature end of data segment", true},
+        {"progressive-cut-end.jpg", cutWithEnd(progressive),
+         "Corrupt JPEG data: premature end of data segment", true},
+        {"corrupt.jpg", corrupt, "Corrupt JPEG data", true},
+        {"extraneous.jpg", extraneous, "Corrupt JPEG data: 3 extraneous bytes", false},
+    };
     for (const auto& c : cases) {
         writeBytes(folder.path(c.name), c.bytes);
         MessageRecorder messages;
@@ -126,16 +167,48 @@ TEST(JpegCodec, WarningsAreShownAndOnlyAnEarlyEndIsAnIncompleteDecode) {
         const auto image = readRaw(readJpegFile, folder.path(c.name));
         EXPECT_EQ(image->size(), (IntSize{64, 64})) << c.name;
         ASSERT_EQ(messages.texts.size(), 1u) << c.name;
+        EXPECT_TRUE(messages.texts[0].starts_with(c.text)) << c.name << ": " << messages.texts[0];
         EXPECT_EQ(watch.seen(), c.incomplete) << c.name;
         if (c.incomplete) {
             EXPECT_EQ(watch.text(), messages.texts[0]);
         }
     }
+    for (const char* name : {"busy.jpg", "progressive.jpg"}) {
+        MessageRecorder messages;
+        const IncompleteDecodeWatch watch;
+        readRaw(readJpegFile, folder.path(name));
+        EXPECT_TRUE(messages.texts.empty()) << name;
+        EXPECT_FALSE(watch.seen()) << name;
+    }
+}
+
+// Pictures of another maker, as users' files are: GIMP's own textures (package gimp-data)
+// read without a word, none taken for a damaged one.
+TEST(JpegCodec, PicturesOfAnotherMakerReadWithoutAWarning) {
+    const std::filesystem::path folder = "/usr/share/gimp/2.0/scripts/images";
+    std::vector<std::string> names;
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, missing)) {
+        if (entry.path().extension() == ".jpg") {
+            names.push_back(entry.path().string());
+        }
+    }
+    if (names.empty()) {
+        GTEST_SKIP() << "no JPEG pictures in " << folder << " (package gimp-data)";
+    }
+    for (const std::string& name : names) {
+        MessageRecorder messages;
+        const IncompleteDecodeWatch watch;
+        const auto image = readRaw(readJpegFile, name);
+        EXPECT_GT(image->width, 0) << name;
+        EXPECT_TRUE(messages.texts.empty()) << name;
+        EXPECT_FALSE(watch.seen()) << name;
+    }
 }
 
 TEST(JpegCodec, OversizedPictureIsRefusedBeforeAllocation) {
     TempFolder folder;
-    writeForeignJpeg(folder.path("wide.jpg"), 32768, 1, JCS_GRAYSCALE, 1, 0);
+    writeForeignJpeg(folder.path("wide.jpg"), {32768, 1, JCS_GRAYSCALE, 1, 0});
     RecordingDestination d;
     EXPECT_EQ(thrownKind([&] {
                   readJpegFile(folder.path("wide.jpg"), RecordingDestination::allocate, &d);

@@ -268,6 +268,16 @@ TEST_F(Cli, PicturesThatCouldNotBeDecodedFailTheRunAndWriteNothing) {
          "sky_FR.jpg",
          "convert",
          {"Premature end of JPEG file", "IO Error reading"}},
+        {"a JPEG face cut and closed with an end marker",
+         [](const fs::path& f) {
+             writeJpegFaces(f);
+             const fs::path face = f / "sky_DN.jpg";
+             fs::resize_file(face, fs::file_size(face) * 3 / 4);
+             std::ofstream(face, std::ios::binary | std::ios::app) << "\xFF\xD9";
+         },
+         "sky_FR.jpg",
+         "convert",
+         {"Corrupt JPEG data: premature end of data segment", "IO Error reading"}},
         {"faces of 0 x 0 pixels, converted",
          [](const fs::path& f) {
              writeBmpFaces(f, {0, 0});

@@ -4,17 +4,21 @@
 #include "codecs/incomplete_decode.h"
 #include "codecs/picture_gate.h"
 #include "codecs/picture_output.h"
+#include "codecs/reader_memory.h"
 #include "platform/message_sink.h"
 #include "platform/regular_file.h"
 #include "platform/replacing_file.h"
 
 #include <jpeglib.h>
+#include <sys/stat.h>
 // After jpeglib.h, which it needs.
 #include <jerror.h>
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <limits>
+#include <optional>
 
 // The library reports fatal errors through error_exit, which must not return. It jumps back
 // to the routine that started the library call; exceptions are thrown only from our own
@@ -195,6 +199,63 @@ bool readRows(JpegReader& reader, const ImageAllocation& allocation, IntSize siz
     return true;
 }
 
+// Whether the file could hold the first scan that its header announces. Progressive data
+// start with the DC coefficients, else no picture can come of them; under Huffman coding each
+// block of a DC or sequential scan costs at least one bit, so that a few hundred bytes cannot
+// be a picture of millions of blocks. (Arithmetic coding can spend less than a bit a block.)
+bool firstScanFitsTheFile(const jpeg_decompress_struct& info, std::uint64_t fileBytes) {
+    if (info.progressive_mode && info.Ss != 0) {
+        return false;
+    }
+    if (info.arith_code) {
+        return true;
+    }
+    std::uint64_t blocks = 0;
+    for (int i = 0; i < info.comps_in_scan; ++i) {
+        const jpeg_component_info& component = *info.cur_comp_info[i];
+        blocks += std::uint64_t(component.width_in_blocks) * component.height_in_blocks;
+    }
+    return blocks / 8 <= fileBytes;
+}
+
+std::uint64_t roundedUp(std::uint64_t value, int multiple) {
+    const std::uint64_t m = std::uint64_t(std::max(multiple, 1));
+    return (value + m - 1) / m * m;
+}
+
+// What the library takes beside the picture: when the file holds several scans (progressive,
+// or one component to a scan), the coefficients of the whole picture; and for every component
+// a few bands of sample rows.
+std::uint64_t libraryBytes(jpeg_decompress_struct& info) {
+    const bool wholeCoefficients = jpeg_has_multiple_scans(&info);
+    constexpr std::uint64_t sampleBands = 4;
+    std::uint64_t bytes = 0;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& component = info.comp_info[c];
+        const std::uint64_t columns = roundedUp(component.width_in_blocks, component.h_samp_factor);
+        const std::uint64_t rows = roundedUp(component.height_in_blocks, component.v_samp_factor);
+        if (wholeCoefficients) {
+            bytes += columns * rows * sizeof(JBLOCK);
+        }
+        bytes += sampleBands * columns * DCTSIZE * std::uint64_t(info.max_v_samp_factor) * DCTSIZE;
+    }
+    return bytes;
+}
+
+// The library's own limit, for anything it needs beyond the estimate: what is left of the
+// reader's memory once the picture has its share. Past it the library fails, never allocates.
+void limitLibraryMemory(jpeg_decompress_struct& info, IntSize size) {
+    const std::optional<std::uint64_t> memory = readerMemory();
+    if (!memory) {
+        return;
+    }
+    const std::uint64_t picture = pictureBytes(size);
+    const std::uint64_t left = *memory > picture ? *memory - picture : 1;
+    // 0 would mean no limit.
+    info.mem->max_memory_to_use =
+        long(std::clamp<std::uint64_t>(left, 1, std::uint64_t(std::numeric_limits<long>::max())));
+}
+
 class InputFile {
 public:
     explicit InputFile(std::FILE* file) : file_(file) {}
@@ -240,7 +301,14 @@ void readJpegFile(const std::string& fileName, ImageAllocCallback allocate, void
     if (!checkDimensions(size)) {
         throw ioException(fileName, ioException::Reading);
     }
-    const ImageAllocation allocation = allocatePicture(fileName, allocate, size, 3, context);
+    struct stat status {};
+    if (::fstat(fileno(file.get()), &status) != 0 ||
+        !firstScanFitsTheFile(reader.info, std::uint64_t(std::max<off_t>(status.st_size, 0)))) {
+        throw ioException(fileName, ioException::Reading);
+    }
+    const ImageAllocation allocation =
+        allocatePicture(fileName, allocate, size, 3, context, libraryBytes(reader.info));
+    limitLibraryMemory(reader.info, size);
     if (!readRows(reader, allocation, size)) {
         throw ioException(fileName, ioException::Reading);
     }

@@ -8,6 +8,7 @@
 #include "codecs/pcx_run_length.h"
 #include "codecs/picture_gate.h"
 #include "codecs/picture_output.h"
+#include "codecs/reader_memory.h"
 #include "image/raw_image.h"
 #include "platform/replacing_file.h"
 
@@ -77,6 +78,8 @@ void decodePcx(const std::string& fileName, std::span<const std::uint8_t> bytes,
     if ((bytes.size() - position) / 2 * longestRun + longestRun < total) {
         throw ioException(fileName, ioException::Reading);
     }
+    // The lines are expanded whole before the picture is allocated: both must fit.
+    checkReaderMemory(fileName, total + pictureBytes(size));
     std::vector<std::uint8_t> data(total);
     if (!expandPcxRuns(bytes, position, data)) {
         throw ioException(fileName, ioException::Reading);
@@ -93,7 +96,8 @@ void decodePcx(const std::string& fileName, std::span<const std::uint8_t> bytes,
         std::copy_n(bytes.begin() + std::ptrdiff_t(position) + 1, paletteBytes, palette.begin());
     }
 
-    const ImageAllocation allocation = allocatePicture(fileName, allocate, size, 3, context);
+    const ImageAllocation allocation =
+        allocatePicture(fileName, allocate, size, 3, context, data.size());
     const std::size_t b = std::size_t(allocation.bytesPerPixel);
     const std::size_t planeBytes = std::size_t(header.bytesPerPlaneLine);
     for (int j = 0; j < size.height; ++j) {

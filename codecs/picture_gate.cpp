@@ -1,7 +1,9 @@
 #include "codecs/picture_gate.h"
 
 #include "base/io_exception.h"
+#include "codecs/reader_memory.h"
 
+#include <limits>
 #include <new>
 
 bool checkDimensions(IntSize size) {
@@ -26,7 +28,10 @@ std::optional<std::uint64_t> checkedSum(std::uint64_t a, std::uint64_t b) {
 }
 
 ImageAllocation allocatePicture(const std::string& fileName, ImageAllocCallback allocate,
-                                IntSize size, int sourceBytesPerPixel, void* context) {
+                                IntSize size, int sourceBytesPerPixel, void* context,
+                                std::uint64_t readerBytes) {
+    const std::optional<std::uint64_t> needed = checkedSum(pictureBytes(size), readerBytes);
+    checkReaderMemory(fileName, needed.value_or(std::numeric_limits<std::uint64_t>::max()));
     ImageAllocation allocation;
     try {
         allocation = allocate(size, sourceBytesPerPixel, context);

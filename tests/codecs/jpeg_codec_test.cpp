@@ -1,6 +1,8 @@
 #include "codec_test_support.h"
 #include "codecs/incomplete_decode.h"
 #include "codecs/jpeg_codec.h"
+#include "codecs/reader_memory.h"
+#include "large_pictures.h"
 
 #include <gtest/gtest.h>
 #include <jpeglib.h>
@@ -51,6 +53,24 @@ void writeForeignJpeg(const std::string& path, const ForeignJpeg& picture) {
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
     std::fclose(file);
+}
+
+// The offset of the first segment with this marker among those up to the first scan.
+std::size_t segmentAt(const Bytes& file, std::uint8_t marker) {
+    for (std::size_t at = 2; at + 4 <= file.size();) {
+        if (file[at] != 0xFF) {
+            break;
+        }
+        if (file[at + 1] == marker) {
+            return at;
+        }
+        if (file[at + 1] == 0xDA) {
+            break;
+        }
+        at += 2 + std::size_t(file[at + 2] << 8 | file[at + 3]);
+    }
+    ADD_FAILURE() << "no marker " << int(marker);
+    return 0;
 }
 
 } // namespace
@@ -203,6 +223,95 @@ TEST(JpegCodec, PicturesOfAnotherMakerReadWithoutAWarning) {
         EXPECT_GT(image->width, 0) << name;
         EXPECT_TRUE(messages.texts.empty()) << name;
         EXPECT_FALSE(watch.seen()) << name;
+    }
+}
+
+// A progressive picture is decoded whole into coefficients before its rows come out: that
+// buffer, as large as the picture itself, counts with the picture against the memory.
+TEST(JpegCodec, ProgressiveCoefficientsCountAgainstTheReadersMemory) {
+    TempFolder folder;
+    writeForeignJpeg(folder.path("sequential.jpg"), {1024, 1024, JCS_RGB, 3, 90});
+    writeForeignJpeg(folder.path("progressive.jpg"), {1024, 1024, JCS_RGB, 3, 90, true});
+    const std::uint64_t picture = pictureBytes({1024, 1024});
+    const struct {
+        const char* name;
+        std::uint64_t limit;
+        bool read;
+    } cases[] = {
+        {"sequential.jpg", picture * 3 / 2, true},
+        {"progressive.jpg", picture * 3 / 2, false},
+        {"progressive.jpg", picture * 5 / 2, true},
+    };
+    for (const auto& c : cases) {
+        const ReaderMemoryLimit limit(c.limit);
+        RecordingDestination d;
+        EXPECT_EQ(thrownKind([&] {
+                      readJpegFile(folder.path(c.name), RecordingDestination::allocate, &d);
+                  }),
+                  c.read ? -1 : int(ioException::Reading))
+            << c.name << " in " << c.limit;
+        EXPECT_EQ(d.calls, c.read ? 1 : 0) << c.name << " in " << c.limit;
+    }
+}
+
+// A few hundred bytes whose header claims 32767 x 32767: under Huffman coding each block of
+// the first scan takes a bit at least, so no such file can hold the picture; nor can
+// progressive data that do not start with the DC coefficients. Refused before allocating,
+// whatever the machine's memory.
+TEST(JpegCodec, SmallFilesClaimingHugePicturesAreRefusedBeforeAllocating) {
+    TempFolder folder;
+    const auto claiming = [&](bool progressive) {
+        writeForeignJpeg(folder.path("small.jpg"), {16, 16, JCS_RGB, 3, std::nullopt, progressive});
+        Bytes file = readBytes(folder.path("small.jpg"));
+        const std::size_t frame = segmentAt(file, progressive ? 0xC2 : 0xC0);
+        for (const std::size_t side : {frame + 5, frame + 7}) {
+            file[side] = 0x7F;
+            file[side + 1] = 0xFF;
+        }
+        return file;
+    };
+    const Bytes sequential = claiming(false);
+    const Bytes progressive = claiming(true);
+    Bytes acFirst = readBytes(folder.path("small.jpg")); // the progressive one, 16 x 16
+    const std::size_t scan = segmentAt(acFirst, 0xDA);
+    // Spectral selection of the first scan: 1 … 5 in place of the DC coefficient.
+    const std::size_t spectral = scan + 5 + 2 * std::size_t(acFirst[scan + 4]);
+    acFirst[spectral] = 1;
+    acFirst[spectral + 1] = 5;
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {{"sequential.jpg", sequential},
+                 {"progressive.jpg", progressive},
+                 {"ac-first.jpg", acFirst}};
+    for (const auto& c : cases) {
+        writeBytes(folder.path(c.name), c.bytes);
+        MessageRecorder messages;
+        RecordingDestination d;
+        EXPECT_EQ(thrownKind([&] {
+                      readJpegFile(folder.path(c.name), RecordingDestination::allocate, &d);
+                  }),
+                  ioException::Reading)
+            << c.name;
+        EXPECT_EQ(d.calls, 0) << c.name;
+    }
+}
+
+// Panoramas of 8192 x 4096, as cameras and renderers make them, read with the memory this
+// machine has: the checks refuse claims, not genuine pictures.
+TEST(JpegCodec, GenuineLargePanoramasAreRead) {
+    const IntSize size{8192, 4096};
+    if (const std::string shortOf = memoryShortFor(size); !shortOf.empty()) {
+        GTEST_SKIP() << shortOf;
+    }
+    TempFolder folder;
+    for (const bool progressive : {false, true}) {
+        writeForeignJpeg(folder.path("panorama.jpg"),
+                         {size.width, size.height, JCS_RGB, 3, std::nullopt, progressive});
+        const IncompleteDecodeWatch watch;
+        const auto image = readRaw(readJpegFile, folder.path("panorama.jpg"));
+        EXPECT_EQ(image->size(), size) << progressive;
+        EXPECT_FALSE(watch.seen()) << progressive;
     }
 }
 

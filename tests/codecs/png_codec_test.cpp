@@ -1,5 +1,7 @@
 #include "codec_test_support.h"
 #include "codecs/png_codec.h"
+#include "codecs/reader_memory.h"
+#include "large_pictures.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -237,6 +239,52 @@ TEST(PngCodec, PicturesLargerThanTheirFileCouldHoldAreRefusedBeforeAllocating) {
             << c.name;
         EXPECT_EQ(calls, c.accepted ? 1 : 0) << c.name;
     }
+}
+
+// A valid picture far larger than its file (1 bit a pixel, all zero: deflate packs it a
+// thousandfold) is read when the memory allows it and refused before allocating when not.
+TEST(PngCodec, HugePicturesOfSmallFilesAreReadOnlyWhenTheMemoryAllows) {
+    TempFolder folder;
+    const IntSize size{32766, 2048};
+    ForeignPng sparse{size.width, size.height, 1, PNG_COLOR_TYPE_GRAY, 0, {}, {}, {}};
+    sparse.rows.assign(std::size_t(size.height), Bytes(std::size_t(size.width + 7) / 8, 0));
+    sparse.write(folder.path("sparse.png"));
+    ASSERT_LT(readBytes(folder.path("sparse.png")).size(), 16u << 10);
+    {
+        const ReaderMemoryLimit limit(pictureBytes(size) / 2);
+        RecordingDestination d;
+        EXPECT_EQ(thrownKind([&] {
+                      readPngFile(folder.path("sparse.png"), RecordingDestination::allocate, &d);
+                  }),
+                  ioException::Reading);
+        EXPECT_EQ(d.calls, 0);
+    }
+    if (const std::string shortOf = memoryShortFor(size); !shortOf.empty()) {
+        GTEST_SKIP() << shortOf;
+    }
+    const auto image = readRaw(readPngFile, folder.path("sparse.png"));
+    ASSERT_EQ(image->size(), size);
+    EXPECT_EQ(image->pixel(size.width - 1, size.height - 1)[0], 0);
+}
+
+// A panorama of 8192 x 4096 in full colour reads with the memory this machine has.
+TEST(PngCodec, GenuineLargePanoramaIsRead) {
+    const IntSize size{8192, 4096};
+    if (const std::string shortOf = memoryShortFor(size); !shortOf.empty()) {
+        GTEST_SKIP() << shortOf;
+    }
+    TempFolder folder;
+    RawImage picture(size);
+    for (int y = 0; y < size.height; ++y) {
+        std::uint8_t* row = picture.pixel(0, y);
+        for (int i = 0; i < 3 * size.width; ++i) {
+            row[i] = std::uint8_t(i + y);
+        }
+    }
+    writePngFile(folder.path("panorama.png"), size, picture.stride, 3, picture.pixels);
+    const auto image = readRaw(readPngFile, folder.path("panorama.png"));
+    ASSERT_EQ(image->size(), size);
+    EXPECT_EQ(image->pixel(100, 200)[1], std::uint8_t(301 + 200));
 }
 
 TEST(PngCodec, WarningsAreShownAndReadingGoesOn) {

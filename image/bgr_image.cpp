@@ -17,7 +17,7 @@ void BGRImage::copyRect(const BGRImage& source, IntPoint sourceOrigin, IntSize s
     const int sw = sourceSize.width, sh = sourceSize.height;
     const int dx = destinationOrigin.x, dy = destinationOrigin.y;
     const int dw = destinationSize.width, dh = destinationSize.height;
-    if (dw <= 0 || dh <= 0) {
+    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) {
         return;
     }
     if (sw == dw) {

@@ -29,7 +29,8 @@ public:
 
     // Copies the source rectangle into the destination rectangle of this image, scaling by
     // nearest pixel. Origins are lower-left pixels; nothing is clipped; source and
-    // destination must be different images.
+    // destination must be different images. An empty rectangle on either side copies nothing:
+    // no pixel of an empty source can be stretched over the destination.
     void copyRect(const BGRImage& source, IntPoint sourceOrigin, IntSize sourceSize,
                   IntPoint destinationOrigin, IntSize destinationSize);
 

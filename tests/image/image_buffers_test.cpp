@@ -107,6 +107,18 @@ TEST(CopyRect, EqualWidthsMoveRowsAndWholeImagesMovePadding) {
     EXPECT_EQ(at(target, 2, 1), (Pixel{0, 0, 0}));
 }
 
+// A face of no columns or rows (a QuakeII cap of 0 x 8 made square) has nothing to stretch:
+// the destination is left as it was and nothing is read.
+TEST(CopyRect, AnEmptySourceCopiesNothing) {
+    for (const IntSize empty : {IntSize{0, 4}, IntSize{4, 0}}) {
+        RawImage source(empty);
+        RawImage target({4, 4});
+        fillWithPositions(target);
+        target.copyRect(source, {0, 0}, empty, {0, 0}, target.size());
+        EXPECT_EQ(at(target, 3, 2), (Pixel{3, 2, 7})) << empty.width << "x" << empty.height;
+    }
+}
+
 TEST(RotateQuarter, TurnsBothWaysAndUndoes) {
     const Pixel a{1, 1, 1}, b{2, 2, 2}, c{3, 3, 3}, d{4, 4, 4};
     RawImage image({2, 2});

@@ -3,6 +3,7 @@
 #include "base/angles.h"
 #include "base/io_exception.h"
 #include "codecs/incomplete_decode.h"
+#include "codecs/reader_memory.h"
 #include "documents/convention_pictures.h"
 #include "documents/face_tags.h"
 #include "documents/file_names.h"
@@ -45,10 +46,12 @@ ImageAllocation allocateFace(IntSize size, int, void* context) {
 }
 
 // A face turned a quarter turn; a face that is not square is first stretched to a square of
-// its larger side.
-void turnFace(std::unique_ptr<GLDIBImage>& face, bool counterClockwise) {
+// its larger side, which the memory must hold (a strip of 32767 x 1 would ask for gigabytes).
+void turnFace(std::unique_ptr<GLDIBImage>& face, bool counterClockwise,
+              const std::string& fileName) {
     if (face->width != face->height) {
         const int side = std::max(face->width, face->height);
+        checkReaderMemory(fileName, pictureBytes({side, side}));
         auto square = std::make_unique<GLDIBImage>(IntSize{side, side}, face.get());
         square->copyRect(*face, {0, 0}, face->size(), {0, 0}, square->size());
         face = std::move(square);
@@ -139,8 +142,8 @@ void readSixFaces(SixImage& document, PictureLog& log, const FileType& type,
         std::swap(faces[faceIndex(CubeFace::Front)], faces[faceIndex(CubeFace::Back)]);
     }
     if (quake) {
-        turnFace(faces[faceIndex(CubeFace::Up)], true);
-        turnFace(faces[faceIndex(CubeFace::Down)], false);
+        turnFace(faces[faceIndex(CubeFace::Up)], true, stem + tags[4] + extension);
+        turnFace(faces[faceIndex(CubeFace::Down)], false, stem + tags[5] + extension);
     }
     document.replaceFaces(std::move(faces));
 }
@@ -171,12 +174,14 @@ Faces blankFaces(IntSize size) {
 }
 
 // The face size of a sphere or cylinder: a quarter of its width; a picture too narrow to
-// give a face of one pixel cannot be read as a panorama.
+// give a face of one pixel cannot be read as a panorama, nor one whose six faces the memory
+// cannot hold (a picture of 32767 x 1 asks for faces of 8191 x 8191).
 IntSize quarterWidthFaceSize(const RawImage& picture, const std::string& fileName) {
     const int side = faceSideForFlatPicture(picture.size());
     if (side <= 0) {
         throw ioException(fileName, ioException::Reading);
     }
+    checkReaderMemory(fileName, cubeFaceCount * pictureBytes({side, side}));
     return {side, side};
 }
 

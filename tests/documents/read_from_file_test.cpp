@@ -2,6 +2,7 @@
 #include "codecs/bmp_codec.h"
 #include "codecs/pcx_codec.h"
 #include "codecs/png_codec.h"
+#include "codecs/reader_memory.h"
 #include "codecs/tga_codec.h"
 #include "document_fixture.h"
 #include "documents/face_tags.h"
@@ -135,6 +136,36 @@ TEST_F(ReadFromFile, ASaveKilledHalfWayIsSettledBeforeTheSetIsRead) {
     EXPECT_TRUE(samePixels(face(document, CubeFace::Left), *taggedPicture({8, 8}, 30)));
     // The six faces and nothing of either writer.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 6);
+}
+
+// Faces made from a picture must fit the memory as the picture itself does: a sphere 4096
+// wide and 2 high asks for six faces of 1024 x 1024, a QuakeII cap of 2048 x 1 for a square
+// of 2048 x 2048, from files of a few kilobytes.
+TEST_F(ReadFromFile, FacesTheMemoryCannotHoldAreRefusedBeforeTheyAreMade) {
+    const auto thin = taggedPicture({4096, 2}, 1);
+    writeBmpFile(path("sphere.bmp"), thin->size(), thin->stride, 3, thin->pixels);
+    writeSet(path("sky"), quakeFaceTags, ".tga", writeTgaFile);
+    const auto cap = taggedPicture({2048, 1}, 2);
+    writeTgaFile(path("skyup.tga"), cap->size(), cap->stride, 3, cap->pixels);
+    const struct {
+        const char* name;
+        int openIndex;
+    } cases[] = {{"sphere.bmp", 8}, {"skyft.tga", 1}};
+    for (const auto& c : cases) {
+        for (const std::uint64_t memory : {std::uint64_t(8) << 20, std::uint64_t(64) << 20}) {
+            const ReaderMemoryLimit limit(memory);
+            PaintedSixImage document;
+            const bool fits = memory > (32u << 20);
+            int kind = -1;
+            try {
+                readFromFile(document, prompts, c.openIndex, path(c.name));
+            } catch (const ioException& error) {
+                kind = error.kind();
+            }
+            EXPECT_EQ(kind, fits ? -1 : int(ioException::Reading)) << c.name << " in " << memory;
+            EXPECT_EQ(document.hasFaces(), fits) << c.name << " in " << memory;
+        }
+    }
 }
 
 TEST_F(ReadFromFile, NoReadableFaceIsAReadingErrorNamingTheSet) {

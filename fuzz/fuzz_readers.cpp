@@ -7,6 +7,7 @@
 #include "codecs/jpeg_codec.h"
 #include "codecs/pcx_codec.h"
 #include "codecs/png_codec.h"
+#include "codecs/reader_memory.h"
 #include "codecs/tga_codec.h"
 #include "fuzz_support.h"
 #include "image/loading/image_loaders.h"
@@ -77,6 +78,7 @@ void runReader(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     prepareFuzzRun();
+    const ReaderMemoryLimit memory(fuzzReaderMemory);
     try {
         runReader(data, size);
     } catch (const ioException&) {

@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <string>
 
+// The memory a reader may take in a fuzz run (a ReaderMemoryLimit over each input): pictures,
+// and the faces made of them, stay small enough to be decoded many times a second.
+inline constexpr std::uint64_t fuzzReaderMemory = 8u << 20;
+
 // Installs the silent sink once; call at the top of every input.
 void prepareFuzzRun();
 

@@ -1,7 +1,7 @@
 // Writes the seed corpus of every fuzz target into the folder given: small valid pictures
 // of each kind the readers take, made with the project's own writers where there is one.
 //   make_fuzz_seeds OUT  →  OUT/bmp, OUT/dib, OUT/tga, OUT/pcx, OUT/jpeg, OUT/png, OUT/act,
-//                          OUT/pal, OUT/resource, OUT/block
+//                          OUT/pal, OUT/resource, OUT/block, OUT/convention, OUT/scene
 #include "base/int_size.h"
 #include "codecs/bmp_codec.h"
 #include "codecs/jpeg_codec.h"
@@ -9,7 +9,10 @@
 #include "codecs/png_codec.h"
 #include "codecs/quake_palette.h"
 #include "codecs/tga_codec.h"
+#include "documents/convention_pictures.h"
+#include "documents/standard_file_types.h"
 #include "link/ipc_block.h"
+#include "panorama_family.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -135,6 +138,63 @@ Bytes blockHeader(std::int32_t command, IntSize canvas, TileRect tile, IntSize c
     return b;
 }
 
+// A picture file of the type's own kind, written by the type's writer (a BMP for the types
+// that only read), in the folder given.
+Bytes typePicture(const FileType& type, IntSize size, const fs::path& folder) {
+    const std::string pattern = type.openPattern.substr(0, type.openPattern.find(';'));
+    const fs::path file = folder / ("picture" + pattern.substr(pattern.rfind('.')));
+    const Bytes pixels = picture(size.width, size.height, 3);
+    if (file.extension() == ".pcx") {
+        // Unscaled, whatever the settings say, so that the seed stays small.
+        writePcxFile(file.string(), size, strideOf(size.width), pixels.data(),
+                     PcxSettings{"", 160, false});
+    } else {
+        const ImageWriteFn writer = type.writer != nullptr ? type.writer : writeBmpFile;
+        writer(file.string(), size, strideOf(size.width), 3, pixels.data());
+    }
+    return load(file);
+}
+
+// One seed for every open type of the family: its position in the family, then its pictures
+// (six faces apart for a six-file set) of a few pixels each.
+void savePanoramaSeeds(const fs::path& folder, PanoramaFamily family) {
+    const fs::path scratch = folder / "scratch";
+    fs::create_directories(scratch);
+    const FileTypeTable& table = standardFileTypes();
+    const std::vector<int>& types = panoramaFamily(family);
+    for (std::size_t position = 0; position < types.size(); ++position) {
+        const FileType& type = table.openType(types[position]);
+        Bytes seed{std::uint8_t(position)};
+        switch (type.layout) {
+        case PanoramaLayout::ConventionGrid:
+            seed = append(seed, typePicture(type, gridSizeFor(*type.convention, 8), scratch));
+            break;
+        case PanoramaLayout::Equirectangular:
+        case PanoramaLayout::LivePictureSphere:
+            seed = append(seed, typePicture(type, {32, 16}, scratch));
+            break;
+        case PanoramaLayout::LivePictureCube:
+            seed = append(seed, typePicture(type, {8, 48}, scratch));
+            break;
+        case PanoramaLayout::BryceCylinder:
+        case PanoramaLayout::QuickTimeVrCylinder:
+            seed = append(seed, typePicture(type, {32, 8}, scratch));
+            break;
+        default: {
+            const Bytes face = typePicture(type, {8, 8}, scratch);
+            for (int i = 0; i < 6; ++i) {
+                if (i > 0) {
+                    seed.insert(seed.end(), faceSeparator, faceSeparator + 4);
+                }
+                seed = append(seed, face);
+            }
+        }
+        }
+        save(folder / type.id, seed);
+    }
+    fs::remove_all(scratch);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -143,8 +203,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path out = argv[1];
-    for (const char* kind :
-         {"bmp", "dib", "tga", "pcx", "jpeg", "png", "act", "pal", "resource", "block"}) {
+    for (const char* kind : {"bmp", "dib", "tga", "pcx", "jpeg", "png", "act", "pal", "resource",
+                             "block", "convention", "scene"}) {
         fs::create_directories(out / kind);
     }
     const Bytes face = picture(5, 3, 3);
@@ -203,5 +263,8 @@ int main(int argc, char** argv) {
          blockHeader(cmdShift, {600, 300}, {256, 512, 300, 600}, {600, 300}));
     save(out / "block/new-empty", blockHeader(cmdNewEmpty, {64, 64}, {0, 0, 64, 64}, {}));
     save(out / "block/open-template", blockHeader(cmdOpenTemplate, {9, 9}, {0, 0, 9, 9}, {}));
+
+    savePanoramaSeeds(out / "convention", PanoramaFamily::Conventions);
+    savePanoramaSeeds(out / "scene", PanoramaFamily::Scenes);
     return 0;
 }

@@ -1,126 +1,268 @@
-# The module chain, kept by the build: every header of another module that a target's files
-# include must come from a target its link list names, and that target must lie below it in
-# the module order. Checked whenever the build is configured (CI configures afresh), so a
-# wrong include or a link that runs up the chain stops the build before anything compiles.
-# A new module target joins the order below and halvoren_header_owner.
+# The module chain, kept by the build. The table below is the one map of the modules: every
+# library and program of the tree, the folder it lives in and the modules it may use, in
+# dependency order (a row may use only rows above it, so there are no cycles). The build holds
+# the tree to it:
+#   - at configure, every target's link list names only modules its row allows, and the whole
+#     link chain of a Qt-free row (every row not marked QT) reaches no Qt library and no Qt row;
+#   - at every build (the target module_chain, which the modules' compiles wait for), every
+#     include of another module's header, in any spelling, names a module that the including
+#     target links and its row allows, and no file of a Qt-free row includes a Qt header.
+# ARCHITECTURE.md shows this table; a test holds the two equal.
 
-# The library targets in dependency order: each may use only those before it. Targets not
-# made (yet) are left out of the check.
-set(HALVOREN_MODULE_ORDER
-    halvoren::base
-    halvoren::platform
-    halvoren::face_store
-    halvoren::installation_settings
-    halvoren::image
-    halvoren::codecs
-    halvoren::image_loading
-    halvoren::link
-    halvoren::geometry
-    halvoren::documents
-    halvoren::cube_maps
-    halvoren::filter_interface
-    halvoren::plugins
-    halvoren::filter_host
-    halvoren::filterhost
-    halvoren::gimp_procedures
-    halvoren::view_toolkit
-    halvoren::view_window
-    halvoren::view_qt
-    halvoren::dialog_models
-    halvoren::editor_engine
-    halvoren::dialogs
-    halvoren::editor_app)
-
-# The target that owns an included header, or "" for a header outside the modules (tests,
-# generated files, parts not listed here).
-function(halvoren_header_owner header result)
-  set(owner "")
-  if(header MATCHES "^plugins/(filter_interface|property_list|host_user_interface)\\.h$")
-    set(owner halvoren::filter_interface)
-  elseif(header MATCHES "^documents/installation_settings\\.h$")
-    set(owner halvoren::installation_settings)
-  elseif(header MATCHES
-         "^filterhost/(elf_section|filter_result_text|filter_run|plugin_library|plugin_menu|property_list_reader)\\.h$"
-  )
-    set(owner halvoren::filter_host)
-  elseif(header MATCHES "^gimp/filter_procedures\\.h$")
-    set(owner halvoren::gimp_procedures)
-  elseif(header MATCHES "^image/loading/")
-    set(owner halvoren::image_loading)
-  elseif(header MATCHES "^editor/engine/")
-    set(owner halvoren::editor_engine)
-  elseif(header MATCHES "^editor/models/")
-    set(owner halvoren::dialog_models)
-  elseif(header MATCHES "^editor/dialogs/")
-    set(owner halvoren::dialogs)
-  elseif(header MATCHES "^editor/app/")
-    set(owner halvoren::editor_app)
-  elseif(header MATCHES "^view/(toolkit|window|qt)/")
-    set(owner halvoren::view_${CMAKE_MATCH_1})
-  elseif(header MATCHES "^(base|platform|face_store|image|codecs|link|geometry|documents|cube_maps|plugins|filterhost)/")
-    set(owner halvoren::${CMAKE_MATCH_1})
-  endif()
-  set(${result} "${owner}" PARENT_SCOPE)
+# halvoren_module(NAME... [FOLDER dir] [HEADERS file...] [USES name...] [QT]): one row. NAME is
+# a target, a library written without its "halvoren::"; several names share one row (the five
+# plug-ins). A file belongs to the row whose HEADERS list it, else to the target that compiles
+# it (a header: its .cpp), else to the row whose FOLDER holds it.
+function(halvoren_module)
+  cmake_parse_arguments(ARG "QT" "FOLDER" "HEADERS;USES" ${ARGN})
+  list(GET ARG_UNPARSED_ARGUMENTS 0 row)
+  foreach(used IN LISTS ARG_USES)
+    if(NOT used IN_LIST HALVOREN_MODULE_ROWS)
+      message(FATAL_ERROR "module table: ${row} uses ${used}, which is not a row above it")
+    endif()
+  endforeach()
+  set(HALVOREN_MODULE_ROWS ${HALVOREN_MODULE_ROWS} ${row} PARENT_SCOPE)
+  set(HALVOREN_MODULE_${row}_NAMES ${ARG_UNPARSED_ARGUMENTS} PARENT_SCOPE)
+  set(HALVOREN_MODULE_${row}_FOLDER "${ARG_FOLDER}" PARENT_SCOPE)
+  set(HALVOREN_MODULE_${row}_HEADERS "${ARG_HEADERS}" PARENT_SCOPE)
+  set(HALVOREN_MODULE_${row}_USES "${ARG_USES}" PARENT_SCOPE)
+  set(HALVOREN_MODULE_${row}_QT ${ARG_QT} PARENT_SCOPE)
+  foreach(name IN LISTS ARG_UNPARSED_ARGUMENTS)
+    set(HALVOREN_MODULE_ROW_OF_${name} ${row} PARENT_SCOPE)
+  endforeach()
 endfunction()
 
-# halvoren_check_module_chain(TARGET alias...): checks each target's sources and the headers
-# beside them; a target outside the module order (a program) may use every module.
-function(halvoren_check_module_chain)
-  list(LENGTH HALVOREN_MODULE_ORDER top)
-  foreach(name IN LISTS ARGN)
-    if(NOT TARGET ${name})
+set(HALVOREN_MODULE_ROWS "")
+# cmake-format: off
+halvoren_module(base                  FOLDER base)
+halvoren_module(platform              FOLDER platform       USES base)
+halvoren_module(face_store            FOLDER face_store     USES base platform)
+halvoren_module(installation_settings)
+halvoren_module(image                 FOLDER image          USES base platform)
+halvoren_module(codecs                FOLDER codecs         USES base platform image)
+halvoren_module(image_loading         FOLDER image/loading  USES base platform image codecs)
+halvoren_module(link                  FOLDER link           USES base platform)
+halvoren_module(geometry              FOLDER geometry       USES base platform image link)
+halvoren_module(documents             FOLDER documents      USES base platform installation_settings image codecs image_loading link geometry)
+halvoren_module(cube_maps             FOLDER cube_maps      USES base platform image codecs geometry documents)
+halvoren_module(filter_interface      HEADERS plugins/filter_interface.h plugins/host_user_interface.h plugins/property_list.h)
+halvoren_module(plugins               FOLDER plugins        USES base platform link filter_interface)
+halvoren_module(HalvorenLeft HalvorenUp HalvorenRight HalvorenDown HalvorenActivate USES filter_interface plugins)
+halvoren_module(filter_host                                 USES base filter_interface)
+halvoren_module(filterhost            FOLDER filterhost     USES base image codecs filter_interface filter_host)
+halvoren_module(halvoren-filterhost                         USES base filter_host filterhost)
+halvoren_module(gimp_procedures                             USES filter_host)
+halvoren_module(halvoren-gimp         FOLDER gimp           USES base platform installation_settings filter_interface filter_host gimp_procedures)
+halvoren_module(view_toolkit          FOLDER view/toolkit   USES base platform image image_loading)
+halvoren_module(view_window           FOLDER view/window    USES base image geometry view_toolkit)
+halvoren_module(view_qt               FOLDER view/qt        USES base platform image geometry view_toolkit view_window QT)
+halvoren_module(dialog_models         FOLDER editor/models  USES base platform geometry)
+halvoren_module(editor_engine         FOLDER editor/engine  USES base platform link geometry documents dialog_models)
+halvoren_module(dialogs               FOLDER editor/dialogs USES platform codecs geometry documents dialog_models editor_engine QT)
+halvoren_module(editor_resources      FOLDER resources      USES platform)
+halvoren_module(editor_app            FOLDER editor/app     USES platform geometry view_toolkit view_qt editor_engine dialogs QT)
+halvoren_module(halvoren                                    USES platform installation_settings documents editor_resources dialogs editor_app QT)
+halvoren_module(halvoren-cli          FOLDER tools/cli      USES base platform installation_settings image codecs geometry documents cube_maps dialog_models editor_engine)
+halvoren_module(halvoren-debugprint   FOLDER tools/debugprint USES platform link)
+halvoren_module(halvoren-make-panoramas FOLDER tools/panoramas USES base image codecs documents)
+halvoren_module(halvoren-make-pictures FOLDER tools/pictures USES base platform codecs)
+# cmake-format: on
+
+# Targets that carry only build settings, left out of the map.
+set(HALVOREN_MODULE_SETTING_TARGETS halvoren::warnings halvoren::core_warnings)
+
+# The target a name of the table stands for.
+function(halvoren_module_target name result)
+  if(TARGET halvoren::${name})
+    set(${result} halvoren::${name} PARENT_SCOPE)
+  else()
+    set(${result} ${name} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The real target behind a target or alias, or "" for an item that is no target.
+function(halvoren_real_target item result)
+  string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+  set(real "")
+  if(TARGET ${item})
+    get_target_property(real ${item} ALIASED_TARGET)
+    if(NOT real)
+      set(real ${item})
+    endif()
+  endif()
+  set(${result} "${real}" PARENT_SCOPE)
+endfunction()
+
+# Everything a target links directly, private and interface, as written.
+function(halvoren_direct_links target result)
+  get_target_property(type ${target} TYPE)
+  set(links "")
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(private ${target} LINK_LIBRARIES)
+    if(private)
+      list(APPEND links ${private})
+    endif()
+  endif()
+  get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+  if(interface)
+    list(APPEND links ${interface})
+  endif()
+  list(TRANSFORM links REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1")
+  list(REMOVE_DUPLICATES links)
+  set(${result} "${links}" PARENT_SCOPE)
+endfunction()
+
+# Whether a link item is a Qt library (an imported Qt target, or a Qt library by its file).
+function(halvoren_is_qt item result)
+  if(item MATCHES "(^|[^A-Za-z0-9])(lib)?Qt[0-9]*(::|[A-Z])")
+    set(${result} TRUE PARENT_SCOPE)
+  else()
+    set(${result} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The first Qt item or Qt row on the link chain of a target, as "a -> b -> Qt6::Widgets", or
+# "" for a chain free of Qt. Walks the project's own targets; an imported target counts as Qt
+# by its name.
+function(halvoren_qt_on_chain target path result)
+  halvoren_direct_links(${target} links)
+  foreach(item IN LISTS links)
+    halvoren_is_qt("${item}" qt)
+    if(qt)
+      set(${result} "${path} -> ${item}" PARENT_SCOPE)
+      return()
+    endif()
+    halvoren_real_target("${item}" real)
+    if(NOT real OR real IN_LIST HALVOREN_QT_CHAIN_SEEN)
       continue()
     endif()
-    get_target_property(real ${name} ALIASED_TARGET)
-    if(NOT real)
-      set(real ${name})
+    get_target_property(imported ${real} IMPORTED)
+    if(imported)
+      continue()
     endif()
-    get_target_property(directory ${real} SOURCE_DIR)
-    get_target_property(sources ${real} SOURCES)
-    get_target_property(links ${real} LINK_LIBRARIES)
-    list(FIND HALVOREN_MODULE_ORDER ${name} level)
-    if(level EQUAL -1)
-      set(level ${top})
+    list(APPEND HALVOREN_QT_CHAIN_SEEN ${real})
+    set(HALVOREN_QT_CHAIN_SEEN ${HALVOREN_QT_CHAIN_SEEN} PARENT_SCOPE)
+    halvoren_qt_on_chain(${real} "${path} -> ${item}" found)
+    set(HALVOREN_QT_CHAIN_SEEN ${HALVOREN_QT_CHAIN_SEEN} PARENT_SCOPE)
+    # A row marked QT counts as Qt even before it links Qt.
+    set(row "${HALVOREN_MODULE_ROW_OF_${HALVOREN_MODULE_NAME_OF_${real}}}")
+    if(NOT found AND row AND HALVOREN_MODULE_${row}_QT)
+      set(found "${path} -> ${item}")
     endif()
-    # The headers beside the sources that belong to this target (plugins/ also holds the
-    # filter interface's).
-    file(GLOB beside RELATIVE ${PROJECT_SOURCE_DIR} ${directory}/*.h)
-    set(headers "")
-    foreach(header IN LISTS beside)
-      halvoren_header_owner(${header} owner)
-      if(owner STREQUAL name OR (owner STREQUAL "" AND level EQUAL top))
-        list(APPEND headers ${PROJECT_SOURCE_DIR}/${header})
+    if(found)
+      set(${result} "${found}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${result} "" PARENT_SCOPE)
+endfunction()
+
+# halvoren_check_module_chain(): run once every target is made. Checks the link lists against
+# the table, writes what the build-time include check needs (module_chain/facts.cmake) and
+# adds the target module_chain, which every module waits for.
+function(halvoren_check_module_chain)
+  # The table's name of every real target it holds.
+  set(made "")
+  foreach(row IN LISTS HALVOREN_MODULE_ROWS)
+    foreach(name IN LISTS HALVOREN_MODULE_${row}_NAMES)
+      halvoren_module_target(${name} target)
+      if(TARGET ${target})
+        halvoren_real_target(${target} real)
+        set(HALVOREN_MODULE_NAME_OF_${real} ${name})
+        list(APPEND made ${name})
       endif()
     endforeach()
-    if(NOT sources)
-      set(sources "")
-    endif()
-    if(NOT links)
-      get_target_property(links ${real} INTERFACE_LINK_LIBRARIES)
-    endif()
-    foreach(source IN LISTS sources headers)
-      if(NOT IS_ABSOLUTE ${source})
-        set(source ${directory}/${source})
-      endif()
-      if(NOT source MATCHES "\\.(h|cpp)$" OR NOT EXISTS ${source})
+  endforeach()
+
+  set(faults "")
+  set(facts "# Written at configure by cmake/HalvorenModuleChain.cmake; read by module_chain.cmake.\n")
+  string(APPEND facts "set(ROWS \"${HALVOREN_MODULE_ROWS}\")\n")
+  set(checked "")
+  foreach(row IN LISTS HALVOREN_MODULE_ROWS)
+    string(APPEND facts "set(ROW_${row}_NAMES \"${HALVOREN_MODULE_${row}_NAMES}\")\n"
+           "set(ROW_${row}_FOLDER \"${HALVOREN_MODULE_${row}_FOLDER}\")\n"
+           "set(ROW_${row}_HEADERS \"${HALVOREN_MODULE_${row}_HEADERS}\")\n"
+           "set(ROW_${row}_USES \"${HALVOREN_MODULE_${row}_USES}\")\n"
+           "set(ROW_${row}_QT \"${HALVOREN_MODULE_${row}_QT}\")\n")
+    foreach(name IN LISTS HALVOREN_MODULE_${row}_NAMES)
+      if(NOT name IN_LIST made)
         continue()
       endif()
-      file(STRINGS ${source} includes REGEX "^#include \"")
-      foreach(line IN LISTS includes)
-        string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
-        halvoren_header_owner(${header} owner)
-        if(owner STREQUAL "" OR owner STREQUAL name)
+      halvoren_module_target(${name} target)
+      halvoren_real_target(${target} real)
+      # The links, by their names in the table; a link outside the table is a fault.
+      halvoren_direct_links(${real} links)
+      set(linked "")
+      foreach(item IN LISTS links)
+        halvoren_real_target("${item}" linkedReal)
+        if(NOT linkedReal OR item IN_LIST HALVOREN_MODULE_SETTING_TARGETS)
           continue()
         endif()
-        list(FIND HALVOREN_MODULE_ORDER ${owner} ownerLevel)
-        if(NOT ownerLevel LESS level)
-          message(FATAL_ERROR "${source} includes ${header}, but ${owner} does not lie below "
-                              "${name} in the module order")
+        get_target_property(imported ${linkedReal} IMPORTED)
+        if(imported)
+          continue()
         endif()
-        if(NOT owner IN_LIST links)
-          message(FATAL_ERROR "${source} includes ${header}, but ${name} does not link ${owner}")
+        set(linkedName "${HALVOREN_MODULE_NAME_OF_${linkedReal}}")
+        if(NOT linkedName)
+          list(APPEND faults "${target} links ${item}, which has no row in the module table")
+          continue()
+        endif()
+        set(linkedRow ${HALVOREN_MODULE_ROW_OF_${linkedName}})
+        if(NOT linkedRow IN_LIST HALVOREN_MODULE_${row}_USES)
+          list(APPEND faults "${target} links ${item}, which its row (${row}) may not use")
+        endif()
+        list(APPEND linked ${linkedRow})
+      endforeach()
+      if(NOT HALVOREN_MODULE_${row}_QT)
+        set(HALVOREN_QT_CHAIN_SEEN "")
+        halvoren_qt_on_chain(${real} ${target} qtPath)
+        if(qtPath)
+          list(APPEND faults "${target} is Qt-free, but its link chain reaches Qt: ${qtPath}")
+        endif()
+      endif()
+      # Its sources in the tree, relative to the tree.
+      get_target_property(directory ${real} SOURCE_DIR)
+      get_target_property(sources ${real} SOURCES)
+      set(files "")
+      foreach(source IN LISTS sources)
+        if(source MATCHES "^\\$<" OR source STREQUAL "sources-NOTFOUND")
+          continue()
+        endif()
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${directory} NORMALIZE)
+        cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${source}" NORMALIZE inside)
+        cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${source}" NORMALIZE generated)
+        if(inside AND NOT generated)
+          file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+          list(APPEND files ${relative})
         endif()
       endforeach()
+      file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${directory})
+      string(APPEND facts "set(TARGET_${name} \"${target}\")\n"
+             "set(TARGET_${name}_DIR \"${folder}\")\n" "set(TARGET_${name}_SOURCES \"${files}\")\n"
+             "set(TARGET_${name}_LINKS \"${linked}\")\n")
+      list(APPEND checked ${real})
     endforeach()
+  endforeach()
+  string(APPEND facts "set(MADE \"${made}\")\n")
+  if(faults)
+    list(JOIN faults "\n  " text)
+    message(FATAL_ERROR "The module chain is broken (cmake/HalvorenModuleChain.cmake):\n  ${text}")
+  endif()
+
+  set(factsFile ${PROJECT_BINARY_DIR}/module_chain/facts.cmake)
+  file(CONFIGURE OUTPUT ${factsFile} CONTENT "${facts}")
+  set(HALVOREN_MODULE_FACTS ${factsFile} CACHE INTERNAL "")
+  # Runs at every build: a new header or an edited include is seen without a configure.
+  add_custom_target(
+    module_chain
+    COMMAND ${CMAKE_COMMAND} -DFACTS=${factsFile} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -P
+            ${PROJECT_SOURCE_DIR}/cmake/module_chain.cmake
+    COMMENT "Checking the includes against the module chain"
+    VERBATIM)
+  foreach(real IN LISTS checked)
+    get_target_property(type ${real} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT type STREQUAL "UTILITY")
+      add_dependencies(${real} module_chain)
+    endif()
   endforeach()
 endfunction()

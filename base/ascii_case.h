@@ -12,3 +12,9 @@ constexpr char lowerAscii(char c) {
 constexpr bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
 }
+
+// Whether the text ends with the ending, letter case ignored (a file name's extension).
+constexpr bool endsWithIgnoringAsciiCase(std::string_view text, std::string_view ending) {
+    return text.size() >= ending.size() &&
+           equalIgnoringAsciiCase(text.substr(text.size() - ending.size()), ending);
+}

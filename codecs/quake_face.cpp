@@ -1,28 +1,12 @@
 #include "codecs/quake_face.h"
 
+#include "base/ascii_case.h"
 #include "base/io_exception.h"
 #include "codecs/pcx_codec.h"
 #include "codecs/tga_codec.h"
 
-#include <algorithm>
-#include <cctype>
-
-namespace {
-
-bool endsWithPcx(const std::string& fileName) {
-    constexpr std::string_view ending = ".pcx";
-    if (fileName.size() < ending.size()) {
-        return false;
-    }
-    return std::equal(
-        ending.begin(), ending.end(), fileName.end() - std::ptrdiff_t(ending.size()),
-        [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
-}
-
-} // namespace
-
 void readQuakeFace(const std::string& fileName, ImageAllocCallback allocate, void* context) {
-    if (endsWithPcx(fileName)) {
+    if (endsWithIgnoringAsciiCase(fileName, ".pcx")) {
         readPcxFile(fileName, allocate, context);
     } else {
         readTgaFile(fileName, allocate, context);

@@ -1,5 +1,6 @@
 #include "documents/match_pattern.h"
 
+#include "base/ascii_case.h"
 #include "documents/cube_convention.h"
 #include "documents/face_tags.h"
 
@@ -7,22 +8,6 @@
 #include <string_view>
 
 namespace {
-
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The length of the name's ending that agrees with the alternative but for a face tag: the
 // alternative starts with one tag of the family and the name ends with another tag of the
@@ -34,7 +19,7 @@ std::size_t otherFaceLength(std::string_view alternative, std::string_view name,
     for (const char* own : tags) {
         const std::string_view tag = own;
         if (alternative.size() < tag.size() ||
-            !equalIgnoringCase(alternative.substr(0, tag.size()), tag)) {
+            !equalIgnoringAsciiCase(alternative.substr(0, tag.size()), tag)) {
             continue;
         }
         const std::string_view rest = alternative.substr(tag.size());
@@ -43,8 +28,8 @@ std::size_t otherFaceLength(std::string_view alternative, std::string_view name,
             const std::size_t n = candidate.size() + rest.size();
             if (name.size() >= n) {
                 const std::string_view tail = name.substr(name.size() - n);
-                if (equalIgnoringCase(tail.substr(0, candidate.size()), candidate) &&
-                    equalIgnoringCase(tail.substr(candidate.size()), rest)) {
+                if (equalIgnoringAsciiCase(tail.substr(0, candidate.size()), candidate) &&
+                    equalIgnoringAsciiCase(tail.substr(candidate.size()), rest)) {
                     return n;
                 }
             }
@@ -88,7 +73,7 @@ int matchPattern(const std::string& name, const std::string& pattern) {
         }
         const std::string_view alternative(pattern.data() + position, end - position);
         const std::size_t n = alternative.size();
-        if (text.size() >= n && equalIgnoringCase(alternative, text.substr(text.size() - n))) {
+        if (text.size() >= n && equalIgnoringAsciiCase(alternative, text.substr(text.size() - n))) {
             return int(n);
         }
         if (const std::size_t other = anyOtherFaceLength(alternative, text)) {

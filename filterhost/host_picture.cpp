@@ -1,5 +1,6 @@
 #include "filterhost/host_picture.h"
 
+#include "base/ascii_case.h"
 #include "base/io_exception.h"
 #include "codecs/bmp_codec.h"
 #include "codecs/jpeg_codec.h"
@@ -8,9 +9,7 @@
 #include "codecs/tga_codec.h"
 #include "image/raw_image.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 
 namespace {
 
@@ -24,22 +23,11 @@ constexpr std::array<PictureFormat, 6> pictureFormats = {{
     {".jpeg", readJpegFile, writeJpegFile},
 }};
 
-bool endsWithNoCase(const std::string& name, std::string_view ending) {
-    if (name.size() < ending.size()) {
-        return false;
-    }
-    return std::equal(ending.begin(), ending.end(), name.end() - std::ptrdiff_t(ending.size()),
-                      [](char a, char b) {
-                          return std::tolower(static_cast<unsigned char>(a)) ==
-                                 std::tolower(static_cast<unsigned char>(b));
-                      });
-}
-
 } // namespace
 
 const PictureFormat* findPictureFormat(const std::string& fileName) {
     for (const PictureFormat& format : pictureFormats) {
-        if (endsWithNoCase(fileName, format.extension)) {
+        if (endsWithIgnoringAsciiCase(fileName, format.extension)) {
             return &format;
         }
     }

@@ -1,6 +1,7 @@
 #include "platform/existing_file.h"
 
-#include <algorithm>
+#include "base/ascii_case.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -9,12 +10,6 @@ namespace {
 bool isFile(const std::filesystem::path& path) {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error);
-}
-
-bool equalIgnoringCase(const std::string& a, const std::string& b) {
-    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 } // namespace
@@ -41,7 +36,7 @@ std::optional<std::string> findExistingFile(const std::string& path) {
     std::optional<std::string> best;
     for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
         const std::string candidate = entries->path().filename().string();
-        if (equalIgnoringCase(candidate, name) && isFile(entries->path()) &&
+        if (equalIgnoringAsciiCase(candidate, name) && isFile(entries->path()) &&
             (!best || candidate < *best)) {
             best = candidate;
         }

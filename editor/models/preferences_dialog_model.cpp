@@ -1,20 +1,12 @@
 #include "editor/models/preferences_dialog_model.h"
 
+#include "base/ascii_case.h"
 #include "editor/models/dialog_text.h"
 #include "editor/models/plugin_installation.h"
 #include "platform/settings_store.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdint>
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
 
 std::optional<int> PreferencesDialogModel::acceptedShift(std::string_view text) {
     const auto start = text.find_first_not_of(" \t\n\v\f\r");
@@ -56,7 +48,7 @@ void PreferencesDialogModel::storePluginFolder(const std::string& folder) {
     }
     const std::string from = withTrailingSlash(*installed);
     const std::string to = withTrailingSlash(folder);
-    if (equalIgnoringCase(from, to)) {
+    if (equalIgnoringAsciiCase(from, to)) {
         writeSettingString("PluginPath", folder);
         return;
     }
@@ -78,11 +70,11 @@ DialogOutcome PreferencesDialogModel::buttonClicked(int id) {
         return DialogOutcome::Open;
     }
     const std::string paintProgram = controls_.text(paintProgramEdit);
-    if (!equalIgnoringCase(paintProgram, shownPaintProgram_)) {
+    if (!equalIgnoringAsciiCase(paintProgram, shownPaintProgram_)) {
         writeSettingString("PaintApp", paintProgram);
     }
     const std::string pluginFolder = controls_.text(pluginFolderEdit);
-    if (!equalIgnoringCase(pluginFolder, shownPluginFolder_)) {
+    if (!equalIgnoringAsciiCase(pluginFolder, shownPluginFolder_)) {
         storePluginFolder(pluginFolder);
     }
     if (const std::optional<int> shift = acceptedShift(controls_.text(shiftEdit))) {

@@ -45,6 +45,3 @@ private:
     std::string shownPaintProgram_;
     std::string shownPluginFolder_;
 };
-
-// Whether two texts are equal when letter case is ignored.
-bool equalIgnoringCase(std::string_view a, std::string_view b);

@@ -38,42 +38,41 @@ private:
 
 } // namespace
 
-int applyCommandLine(std::string_view line, std::span<std::string> arguments) noexcept {
-    TokenSink sink(arguments);
-    try {
-        std::size_t at = 0;
-        if (!line.empty() && line[0] == '"') {
-            const std::size_t close = line.find('"', 1);
-            if (close == std::string_view::npos) {
-                return 0;
-            }
-            at = close + 1;
+std::vector<std::string_view> splitQuotedWords(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    for (;;) {
+        // Blanks and tabs separate words; so does any other control character, which would
+        // otherwise start an empty word that never ends.
+        while (at < line.size() && !aboveSpace(line[at])) {
+            ++at;
+        }
+        if (at == line.size()) {
+            break;
+        }
+        if (line[at] == '"') {
+            const std::size_t close = line.find('"', at + 1);
+            const std::size_t end = close == std::string_view::npos ? line.size() : close;
+            words.push_back(line.substr(at + 1, end - at - 1));
+            at = close == std::string_view::npos ? line.size() : close + 1;
         } else {
+            const std::size_t start = at;
             while (at < line.size() && aboveSpace(line[at])) {
                 ++at;
             }
+            words.push_back(line.substr(start, at - start));
         }
-        for (;;) {
-            // Blanks and tabs separate tokens; so does any other control character, which
-            // would otherwise start an empty token that never ends.
-            while (at < line.size() && !aboveSpace(line[at])) {
-                ++at;
-            }
-            if (at == line.size()) {
-                break;
-            }
-            if (line[at] == '"') {
-                const std::size_t close = line.find('"', at + 1);
-                const std::size_t end = close == std::string_view::npos ? line.size() : close;
-                sink.take(line.substr(at + 1, end - at - 1));
-                at = close == std::string_view::npos ? line.size() : close + 1;
-            } else {
-                const std::size_t start = at;
-                while (at < line.size() && aboveSpace(line[at])) {
-                    ++at;
-                }
-                sink.take(line.substr(start, at - start));
-            }
+    }
+    return words;
+}
+
+int applyCommandLine(std::string_view line, std::span<std::string> arguments) noexcept {
+    TokenSink sink(arguments);
+    try {
+        // The first word is the program.
+        const std::vector<std::string_view> words = splitQuotedWords(line);
+        for (std::size_t i = 1; i < words.size(); ++i) {
+            sink.take(words[i]);
         }
     } catch (...) {
         // Out of memory: what was read so far stands.

@@ -90,3 +90,22 @@ TEST(CommandLine, ArgumentVector) {
     EXPECT_EQ(applyCommandLine(1, argv, arguments), 0);
     EXPECT_EQ(applyCommandLine(0, argv, {}), 0);
 }
+
+// The words of a serve command, as the window-less editor splits them.
+TEST(CommandLine, QuotedWordsOfACommand) {
+    const struct {
+        const char* line;
+        std::vector<std::string_view> words;
+    } cases[] = {
+        {"view 30 -10", {"view", "30", "-10"}},
+        {"save \"my sky.png\" --to px-png", {"save", "my sky.png", "--to", "px-png"}},
+        {" \tstatus\r", {"status"}},
+        {"save \"open ended.png", {"save", "open ended.png"}},
+        {"save \"\"", {"save", ""}},
+        {"", {}},
+        {" \t ", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(splitQuotedWords(c.line), c.words) << c.line;
+    }
+}

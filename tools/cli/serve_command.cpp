@@ -4,6 +4,7 @@
 #include "base/angles.h"
 #include "command_line.h"
 #include "commands.h"
+#include "editor/engine/command_line.h"
 #include "editor/engine/declining_prompts.h"
 #include "editor/engine/editor_engine.h"
 #include "editor/engine/window_title.h"
@@ -48,32 +49,6 @@ const std::string usage =
     "  would do is told as lines \"event show|hide|minimise|raise|redraw\", \"event title\n"
     "  TEXT\" and \"event message TEXT\" (a question is answered No, or Cancel). SIGINT and\n"
     "  SIGTERM end it as quit does.\n";
-
-// The words of a command line; a word in double quotes may hold blanks.
-std::vector<std::string> splitWords(const std::string& line) {
-    std::vector<std::string> words;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) {
-            ++i;
-        }
-        if (i == line.size()) {
-            break;
-        }
-        std::string word;
-        if (line[i] == '"') {
-            const std::size_t end = line.find('"', i + 1);
-            word = line.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
-            i = end == std::string::npos ? line.size() : end + 1;
-        } else {
-            const std::size_t end = line.find_first_of(" \t\r", i);
-            word = line.substr(i, end == std::string::npos ? std::string::npos : end - i);
-            i = end == std::string::npos ? line.size() : end;
-        }
-        words.push_back(std::move(word));
-    }
-    return words;
-}
 
 // A message box of the core as an event line; questions are answered No (or Cancel), so
 // that nothing is saved or replaced unasked.
@@ -193,7 +168,8 @@ bool ServeSession::readInput() {
 }
 
 void ServeSession::handle(const std::string& line) {
-    const std::vector<std::string> words = splitWords(line);
+    const std::vector<std::string_view> split = splitQuotedWords(line);
+    const std::vector<std::string> words(split.begin(), split.end());
     if (words.empty()) {
         return;
     }

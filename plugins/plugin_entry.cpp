@@ -21,7 +21,14 @@ static_assert(values.entryName == HALVOREN_NAME_TEXT(HALVOREN_PLUGIN_ENTRY),
 
 constexpr FilterProperties properties = pluginProperties(values);
 
-[[gnu::used, gnu::section(".pipl")]] constexpr auto propertyList =
+// The section holds the list alone: clang's address sanitizer would pad it with a red zone
+// (GCC's leaves globals in a section of their own alone).
+#if defined(__clang__)
+#define HALVOREN_UNPADDED clang::no_sanitize("address")
+#else
+#define HALVOREN_UNPADDED
+#endif
+[[gnu::used, gnu::section(".pipl"), HALVOREN_UNPADDED]] constexpr auto propertyList =
     encodePropertyList<propertyListSize(properties)>(properties);
 
 [[gnu::constructor]] void attach() {

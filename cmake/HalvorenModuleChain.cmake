@@ -2,12 +2,14 @@
 # library and program of the tree, the folder it lives in and the modules it may use, in
 # dependency order (a row may use only rows above it, so there are no cycles). The build holds
 # the tree to it:
-#   - at configure, every target's link list names only modules its row allows, and the whole
-#     link chain of a Qt-free row (every row not marked QT) reaches no Qt library and no Qt row;
+#   - at configure, every library and program outside tests/, bench/ and fuzz/ has a row, its
+#     link list names only modules its row allows, and the whole link chain of a Qt-free row
+#     (every row not marked QT) reaches no Qt library and no Qt row;
 #   - at every build (the target module_chain, which the modules' compiles wait for), every
 #     include of another module's header, in any spelling, names a module that the including
 #     target links and its row allows, and no file of a Qt-free row includes a Qt header.
-# ARCHITECTURE.md shows this table; a test holds the two equal.
+# ARCHITECTURE.md shows this table; a test holds the two equal. A new target gets a row in
+# both.
 
 # halvoren_module(NAME... [FOLDER dir] [HEADERS file...] [USES name...] [QT]): one row. NAME is
 # a target, a library written without its "halvoren::"; several names share one row (the five
@@ -244,6 +246,30 @@ function(halvoren_check_module_chain)
     endforeach()
   endforeach()
   string(APPEND facts "set(MADE \"${made}\")\n")
+
+  # Every library and program of the tree has a row (tests, benchmarks and fuzz targets aside).
+  set(directories ${PROJECT_SOURCE_DIR})
+  while(directories)
+    list(POP_FRONT directories directory)
+    get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+    foreach(subdirectory IN LISTS subdirectories)
+      file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${subdirectory})
+      if(NOT relative MATCHES "^(tests|bench|fuzz)(/|$)")
+        list(APPEND directories ${subdirectory})
+      endif()
+    endforeach()
+    get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(type MATCHES "LIBRARY|EXECUTABLE" AND NOT HALVOREN_MODULE_NAME_OF_${target}
+         AND NOT halvoren::${target} IN_LIST HALVOREN_MODULE_SETTING_TARGETS
+         AND NOT target MATCHES "^halvoren_(core_)?warnings$")
+        file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${directory})
+        list(APPEND faults "${target} (in ${relative}/) has no row in the module table")
+      endif()
+    endforeach()
+  endwhile()
+
   if(faults)
     list(JOIN faults "\n  " text)
     message(FATAL_ERROR "The module chain is broken (cmake/HalvorenModuleChain.cmake):\n  ${text}")

@@ -54,7 +54,7 @@ halvoren_module(filter_host                                 USES base filter_int
 halvoren_module(filterhost            FOLDER filterhost     USES base image codecs filter_interface filter_host)
 halvoren_module(halvoren-filterhost                         USES base filter_host filterhost)
 halvoren_module(gimp_procedures                             USES filter_host)
-halvoren_module(halvoren-gimp         FOLDER gimp           USES base platform installation_settings filter_interface filter_host gimp_procedures)
+halvoren_module(halvoren-gimp         FOLDER gimp           USES base platform installation_settings link filter_interface filter_host gimp_procedures)
 halvoren_module(view_toolkit          FOLDER view/toolkit   USES base platform image image_loading)
 halvoren_module(view_window           FOLDER view/window    USES base image geometry view_toolkit)
 halvoren_module(view_qt               FOLDER view/qt        USES base platform image geometry view_toolkit view_window QT)

@@ -1,7 +1,7 @@
 #include "codecs/float_rows.h"
 
 #include "base/io_exception.h"
-#include "platform/available_memory.h"
+#include "codecs/reader_memory.h"
 #include "platform/replacing_file.h"
 
 #include <algorithm>
@@ -41,8 +41,8 @@ void checkFloatPictureSize(const std::string& fileName, IntSize size) {
     }
     const std::uint64_t bytes =
         std::uint64_t(size.width) * std::uint64_t(size.height) * floatChannels * sizeof(float);
-    const std::optional<AvailableMemory> memory = readAvailableMemory();
-    if (memory && bytes > memory->physical + memory->pageFile) {
+    const std::optional<std::uint64_t> memory = readerMemory();
+    if (memory && bytes > *memory) {
         throw ioException(fileName, ioException::Reading,
                           "its " + std::to_string(size.width) + " x " +
                               std::to_string(size.height) + " pixels need " +

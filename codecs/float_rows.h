@@ -58,8 +58,8 @@ private:
 inline constexpr int maxFloatPictureSide = 65536;
 
 // Throws ioException Reading, with the reason, for a picture of that size whose float rows
-// the machine could not hold (sides beyond maxFloatPictureSide, or more bytes than the memory
-// and swap available now), so that a small hostile file cannot ask for gigabytes.
+// the machine could not hold (sides beyond maxFloatPictureSide, or more bytes than readers may
+// take now: readerMemory), so that a small hostile file cannot ask for gigabytes.
 void checkFloatPictureSize(const std::string& fileName, IntSize size);
 
 class ReplacingFile;

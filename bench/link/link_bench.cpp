@@ -27,7 +27,7 @@ std::unique_ptr<IPCChannel> editorChannel(benchmark::State& state) {
     ::setenv("HALVOREN_LINK_NAME", name.c_str(), 1);
     ChannelOpening editor = createChannel();
     if (!editor.channel) {
-        state.SkipWithError(editor.text);
+        state.SkipWithError(editor.text.c_str());
     }
     return std::move(editor.channel);
 }

@@ -89,7 +89,7 @@ TextureOutcome textureFromFaces(const FaceImages& faces, const TextureRequest& r
         const unsigned threads = resolveThreadCount(request.threads);
         runTasks(6, threads, [&](int face) {
             const BGRImage& source =
-                *faces[std::size_t(openGlFaces.placements[std::size_t(face)].face)];
+                *faces[faceIndex(openGlFaces.placements[std::size_t(face)].face)];
             store(face, rgbaTopFirst(source, size), std::max(1u, threads / 6));
         });
     } else {

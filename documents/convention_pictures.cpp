@@ -25,14 +25,14 @@ void facesFromGrid(const CubeConvention& convention, const BGRImage& picture, in
                    const std::array<BGRImage*, cubeFaceCount>& faces) {
     for (const FacePlacement& placement : convention.placements) {
         restoreFace(placement, side, picture, gridCellOrigin(convention, placement, side),
-                    *faces[std::size_t(placement.face)], {0, 0});
+                    *faces[faceIndex(placement.face)], {0, 0});
     }
 }
 
 void gridFromFaces(const CubeConvention& convention, const FaceImages& faces, BGRImage& picture) {
     const int side = picture.width / convention.columns;
     for (const FacePlacement& placement : convention.placements) {
-        storeFace(placement, side, *faces[std::size_t(placement.face)], {0, 0}, picture,
+        storeFace(placement, side, *faces[faceIndex(placement.face)], {0, 0}, picture,
                   gridCellOrigin(convention, placement, side));
     }
 }

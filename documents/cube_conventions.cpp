@@ -4,18 +4,18 @@
 
 namespace {
 
-constexpr int front = int(CubeFace::Front);
-constexpr int back = int(CubeFace::Back);
-constexpr int left = int(CubeFace::Left);
-constexpr int right = int(CubeFace::Right);
-constexpr int up = int(CubeFace::Up);
-constexpr int down = int(CubeFace::Down);
+constexpr CubeFace front = CubeFace::Front;
+constexpr CubeFace back = CubeFace::Back;
+constexpr CubeFace left = CubeFace::Left;
+constexpr CubeFace right = CubeFace::Right;
+constexpr CubeFace up = CubeFace::Up;
+constexpr CubeFace down = CubeFace::Down;
 
 // Our faces in GPU face order +X −X +Y −Y +Z −Z.
-constexpr std::array<int, 6> gpuOrder = {right, left, up, down, front, back};
+constexpr std::array<CubeFace, 6> gpuOrder = {right, left, up, down, front, back};
 
-constexpr FacePlacement cell(int face, int column, int row, int quarterTurns = 0) {
-    return {face, quarterTurns, false, column, row};
+constexpr FacePlacement cell(CubeFace face, int column, int row, int quarterTurns = 0) {
+    return {.face = face, .quarterTurns = quarterTurns, .column = column, .row = row};
 }
 
 constexpr std::array<FacePlacement, 6> gpuFiles() {
@@ -41,8 +41,8 @@ constexpr std::array<FacePlacement, 6> verticalCrossCells(int backTurns) {
 }
 
 // The Quake lineage: rt +x, lf −x, bk +y (our Front), ft −y, the caps turned.
-constexpr FacePlacement quakeUp = {up, 1, false, 0, 0};
-constexpr FacePlacement quakeDown = {down, 3, false, 0, 0};
+constexpr FacePlacement quakeUp = {.face = up, .quarterTurns = 1};
+constexpr FacePlacement quakeDown = {.face = down, .quarterTurns = 3};
 
 } // namespace
 

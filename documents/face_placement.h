@@ -4,12 +4,13 @@
 #pragma once
 
 #include "base/int_point.h"
+#include "geometry/cube_face.h"
 #include "image/bgr_image.h"
 
 struct FacePlacement {
-    int face = 0;          // the cube face (CubeFace index) the file or cell holds
-    int quarterTurns = 0;  // clockwise quarter turns of the stored picture, 0 to 3
-    bool mirrored = false; // mirrored left to right before turning
+    CubeFace face = CubeFace::Front; // the cube face the file or cell holds
+    int quarterTurns = 0;            // clockwise quarter turns of the stored picture, 0 to 3
+    bool mirrored = false;           // mirrored left to right before turning
     // For a picture of several faces, the cell: column from the left, row from the top.
     int column = 0;
     int row = 0;

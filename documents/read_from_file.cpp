@@ -261,7 +261,7 @@ void readConventionFaces(SixImage& document, PictureLog& log, const FileType& ty
         if (pictures[i]) {
             const FacePlacement& placement = convention.placements[i];
             restoreFace(placement, size.width, *pictures[i], {0, 0},
-                        *faces[std::size_t(placement.face)], {0, 0});
+                        *faces[faceIndex(placement.face)], {0, 0});
         }
     }
     document.replaceFaces(std::move(faces));

@@ -89,7 +89,8 @@ SavePlan planSave(const std::string& fileName, int saveIndex,
         for (std::size_t i = 0; i < cubeFaceCount; ++i) {
             const FacePlacement& placement = type.convention->placements[i];
             plan.files.push_back({stem + type.convention->tags[i] + extension, Content::PlacedFace,
-                                  placement.face, IntSize{side, side}, std::nullopt, placement});
+                                  int(faceIndex(placement.face)), IntSize{side, side}, std::nullopt,
+                                  placement});
         }
         break;
     }

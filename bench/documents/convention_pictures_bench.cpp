@@ -83,7 +83,7 @@ void turnedFace(benchmark::State& state) {
     RawImage stored({side, side});
     fillNoise(stored);
     RawImage face({side, side});
-    const FacePlacement placement{0, 2, false, 0, 0};
+    const FacePlacement placement{.face = CubeFace::Front, .quarterTurns = 2};
     for (auto _ : state) {
         restoreFace(placement, side, stored, {0, 0}, face, {0, 0});
         benchmark::DoNotOptimize(face.pixels);

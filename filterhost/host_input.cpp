@@ -46,7 +46,8 @@ void addToEpoll(int epoll, int descriptor) {
 
 } // namespace
 
-HostInput::HostInput() {
+HostInput::HostInput(StandardInput standardInput)
+    : commands_(standardInput == StandardInput::Commands) {
     abortFlag = 0;
     closeFlag = 0;
     statusFlag = 0;
@@ -57,7 +58,7 @@ HostInput::HostInput() {
     if (epoll_ >= 0 && wakePipe[0] >= 0) {
         addToEpoll(epoll_, wakePipe[0]);
     }
-    if (epoll_ >= 0 && isatty(STDIN_FILENO)) {
+    if (epoll_ >= 0 && (commands_ || isatty(STDIN_FILENO))) {
         addToEpoll(epoll_, STDIN_FILENO);
         watchingTerminal_ = true;
     }
@@ -105,7 +106,9 @@ bool HostInput::process() {
     std::array<char, 256> buffer{};
     while (wakePipe[0] >= 0 && read(wakePipe[0], buffer.data(), buffer.size()) > 0) {
     }
-    if (watchingTerminal_) {
+    if (commands_) {
+        readCommands();
+    } else if (watchingTerminal_) {
         pollfd terminal{STDIN_FILENO, POLLIN, 0};
         while (poll(&terminal, 1, 0) == 1 && (terminal.revents & (POLLIN | POLLHUP)) != 0) {
             if (read(STDIN_FILENO, buffer.data(), buffer.size()) <= 0) {
@@ -123,6 +126,49 @@ bool HostInput::process() {
         }
     }
     return closeFlag != 0;
+}
+
+void HostInput::readCommands() {
+    std::array<char, 4096> buffer{};
+    pollfd commands{STDIN_FILENO, POLLIN, 0};
+    while (watchingTerminal_ && poll(&commands, 1, 0) == 1 &&
+           (commands.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        const ssize_t got = read(STDIN_FILENO, buffer.data(), buffer.size());
+        if (got <= 0) {
+            // The program that runs the host is gone, or has closed our input: close.
+            epoll_ctl(epoll_, EPOLL_CTL_DEL, STDIN_FILENO, nullptr);
+            watchingTerminal_ = false;
+            closeFlag = 1;
+            break;
+        }
+        partialLine_.append(buffer.data(), std::size_t(got));
+        std::size_t end = 0;
+        while ((end = partialLine_.find('\n')) != std::string::npos) {
+            std::string line = partialLine_.substr(0, end);
+            partialLine_.erase(0, end + 1);
+            if (line == "cancel") {
+                abortFlag = 1;
+            } else {
+                answers_.push_back(std::move(line));
+            }
+        }
+    }
+}
+
+std::optional<std::string> HostInput::awaitAnswer() {
+    for (;;) {
+        process();
+        if (!answers_.empty()) {
+            std::string answer = std::move(answers_.front());
+            answers_.pop_front();
+            return answer;
+        }
+        if (!commands_ || !watchingTerminal_ || closeFlag != 0 || abortFlag != 0) {
+            return std::nullopt;
+        }
+        pollfd input{epoll_, POLLIN, 0};
+        poll(&input, 1, -1);
+    }
 }
 
 bool HostInput::abortRequested() const {

@@ -6,7 +6,8 @@
 
 const char* const hostUsage =
     "usage: halvoren-filterhost [--answer 1003|1004|1005] [--abort-after SECONDS] [--about]\n"
-    "                           PLUGIN INPUT [OUTPUT]\n"
+    "                           [--raw WIDTHxHEIGHT [--layout rgb|bgr|bgra]] [--talk]\n"
+    "                           PLUGIN|--filter NAME INPUT [OUTPUT]\n"
     "       halvoren-filterhost --list FOLDER\n";
 
 namespace {
@@ -20,10 +21,12 @@ HostOptionsParsing refuse(std::string why) {
 HostOptionsParsing parseHostOptions(std::span<const std::string> arguments) {
     HostOptions options;
     std::vector<std::string> positional;
+    bool layoutGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
-        if (argument == "--answer" || argument == "--abort-after" || argument == "--list") {
+        if (argument == "--answer" || argument == "--abort-after" || argument == "--list" ||
+            argument == "--filter" || argument == "--raw" || argument == "--layout") {
             if (!hasValue) {
                 return refuse(argument + " needs a value");
             }
@@ -42,11 +45,27 @@ HostOptionsParsing parseHostOptions(std::span<const std::string> arguments) {
                     return refuse("--abort-after takes a number of seconds");
                 }
                 options.abortAfter = seconds;
+            } else if (argument == "--filter") {
+                options.filterName = value;
+            } else if (argument == "--raw") {
+                options.rawSize = rawSizeNamed(value);
+                if (!options.rawSize) {
+                    return refuse("--raw takes WIDTHxHEIGHT, each from 1 to 32767");
+                }
+            } else if (argument == "--layout") {
+                const std::optional<RawLayout> layout = rawLayoutNamed(value);
+                if (!layout) {
+                    return refuse("--layout takes rgb, bgr or bgra");
+                }
+                options.rawLayout = *layout;
+                layoutGiven = true;
             } else {
                 options.listFolder = value;
             }
         } else if (argument == "--about") {
             options.about = true;
+        } else if (argument == "--talk") {
+            options.talk = true;
         } else if (argument == "--") {
             positional.insert(positional.end(), arguments.begin() + std::ptrdiff_t(i) + 1,
                               arguments.end());
@@ -59,21 +78,32 @@ HostOptionsParsing parseHostOptions(std::span<const std::string> arguments) {
     }
 
     if (options.listFolder) {
-        if (!positional.empty() || options.about || options.answer || options.abortAfter) {
+        if (!positional.empty() || options.about || options.answer || options.abortAfter ||
+            options.filterName || options.rawSize || layoutGiven || options.talk) {
             return refuse("--list takes a folder and nothing else");
         }
         return {options, {}};
     }
-    const std::size_t needed = options.about ? 1 : 2;
-    if (positional.size() < needed || positional.size() > 3 ||
-        (options.about && positional.size() > 1)) {
+    if (layoutGiven && !options.rawSize) {
+        return refuse("--layout goes with --raw");
+    }
+    if (options.about && options.rawSize) {
+        return refuse("--about takes no picture");
+    }
+    // With --filter the plug-in is not among the names.
+    const std::size_t plugins = options.filterName ? 0 : 1;
+    const std::size_t pictures = positional.size() < plugins ? 0 : positional.size() - plugins;
+    if (positional.size() < plugins || (options.about && pictures != 0) ||
+        (!options.about && (pictures < 1 || pictures > 2))) {
         return refuse(options.about ? "--about takes the plug-in alone"
                                     : "a plug-in and an input picture are needed");
     }
-    options.plugin = positional[0];
+    if (!options.filterName) {
+        options.plugin = positional[0];
+    }
     if (!options.about) {
-        options.input = positional[1];
-        options.output = positional.size() == 3 ? positional[2] : positional[1];
+        options.input = positional[plugins];
+        options.output = pictures == 2 ? positional[plugins + 1] : positional[plugins];
     }
     return {options, {}};
 }

@@ -1,6 +1,9 @@
 // The command line of halvoren-filterhost.
 #pragma once
 
+#include "base/int_size.h"
+#include "filterhost/raw_picture.h"
+
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +17,15 @@ struct HostOptions {
     bool about = false;
     // List the plug-ins of this folder instead of running one.
     std::optional<std::string> listFolder;
+    // The filter of this menu name in the installation's plug-in folder ("PluginPath"),
+    // instead of a plug-in file.
+    std::optional<std::string> filterName;
+    // The pictures are bare pixels of this size and layout instead of picture files.
+    std::optional<IntSize> rawSize;
+    RawLayout rawLayout = RawLayout::Rgb;
+    // Boxes, dialogs and progress are told to the program that runs the host
+    // (talk_user_interface.h), which answers on standard input.
+    bool talk = false;
     std::string plugin;
     std::string input;
     // Where the result goes; the input file when empty.

@@ -1,17 +1,24 @@
 // halvoren-filterhost: runs a filter plug-in on a picture file as a paint program would, or
-// lists the plug-ins of a folder as a filter menu.
+// lists the plug-ins of a folder as a filter menu. A paint program without filter plug-ins
+// runs it too (--raw, --talk, --filter): on its layer's bare pixels, with its own windows.
 #include "base/io_exception.h"
+#include "documents/installation_settings.h"
+#include "filterhost/editor_view.h"
 #include "filterhost/filter_result_text.h"
 #include "filterhost/filter_run.h"
 #include "filterhost/host_input.h"
 #include "filterhost/host_options.h"
 #include "filterhost/host_picture.h"
+#include "filterhost/installed_filter.h"
 #include "filterhost/plugin_library.h"
 #include "filterhost/plugin_menu.h"
 #include "filterhost/progress_bar.h"
+#include "filterhost/raw_picture.h"
+#include "filterhost/talk_user_interface.h"
 #include "filterhost/terminal_user_interface.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,6 +55,48 @@ void reportResult(std::int16_t result) {
     }
 }
 
+// The picture the filter runs on, and where its result goes.
+struct Pictures {
+    const HostOptions& options;
+    const PictureFormat* inputFormat = nullptr;
+    const PictureFormat* outputFormat = nullptr;
+
+    // Empty when the names fit; else why not.
+    std::string check() {
+        if (options.rawSize) {
+            return {};
+        }
+        inputFormat = findPictureFormat(options.input);
+        outputFormat = findPictureFormat(options.output);
+        if (inputFormat == nullptr || outputFormat == nullptr) {
+            return (inputFormat == nullptr ? options.input : options.output) +
+                   ": not a picture type the host reads and writes";
+        }
+        return {};
+    }
+
+    // Throws ioException.
+    HostImage read() const {
+        if (!options.rawSize) {
+            return readHostPicture(options.input, *inputFormat);
+        }
+        HostImage image;
+        image.width = options.rawSize->width;
+        image.height = options.rawSize->height;
+        readRawPicture(options.input, options.rawLayout, image);
+        return image;
+    }
+
+    // Throws ioException.
+    void write(const HostImage& image) const {
+        if (options.rawSize) {
+            writeRawPicture(options.output, options.rawLayout, image);
+        } else {
+            writeHostPicture(options.output, *outputFormat, image);
+        }
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -57,9 +106,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "halvoren-filterhost: %s\n%s", parsing.error.c_str(), hostUsage);
         return exitBadInput;
     }
-    const HostOptions& options = *parsing.options;
+    HostOptions options = *parsing.options;
     if (options.listFolder) {
         return listFolder(*options.listFolder);
+    }
+    if (options.filterName) {
+        useInstallationSettings();
+        const InstalledFilter installed = findInstalledFilter(*options.filterName);
+        if (installed.fileName.empty()) {
+            return fail(installed.error);
+        }
+        options.plugin = installed.fileName;
     }
 
     const PluginInspection inspection = inspectPlugin(options.plugin);
@@ -68,18 +125,15 @@ int main(int argc, char** argv) {
     }
     const FilterDescription& filter = *inspection.filter;
 
-    const PictureFormat* inputFormat = nullptr;
-    const PictureFormat* outputFormat = nullptr;
+    Pictures pictures{options};
     HostImage image;
     if (!options.about) {
-        inputFormat = findPictureFormat(options.input);
-        outputFormat = findPictureFormat(options.output);
-        if (inputFormat == nullptr || outputFormat == nullptr) {
-            return fail((inputFormat == nullptr ? options.input : options.output) +
-                        ": not a picture type the host reads and writes");
+        const std::string refusal = pictures.check();
+        if (!refusal.empty()) {
+            return fail(refusal);
         }
         try {
-            image = readHostPicture(options.input, *inputFormat);
+            image = pictures.read();
         } catch (const ioException& error) {
             return fail(error.what());
         }
@@ -92,16 +146,27 @@ int main(int argc, char** argv) {
         return fail(options.plugin + ": " + loadError);
     }
 
-    HostInput input;
+    HostInput input(options.talk ? HostInput::StandardInput::Commands
+                                 : HostInput::StandardInput::Terminal);
     if (options.abortAfter) {
         input.abortAfter(*options.abortAfter);
     }
     ProgressBar progress(stderr);
-    TerminalUserInterface userInterface(input, progress, options.answer);
-    FilterRunHooks hooks{
-        [&input] { return input.abortRequested() || input.closeRequested(); },
-        [&progress](std::int32_t done, std::int32_t total) { progress.update(done, total); }};
-    FilterRun run(library->entry(), image, userInterface.platformData(), filter.cases[0], hooks);
+    TerminalUserInterface terminal(input, progress, options.answer);
+    std::unique_ptr<TalkUserInterface> talk;
+    if (options.talk) {
+        talk = std::make_unique<TalkUserInterface>(input, stdout);
+    }
+    FilterRunHooks hooks{[&input] { return input.abortRequested() || input.closeRequested(); },
+                         [&progress, &talk](std::int32_t done, std::int32_t total) {
+                             if (talk) {
+                                 talk->progress(done, total);
+                             } else {
+                                 progress.update(done, total);
+                             }
+                         }};
+    FilterRun run(library->entry(), image, talk ? talk->platformData() : terminal.platformData(),
+                  filter.cases[0], hooks);
     input.setStatus([&filter, &progress] {
         return "halvoren-filterhost: running " + filter.menuName + ", progress " +
                std::to_string(progress.done()) + " of " + std::to_string(progress.total());
@@ -120,9 +185,14 @@ int main(int argc, char** argv) {
         return exitFilterError;
     }
     try {
-        writeHostPicture(options.output, *outputFormat, image);
+        pictures.write(image);
     } catch (const ioException& error) {
         return fail(error.what());
+    }
+    if (talk) {
+        if (const std::optional<EditorView> view = editorView()) {
+            talk->view(view->heading, view->pitch);
+        }
     }
     return exitRan;
 }

@@ -1,5 +1,8 @@
 #include "filterhost/terminal_user_interface.h"
 
+#include "filterhost/box_style.h"
+#include "filterhost/user_interface_table.h"
+
 #include <unistd.h>
 
 #include <iostream>
@@ -11,55 +14,22 @@ namespace {
 // The window that owns the plug-in's boxes: the terminal the host runs in.
 constexpr char hostWindowToken = 0;
 
-std::int32_t firstAnswer(std::int32_t style) {
-    switch (style & hostBoxButtonMask) {
-    case hostBoxYesNo:
-    case hostBoxYesNoCancel:
-        return hostAnswerYes;
-    case hostBoxRetryCancel:
-        return hostAnswerRetry;
-    default:
-        return hostAnswerOk;
-    }
-}
-
-const char* iconWord(std::int32_t style) {
-    switch (style & hostBoxIconMask) {
-    case hostBoxIconError:
-        return "error";
-    case hostBoxIconWarning:
-        return "warning";
-    case hostBoxIconQuestion:
-        return "question";
-    case hostBoxIconInformation:
-        return "information";
-    default:
-        return "message";
-    }
-}
-
 } // namespace
 
 TerminalUserInterface::TerminalUserInterface(HostInput& input, ProgressBar& progress,
                                              std::optional<int> answer)
     : input_(input), progress_(progress), answer_(answer) {
-    table_.size = sizeof table_;
-    table_.context = this;
-    table_.messageBox = messageBox;
-    table_.dialogBox = dialogBox;
-    table_.inputDescriptor = input.descriptor();
-    table_.processInput = processInput;
-    platformData_.hostWindow = &hostWindowToken;
-    platformData_.userInterface = &table_;
+    bindUserInterface(table_, platformData_, this, &hostWindowToken, input.descriptor(),
+                      {messageBox, dialogBox, processInput});
 }
 
 std::int32_t TerminalUserInterface::messageBox(void* context, const void*, const char* caption,
                                                const char* text, std::int32_t style) {
     auto* self = static_cast<TerminalUserInterface*>(context);
     self->progress_.finish();
-    std::fprintf(stderr, "%s (%s):\n%s\n", caption != nullptr ? caption : "", iconWord(style),
+    std::fprintf(stderr, "%s (%s):\n%s\n", caption != nullptr ? caption : "", boxIconWord(style),
                  text != nullptr ? text : "");
-    return firstAnswer(style);
+    return boxButtons(style).front();
 }
 
 std::int32_t TerminalUserInterface::dialogBox(void* context, const void*,

@@ -35,6 +35,21 @@ std::string pluginFile(std::string_view libraryName) {
 }
 
 HostProcess::HostProcess(const std::vector<std::string>& arguments, bool onTerminal) {
+    start(arguments, onTerminal ? Input::Terminal : Input::Nothing);
+}
+
+HostProcess::HostProcess(const std::vector<std::string>& arguments, Talking) {
+    start(arguments, Input::Pipe);
+}
+
+void HostProcess::start(const std::vector<std::string>& arguments, Input input) {
+    const bool onTerminal = input == Input::Terminal;
+    int inputEnds[2] = {-1, -1};
+    if (input == Input::Pipe && pipe2(inputEnds, O_CLOEXEC) != 0) {
+        throw std::runtime_error("no pipe for the host");
+    }
+    // A host that ended makes a write into its input fail rather than end the test.
+    ::signal(SIGPIPE, SIG_IGN);
     int errorEnds[2];
     int outputEnds[2];
     if (pipe2(errorEnds, O_CLOEXEC) != 0 || pipe2(outputEnds, O_CLOEXEC) != 0) {
@@ -56,7 +71,11 @@ HostProcess::HostProcess(const std::vector<std::string>& arguments, bool onTermi
         close(errorEnds[0]);
         errorEnds[0] = dup(terminal_);
     } else {
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        if (input == Input::Pipe) {
+            posix_spawn_file_actions_adddup2(&actions, inputEnds[0], 0);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        }
         posix_spawn_file_actions_adddup2(&actions, outputEnds[1], 1);
         posix_spawn_file_actions_adddup2(&actions, errorEnds[1], 2);
     }
@@ -75,6 +94,10 @@ HostProcess::HostProcess(const std::vector<std::string>& arguments, bool onTermi
     if (terminalSide >= 0) {
         close(terminalSide);
     }
+    if (inputEnds[0] >= 0) {
+        close(inputEnds[0]);
+        inputPipe_ = inputEnds[1];
+    }
     errorPipe_ = errorEnds[0];
     outputPipe_ = outputEnds[0];
     if (failed != 0) {
@@ -88,7 +111,7 @@ HostProcess::~HostProcess() {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
-    for (int descriptor : {pidfd_, errorPipe_, outputPipe_, terminal_}) {
+    for (int descriptor : {pidfd_, errorPipe_, outputPipe_, terminal_, inputPipe_}) {
         if (descriptor >= 0) {
             close(descriptor);
         }
@@ -101,6 +124,17 @@ void HostProcess::signal(int number) const {
 
 void HostProcess::type(std::string_view text) const {
     [[maybe_unused]] const ssize_t written = write(terminal_, text.data(), text.size());
+}
+
+void HostProcess::say(std::string_view text) const {
+    [[maybe_unused]] const ssize_t written = write(inputPipe_, text.data(), text.size());
+}
+
+void HostProcess::endInput() {
+    if (inputPipe_ >= 0) {
+        close(inputPipe_);
+        inputPipe_ = -1;
+    }
 }
 
 bool HostProcess::readSome(int timeoutMilliseconds) {
@@ -121,6 +155,15 @@ bool HostProcess::readSome(int timeoutMilliseconds) {
         } else {
             close(pipes[i].fd);
             (i == 0 ? errorPipe_ : outputPipe_) = -1;
+        }
+    }
+    return true;
+}
+
+bool HostProcess::waitForOutput(std::string_view text) {
+    while (output_.find(text) == std::string::npos) {
+        if (outputPipe_ < 0 || !readSome(watchdogMilliseconds)) {
+            return false;
         }
     }
     return true;

@@ -19,6 +19,10 @@ public:
     // the host's input and both outputs are a pseudo-terminal whose output standardError()
     // collects.
     explicit HostProcess(const std::vector<std::string>& arguments, bool onTerminal = false);
+    // Starts the host with its standard input a pipe, as a program that talks to it
+    // (--talk) runs it: say() writes into the pipe, endInput() closes it.
+    struct Talking {};
+    HostProcess(const std::vector<std::string>& arguments, Talking);
     ~HostProcess();
 
     HostProcess(const HostProcess&) = delete;
@@ -33,6 +37,13 @@ public:
     // Types on the host's terminal.
     void type(std::string_view text) const;
 
+    void say(std::string_view text) const;
+    void endInput();
+
+    // Reads standard output until it holds the text; false when the host ended first or
+    // nothing came for a long while.
+    bool waitForOutput(std::string_view text);
+
     // Reads standard error until it holds the text that many times; false when the host
     // ended first or nothing came for a long while.
     bool waitForError(std::string_view text, std::size_t times = 1);
@@ -44,6 +55,9 @@ public:
     const std::string& standardOutput() const { return output_; }
 
 private:
+    enum class Input { Nothing, Terminal, Pipe };
+    void start(const std::vector<std::string>& arguments, Input input);
+
     // Reads what the pipes hold; false when nothing happened within the time.
     bool readSome(int timeoutMilliseconds);
 
@@ -52,6 +66,7 @@ private:
     int errorPipe_ = -1;
     int outputPipe_ = -1;
     int terminal_ = -1;
+    int inputPipe_ = -1;
     int status_ = -2;
     std::string error_;
     std::string output_;

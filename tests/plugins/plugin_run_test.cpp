@@ -1,5 +1,6 @@
 // Filter runs with real processes: halvoren-filterhost runs the real plug-in libraries on a
 // picture file while the test plays the editor through the link.
+#include "base/shown_angles.h"
 #include "filterhost/host_picture.h"
 #include "link/canvas_mark.h"
 #include "link/channel_names.h"
@@ -476,4 +477,133 @@ TEST_F(PluginRun, ABlockCutShortDuringTheTransferEndsTheRunWithItsErrorNotASigna
             << host.standardError();
         EXPECT_FALSE(fs::exists(output));
     }
+}
+
+// A program that runs the host on bare pixels and shows its windows itself (--raw, --talk).
+
+namespace {
+
+std::vector<std::uint8_t> bgraOf(const HostImage& image, std::uint8_t alpha) {
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < image.pixels.size(); i += 3) {
+        bytes.insert(bytes.end(),
+                     {image.pixels[i + 2], image.pixels[i + 1], image.pixels[i], alpha});
+    }
+    return bytes;
+}
+
+void writeBytes(const std::string& file, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<std::uint8_t> bytesOf(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> rawArguments(IntSize size, const std::string& library,
+                                      const std::string& input, const std::string& output) {
+    return {"--raw",    std::to_string(size.width) + "x" + std::to_string(size.height),
+            "--layout", "bgra",
+            "--talk",   pluginFile(library),
+            input,      output};
+}
+
+} // namespace
+
+TEST_F(PluginRun, TalkingOnBarePixelsTellsProgressAndTheViewReceived) {
+    const IntSize size{300, 200};
+    TestEditor editor;
+    editor.handOver(0.5f, 0.25f, size);
+    const HostImage canvas = markedCanvas(size, 0.5f, 0.25f);
+    // The layer's alpha stays out of the exchange.
+    const std::string input = path("layer.raw");
+    writeBytes(input, bgraOf(canvas, 7));
+    const std::string output = path("view.raw");
+    HostProcess host(rawArguments(size, "HalvorenLeft", input, output), HostProcess::Talking{});
+    editor.watch(host.processDescriptor());
+
+    ReceivedCanvas received;
+    ASSERT_TRUE(editor.receiveCanvas(received)) << host.standardError();
+    EXPECT_EQ(received.canvas.pixels, canvas.pixels);
+    const HostImage view = patternCanvas(size, 2);
+    ASSERT_TRUE(editor.sendView(view, 1.25f, -0.5f));
+    ASSERT_EQ(host.finish(), 0) << host.standardError();
+
+    HostImage expected = view;
+    setCorners(expected, canvasMark(1.25f, -0.5f));
+    EXPECT_EQ(bytesOf(output), bgraOf(expected, 255));
+    EXPECT_EQ(host.standardOutput(), "{\"progress\":{\"done\":0,\"total\":2}}\n"
+                                     "{\"progress\":{\"done\":1,\"total\":2}}\n"
+                                     "{\"view\":{\"heading\":" +
+                                         std::to_string(shownHeadingDegrees(1.25f)) +
+                                         ",\"name\":\"" + shownView(1.25f, -0.5f) +
+                                         "\",\"pitch\":-29}}\n");
+    EXPECT_EQ(host.standardError(), "");
+}
+
+TEST_F(PluginRun, TalkingTheDialogIsAnsweredOnStandardInput) {
+    const IntSize size{64, 48};
+    TestEditor editor;
+    editor.handOver(0.3f, 0.0f, size);
+    const HostImage canvas = patternCanvas(size, 5);
+    const std::string input = path("layer.raw");
+    writeBytes(input, bgraOf(canvas, 255));
+    HostProcess host(rawArguments(size, "HalvorenRight", input, input), HostProcess::Talking{});
+    editor.watch(host.processDescriptor());
+    ASSERT_TRUE(host.waitForOutput("\"name\":\"WMARK_BAD\"")) << host.standardOutput();
+    EXPECT_NE(host.standardOutput().find("{\"default\":true,\"id\":1005,\"text\":\"Cancel: the "
+                                         "wrong canvas is selected\"}"),
+              std::string::npos)
+        << host.standardOutput();
+    // A button the dialog does not have is no answer.
+    host.say("1006\n1004\n");
+    ReceivedCanvas received;
+    ASSERT_TRUE(editor.receiveCanvas(received)) << host.standardError();
+    EXPECT_EQ(received.applyPaint, 0u);
+    editor.channel().cancelPeer();
+    EXPECT_EQ(host.finish(), 1);
+    EXPECT_EQ(bytesOf(input), bgraOf(canvas, 255));
+}
+
+TEST_F(PluginRun, TalkingACancelLineOrTheEndOfTheInputEndsAWait) {
+    for (const bool cancelLine : {true, false}) {
+        SCOPED_TRACE(cancelLine ? "cancel line" : "input ended");
+        const IntSize size{100, 100};
+        TestEditor editor;
+        editor.handOver(0.0f, 0.0f, size);
+        const std::string input = path("layer.raw");
+        writeBytes(input, bgraOf(markedCanvas(size, 0.0f, 0.0f), 255));
+        HostProcess host(rawArguments(size, "HalvorenActivate", input, input),
+                         HostProcess::Talking{});
+        editor.watch(host.processDescriptor());
+        ReceivedCanvas received;
+        ASSERT_TRUE(editor.receiveCanvas(received)) << host.standardError();
+        if (cancelLine) {
+            host.say("cancel\n");
+        } else {
+            host.endInput();
+        }
+        EXPECT_FALSE(editor.channel().waitToRead(host.processDescriptor()));
+        EXPECT_EQ(editor.block().command, cmdCancelled);
+        EXPECT_EQ(host.finish(), 1);
+        EXPECT_EQ(host.standardError(), "");
+    }
+}
+
+TEST_F(PluginRun, TalkingABoxWaitsForItsAnswer) {
+    const IntSize size{32, 32};
+    const std::string input = path("layer.raw");
+    writeBytes(input, bgraOf(patternCanvas(size, 6), 255));
+    HostProcess host(rawArguments(size, "HalvorenLeft", input, input), HostProcess::Talking{});
+    ASSERT_TRUE(host.waitForOutput("\n")) << host.standardError();
+    EXPECT_NE(host.standardOutput().find("\"buttons\":[1]"), std::string::npos);
+    EXPECT_NE(host.standardOutput().find("\"icon\":\"message\""), std::string::npos);
+    EXPECT_NE(host.standardOutput().find("\"text\":\"Halvoren is not running; command "
+                                         "cancelled."),
+              std::string::npos)
+        << host.standardOutput();
+    host.say("1\n");
+    EXPECT_EQ(host.finish(), 1);
 }

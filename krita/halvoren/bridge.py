@@ -68,7 +68,15 @@ class FilterBridge(QObject):
 
     @staticmethod
     def _temporary(data):
-        descriptor, name = tempfile.mkstemp(prefix="halvoren-krita-", suffix=".raw")
+        # The pictures are passed, not kept: in memory (the session's runtime folder, else
+        # the shared-memory folder) where there is such a folder, else in TMPDIR.
+        folder = None
+        for candidate in (os.environ.get("XDG_RUNTIME_DIR"), "/dev/shm"):
+            if candidate and os.path.isdir(candidate) and os.access(candidate, os.W_OK):
+                folder = candidate
+                break
+        descriptor, name = tempfile.mkstemp(prefix="halvoren-krita-", suffix=".raw",
+                                            dir=folder)
         with os.fdopen(descriptor, "wb") as file:
             file.write(data)
         return name

@@ -35,7 +35,7 @@ def refusal(document):
 
 def visible_pixels(document):
     """The picture as seen, flattened: blue, green, red, alpha bytes, top row first."""
-    document.refreshProjection()
+    # Krita keeps the projection up to date as it paints; this waits for what is pending.
     document.waitForDone()
     return bytes(document.pixelData(0, 0, document.width(), document.height()))
 
@@ -52,9 +52,9 @@ def add_view_layer(document, name, pixels, width, height):
             window.addView(document)
     root = document.rootNode()
     layer = document.createNode(name, "paintlayer")
-    layer.setPixelData(pixels, 0, 0, width, height)
     children = root.childNodes()
     root.addChildNode(layer, children[-1] if children else None)
+    layer.setPixelData(pixels, 0, 0, width, height)
     document.setActiveNode(layer)
     document.refreshProjection()
     document.waitForDone()

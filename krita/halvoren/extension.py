@@ -77,7 +77,7 @@ class HalvorenExtension(Extension):
 
     def createActions(self, window):
         # Krita puts an action into a menu of the menu bar named by its object name.
-        menu = QMenu("Halvoren", window.qwindow().menuBar())
+        menu = QMenu("H&alvoren", window.qwindow().menuBar())
         menu.menuAction().setObjectName(MENU_NAME)
         window.qwindow().menuBar().addMenu(menu)
         for name, title in FILTERS:

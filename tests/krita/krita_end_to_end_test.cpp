@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -265,6 +266,55 @@ TEST_F(KritaTest, KritaEndingDuringALaunchWaitCancelsTheExchange) {
     }
     EXPECT_FALSE(running());
     EXPECT_EQ(editor->command("quit"), "ok quit");
+}
+
+TEST_F(KritaTest, CancelInKritaEndsAWaitThatNoViewWouldEnd) {
+    useKrita("cancel");
+    auto editor = serve({makePanorama(128)});
+    const std::string canvas = paintLaunched(*editor, "paint 200x100");
+    // The editor shows itself and would wait for ever for Paint this view.
+    ASSERT_TRUE(editor->waitFor("event raise")) << readText(canvas + ".krita.log");
+    editor->clearLines();
+    std::ofstream(canvas + ".cancel") << "now";
+    // The run cancelled hides the editor again; Krita then ends.
+    EXPECT_TRUE(editor->waitFor("event hide"));
+    EXPECT_TRUE(editor->waitFor("event show"));
+    const nlohmann::json state = held(canvas);
+    // A cancel the user asked for is not reported back to the user.
+    EXPECT_EQ(said(state), "started\nended\n");
+    EXPECT_EQ(state["layers"], nlohmann::json::parse(R"(["Background", "paint"])"));
+    EXPECT_EQ(field(editor->command("status"), "command"), "0");
+    EXPECT_EQ(editor->command("quit"), "ok quit");
+}
+
+TEST(KritaInstaller, TurnsThePlugInOnAndLeavesTheRestOfKritasSettings) {
+    const fs::path home =
+        fs::temp_directory_path() / ("halvoren-krita-install-" + std::to_string(getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home / ".config");
+    std::ofstream(home / ".config" / "kritarc")
+        << "[General]\nTheme=Krita dark\n\n[python]\nenable_other=true\n"
+           "enable_halvoren=false\n\n[MainWindow]\nState=AAAA%20==\n";
+    const std::string environment = "HOME='" + home.string() + "' XDG_CONFIG_HOME='" +
+                                    home.string() + "/.config' XDG_DATA_HOME='" + home.string() +
+                                    "/.local/share' ";
+    ASSERT_EQ(std::system((environment + "'" HALVOREN_KRITA_INSTALLER "' > /dev/null").c_str()), 0);
+    EXPECT_EQ(readText(home / ".config" / "kritarc"),
+              "[General]\nTheme=Krita dark\n\n[python]\nenable_other=true\n"
+              "enable_halvoren=true\n\n[MainWindow]\nState=AAAA%20==\n");
+    const fs::path installed = home / ".local" / "share" / "krita" / "pykrita";
+    EXPECT_TRUE(fs::exists(installed / "halvoren.desktop"));
+    EXPECT_TRUE(fs::exists(installed / "halvoren" / "host_paths.py"));
+    EXPECT_NE(readText(installed / "halvoren" / "host_paths.py").find(HALVOREN_FILTERHOST),
+              std::string::npos);
+
+    ASSERT_EQ(
+        std::system((environment + "'" HALVOREN_KRITA_INSTALLER "' --remove > /dev/null").c_str()),
+        0);
+    EXPECT_FALSE(fs::exists(installed / "halvoren"));
+    EXPECT_NE(readText(home / ".config" / "kritarc").find("enable_halvoren=false\n"),
+              std::string::npos);
+    fs::remove_all(home);
 }
 
 TEST_F(KritaTest, SavingAndClosingInKritaPaintsBack) {

@@ -4,7 +4,8 @@
 
 opens the canvas file, paints a red block on a layer of its own (180, 120, 40 x 30), then
 does ACTION: a filter by its menu name ("Rotate Left", "Launch Halvoren..."), run through
-Halvoren's Krita plug-in with ANSWER for the Watermark Mismatch dialog; "U16", "F32" or
+Halvoren's Krita plug-in with ANSWER for the Watermark Mismatch dialog; "cancel" to run
+Launch Halvoren... and press its Cancel once the file CANVAS.cancel appears; "U16", "F32" or
 "GRAYA" to convert the picture first and run Rotate Left; or "save" to save the canvas file
 and close. Krita's process id goes into CANVAS.krita.pid; what Krita then holds goes beside the canvas: CANVAS.krita.json (the layers,
 bottom first, and the messages shown) and CANVAS.krita.view.raw (the top
@@ -15,7 +16,7 @@ import json
 import os
 
 from krita import Krita
-from PyQt5.QtCore import QEventLoop
+from PyQt5.QtCore import QEventLoop, QTimer
 
 from halvoren.extension import FilterRunner
 
@@ -83,6 +84,12 @@ def paint(arguments):
     runner = FilterRunner()
     loop = QEventLoop()
     ended = {}
+    watch = QTimer()
+    if action == "cancel":
+        # What the progress window's Cancel button does.
+        action = "Launch Halvoren..."
+        watch.timeout.connect(lambda: os.path.exists(canvas + ".cancel") and runner.bridge.cancel())
+        watch.start(100)
 
     def done(outcome, holder):
         ended["holder"] = holder

@@ -105,4 +105,16 @@ elif [ "${CI:-}" = true ]; then
     fail "halvoren-gimp was not built"
 fi
 
+# Krita's plug-in below the user's prefix: Krita searches ~/.local/share/krita/pykrita, so the
+# installed halvoren-krita-install only enables it, and the plug-in finds the installed host.
+if [ -x "$prefix/bin/halvoren-krita-install" ]; then
+    env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_DATA_DIRS HOME="$work/home" \
+        "$prefix/bin/halvoren-krita-install" >/dev/null || fail "halvoren-krita-install failed"
+    grep -qx 'enable_halvoren=true' "$work/home/.config/kritarc" ||
+        fail "halvoren-krita-install did not enable the plug-in"
+    host=$(/usr/bin/python3 -c 'import runpy, sys; print(runpy.run_path(sys.argv[1])["FILTERHOST"])' \
+        "$prefix/share/krita/pykrita/halvoren/host_paths.py")
+    [ "$host" = "$prefix/bin/halvoren-filterhost" ] || fail "the Krita plug-in names $host as its host"
+fi
+
 echo "install: a user's prefix and a staged install stay inside, and validate"

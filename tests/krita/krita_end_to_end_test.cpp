@@ -251,11 +251,15 @@ TEST_F(KritaTest, KritaEndingDuringALaunchWaitCancelsTheExchange) {
     ASSERT_GT(krita, 1);
     editor->clearLines();
     ASSERT_EQ(::kill(krita, SIGKILL), 0);
-    // The run cancelled hides the editor again; Krita's end shows it.
+    // Krita's end shows the editor; the host, its input ended, cancels the exchange (the
+    // editor hides again only if that comes first, while it still sees Krita running).
     EXPECT_TRUE(editor->waitFor("event show"));
-    EXPECT_NE(std::find(editor->lines().begin(), editor->lines().end(), "event hide"),
-              editor->lines().end());
-    EXPECT_EQ(field(editor->command("status"), "command"), "0");
+    std::string command;
+    for (int i = 0; i < 100 && (command = field(editor->command("status"), "command")) != "0";
+         ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(command, "0");
     // The host ends with its run: no process of it is left running.
     const auto running = [host] {
         const std::string now = readText("/proc/" + std::to_string(host) + "/stat");

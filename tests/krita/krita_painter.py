@@ -14,6 +14,7 @@ layer's pixels, blue, green, red, alpha).
 
 import json
 import os
+import time
 
 from krita import Krita
 from PyQt5.QtCore import QEventLoop, QTimer
@@ -66,6 +67,10 @@ def paint(arguments):
     answer = int(arguments[2]) if len(arguments) > 2 else 1005
     with open(canvas + ".krita.pid", "w") as file:
         file.write(str(os.getpid()))
+    # A person takes longer than the editor's start-up check (half a second) to paint: a
+    # Krita that has set up its home starts in less, and would be taken for a program that
+    # handed its file on.
+    time.sleep(1.0)
     krita = Krita.instance()
     document = krita.openDocument(canvas)
     document.setBatchmode(True)

@@ -22,17 +22,17 @@ class KritaWindowTest : public ServeTest {
 protected:
     void SetUp() override {
         // Krita finds its running copy through a socket in the temporary folder, whose path
-        // must be short.
+        // must be short. The runtime folder stays the test's: the link lives there.
         char runtime[] = "/tmp/halvoren-krita-XXXXXX";
         ASSERT_NE(mkdtemp(runtime), nullptr);
         runtimeFolder = runtime;
         home = folder / "krita-home";
         fs::create_directories(home);
-        const std::string environment =
-            "export HOME=\"" + home.string() + "\" XDG_CONFIG_HOME=\"" + home.string() +
-            "/.config\" XDG_DATA_HOME=\"" + home.string() + "/.local/share\" XDG_CACHE_HOME=\"" +
-            home.string() + "/.cache\" XDG_RUNTIME_DIR=\"" + runtimeFolder.string() +
-            "\" TMPDIR=\"" + runtimeFolder.string() + "\" ASAN_OPTIONS=detect_leaks=0\n";
+        const std::string environment = "export HOME=\"" + home.string() + "\" XDG_CONFIG_HOME=\"" +
+                                        home.string() + "/.config\" XDG_DATA_HOME=\"" +
+                                        home.string() + "/.local/share\" XDG_CACHE_HOME=\"" +
+                                        home.string() + "/.cache\" TMPDIR=\"" +
+                                        runtimeFolder.string() + "\" ASAN_OPTIONS=detect_leaks=0\n";
         installer = writeScript("install", environment + "exec \"" HALVOREN_KRITA_INSTALLER "\"");
         krita = writeScript("krita", environment + "exec \"" HALVOREN_KRITA
                                                    "\" --nosplash \"$1\" > \"$1.krita.log\" 2>&1");

@@ -50,7 +50,7 @@ struct VkFormatName {
     std::uint32_t typeSize;
 };
 
-// VkFormat values (the Vulkan specification's VkFormat enumeration).
+// Vulkan's VkFormat numbers of the formats written and read.
 constexpr std::array<VkFormatName, 13> vkFormats = {{
     {37, TexelFormat::Rgba8Unorm, 1},   // R8G8B8A8_UNORM
     {43, TexelFormat::Rgba8Srgb, 1},    // R8G8B8A8_SRGB
@@ -88,10 +88,9 @@ constexpr std::uint32_t floatBits(float value) {
     return std::bit_cast<std::uint32_t>(value);
 }
 
-// The descriptor block of the format, as the data format specification's RGBSDA and
-// compressed-format models give it: one sample a channel (for RGB9E5 a mantissa and an
-// exponent sample a channel, 1.0 being mantissa 8448 over exponent bias 15), the alpha
-// sample of an sRGB format marked linear.
+// The descriptor block of the format, in Khronos's RGBSDA and compressed-format colour
+// models: one sample a channel (for RGB9E5 a mantissa and an exponent sample a channel, 1.0
+// being mantissa 8448 over exponent bias 15), the alpha sample of an sRGB format marked linear.
 std::vector<std::uint8_t> dataFormatDescriptor(TexelFormat format) {
     std::uint8_t model = modelRgbsda;
     std::uint8_t transfer = isSrgb(format) ? transferSrgb : transferLinear;

@@ -1,8 +1,8 @@
 // KTX 2.0 files (the Khronos texture container): the header and its index, the level index,
 // the data format descriptor, the key/value data (KTXorientation "rd", KTXwriter), then the
 // mip levels smallest first, each holding its faces one after another (+X −X +Y −Y +Z −Z),
-// rows top first. Levels may be Zstandard-compressed one by one. Facts from the "KTX File
-// Format Specification" 2.0 and the "Khronos Data Format Specification" 1.3.
+// rows top first. Levels may be Zstandard-compressed one by one, as KTX 2.0 and Khronos's data
+// format descriptor 1.3 lay them out.
 #pragma once
 
 #include "cube_maps/dds_file.h"

@@ -11,11 +11,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -57,9 +60,15 @@ bool samePixels(const RawImage& a, const RawImage& b) {
     return true;
 }
 
-// Opens the FIFO for writing without waiting and writes a line into it.
+// Writes a line into the FIFO once its reader has opened it: a script may still be on
+// its way to the line that reads, so a missing reader is waited for, up to a bound.
 void writeLine(const std::string& fifo, const std::string& line) {
-    const int descriptor = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int descriptor = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    while (descriptor < 0 && errno == ENXIO && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        descriptor = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    }
     ASSERT_GE(descriptor, 0) << "nobody reads " << fifo;
     ASSERT_EQ(::write(descriptor, line.data(), line.size()), ssize_t(line.size()));
     ::close(descriptor);

@@ -7,10 +7,8 @@ namespace {
 
 void collectTiles(const FaceHistory::FaceSet& faces, std::unordered_set<const Tile*>& tiles) {
     for (const TiledFace& face : faces) {
-        for (int ty = 0; ty < face.tilesDown(); ++ty) {
-            for (int tx = 0; tx < face.tilesAcross(); ++tx) {
-                tiles.insert(&face.tile(tx, ty));
-            }
+        for (int b = 0; b < face.bandCount(); ++b) {
+            tiles.insert(&face.band(b));
         }
     }
 }

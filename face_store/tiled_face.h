@@ -1,8 +1,12 @@
-// A face as a grid of tiles of one pixel format. Copying a face is a snapshot: it shares
-// every tile and copies no pixel, so a save or a render off the window's thread, and each
-// step of the history, hold a face for the price of its tile table. Writing goes through
-// copy-on-write: a tile that anything else still holds is copied first, so a snapshot never
-// sees a later change. Rows are counted from the bottom, as in every face.
+// A face as a stack of tiles of one pixel format, each tile a band of whole rows. Copying a
+// face is a snapshot: it shares every tile and copies no pixel, so a save or a render off the
+// window's thread, and each step of the history, hold a face for the price of its tile table.
+// Writing goes through copy-on-write: a tile that anything else still holds is copied first,
+// so a snapshot never sees a later change. Rows are counted from the bottom, as in every face.
+//
+// Tiles span the whole width of the face so that every row is one run of memory: the view
+// tracer, the conversions and the codecs keep their row addressing and their speed, and a
+// scanline of the tracer stays inside one tile for its whole run across a face.
 #pragma once
 
 #include "base/int_size.h"
@@ -19,15 +23,17 @@ class TileMemory;
 
 class TiledFace {
 public:
-    // The side of a tile: the side of the paint-back's canvas tiles and of the link's, and a
-    // block of 192 KB at 8 bits, which the view tracer's gathers stay inside for a while.
-    static constexpr int tileSide = 256;
+    // The rows of a tile: a power of two, as many as keep a tile near bandBytes (256 rows of a
+    // 1024-pixel face at 8 bits), between 8 and 256, so that a history step of a brush stroke
+    // keeps little beside what it changed.
+    static constexpr std::size_t bandBytes = 768 * 1024;
+    static int bandRowsFor(int width, PixelFormat format);
 
     // A face without pixels.
     TiledFace() = default;
     // Every pixel the bytes of fill (one pixel of format; anything else makes them zero).
     // The tiles of one size share a single tile until written, so a new face of any size
-    // costs a few tiles.
+    // costs a tile or two.
     TiledFace(IntSize size, PixelFormat format, std::span<const std::uint8_t> fill,
               TileMemory& memory);
     TiledFace(IntSize size, PixelFormat format, std::span<const std::uint8_t> fill);
@@ -35,21 +41,24 @@ public:
     IntSize size() const { return size_; }
     PixelFormat format() const { return format_; }
     bool empty() const { return tiles_.empty(); }
-    int tilesAcross() const { return across_; }
-    int tilesDown() const { return down_; }
-    std::size_t tileCount() const { return tiles_.size(); }
+    // Rows in every tile but the top one, which may have fewer.
+    int bandRows() const { return bandRows_; }
+    int bandCount() const { return int(tiles_.size()); }
+    std::size_t rowBytes() const {
+        return std::size_t(size_.width) * std::size_t(bytesPerPixel(format_));
+    }
 
-    // The tile in grid column tx and row ty (row 0 at the bottom).
-    const Tile& tile(int tx, int ty) const { return *tiles_[index(tx, ty)]; }
-    // Whether this face and other hold the very same tile at (tx, ty).
-    bool sharesTile(const TiledFace& other, int tx, int ty) const;
+    // The tile that holds rows [b × bandRows, (b + 1) × bandRows).
+    const Tile& band(int b) const { return *tiles_[std::size_t(b)]; }
+    // Whether this face and other hold the very same tile as band b.
+    bool sharesBand(const TiledFace& other, int b) const;
 
-    // Pins a tile for reading; the face must outlive the pin.
-    TilePin readTile(int tx, int ty) const;
-    // Pins a tile for writing, copying it first when a snapshot, the history or another
+    // Pins a band for reading; the face must outlive the pin.
+    TilePin readBand(int b) const;
+    // Pins a band for writing, copying it first when a snapshot, the history or another
     // place of this face holds it too; the face must outlive the pin and must not be
     // written elsewhere while it lives.
-    TilePin writeTile(int tx, int ty);
+    TilePin writeBand(int b);
 
     // Copies count pixels of row y from column x on into destination (the face's format,
     // packed); the span must lie inside the face.
@@ -64,15 +73,8 @@ public:
     std::uint64_t byteCount() const;
 
 private:
-    std::size_t index(int tx, int ty) const {
-        return std::size_t(ty) * std::size_t(across_) + std::size_t(tx);
-    }
-    template <typename Copy>
-    void walkRow(int y, int x, int count, Copy&& copy) const;
-
     IntSize size_;
     PixelFormat format_ = PixelFormat::bgr8;
-    int across_ = 0;
-    int down_ = 0;
+    int bandRows_ = 0;
     std::vector<std::shared_ptr<Tile>> tiles_;
 };

@@ -8,9 +8,10 @@
 
 namespace {
 
-constexpr std::uint64_t tileBytes = 256u * 256u * 3u;
+// A tile of those faces: a band of 256 rows of 512 pixels.
+constexpr std::uint64_t tileBytes = 512u * 256u * 3u;
 
-// Two faces of 512 x 512 (four tiles each), filled with patterns 1 and 2.
+// Two faces of 512 x 512 (two tiles each), filled with patterns 1 and 2.
 FaceHistory::FaceSet twoFaces(TileMemory& memory) {
     FaceHistory::FaceSet faces;
     for (int seed : {1, 2}) {
@@ -21,7 +22,7 @@ FaceHistory::FaceSet twoFaces(TileMemory& memory) {
     return faces;
 }
 
-// A stroke of one pixel in the bottom-left tile of face 0, as a paint-back would make it.
+// A stroke of one pixel in the bottom tile of face 0, as a paint-back would make it.
 void paintDot(FaceHistory& history, FaceHistory::FaceSet& faces, std::uint8_t value) {
     FaceHistory::FaceSet before = faces;
     const std::array<std::uint8_t, 3> dot{value, value, value};
@@ -45,11 +46,11 @@ TEST(FaceHistory, AStepHoldsOnlyTheTilesItsChangeTouched) {
     paintDot(history, faces, 7);
     EXPECT_EQ(history.memory(faces), tileBytes);
     EXPECT_EQ(memory.figures().residentBytes, facesAlone + tileBytes);
-    // A change of the whole of face 1 costs its four tiles.
+    // A change of the whole of face 1 costs its two tiles.
     FaceHistory::FaceSet before = faces;
     fillWithPattern(faces[1], 3);
     history.record("Resize", std::move(before), faces);
-    EXPECT_EQ(history.memory(faces), 5 * tileBytes);
+    EXPECT_EQ(history.memory(faces), 3 * tileBytes);
     EXPECT_EQ(history.undoName(), "Resize");
 }
 

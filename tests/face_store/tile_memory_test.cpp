@@ -10,20 +10,23 @@
 
 namespace {
 
-constexpr std::uint64_t tileBytes = 256u * 256u * 3u;
+// A quarter of a face of 512 x 512 at 8 bits.
+constexpr std::uint64_t quarterBytes = 256u * 256u * 3u;
 
 } // namespace
 
 TEST(TileMemory, TilesBeyondTheLimitArePagedOutAndComeBackExactly) {
     TempFolder folder;
     TileMemory memory(folder.path("cache"));
-    memory.setLimit(4 * tileBytes);
-    // Sixteen tiles of a pattern that differs in each.
-    TiledFace face({1024, 1024}, PixelFormat::bgr8, {}, memory);
+    // Eight tiles (bands of 128 rows) of a pattern that differs in each.
+    TiledFace face({2048, 1024}, PixelFormat::bgr8, {}, memory);
+    ASSERT_EQ(face.bandCount(), 8);
+    const std::uint64_t tileBytes = face.band(0).byteCount();
+    memory.setLimit(2 * tileBytes);
     fillWithPattern(face, 5);
     TileMemory::Figures figures = memory.figures();
-    EXPECT_LE(figures.residentBytes, 4 * tileBytes);
-    EXPECT_GE(figures.swappedBytes, 12 * tileBytes);
+    EXPECT_LE(figures.residentBytes, 2 * tileBytes);
+    EXPECT_GE(figures.swappedBytes, 6 * tileBytes);
     EXPECT_EQ(figures.swapProblem, "");
     EXPECT_TRUE(holdsPattern(face, 5));
     // The swap file has no name: nothing is left for anyone to find.
@@ -37,10 +40,10 @@ TEST(TileMemory, TilesBeyondTheLimitArePagedOutAndComeBackExactly) {
     EXPECT_EQ(memory.figures().swappedBytes, before.swappedBytes);
 
     // A pinned tile stays in memory whatever the limit.
-    const TilePin pin = face.readTile(3, 3);
+    const TilePin pin = face.readBand(3);
     memory.setLimit(1);
-    EXPECT_TRUE(face.tile(3, 3).resident());
-    EXPECT_FALSE(face.tile(0, 0).resident());
+    EXPECT_TRUE(face.band(3).resident());
+    EXPECT_FALSE(face.band(0).resident());
     EXPECT_EQ(memory.figures().residentBytes, tileBytes);
 }
 
@@ -48,11 +51,11 @@ TEST(TileMemory, WithoutARoomForTheSwapFileTilesStayInMemoryAndNothingIsLost) {
     TempFolder folder;
     std::ofstream(folder.path("file")) << "a file where the cache folder would be";
     TileMemory memory(folder.path("file") + "/cache");
-    memory.setLimit(tileBytes);
+    memory.setLimit(quarterBytes);
     TiledFace face({512, 512}, PixelFormat::bgr8, {}, memory);
     fillWithPattern(face, 6);
     const TileMemory::Figures figures = memory.figures();
-    EXPECT_EQ(figures.residentBytes, 4 * tileBytes);
+    EXPECT_EQ(figures.residentBytes, 4 * quarterBytes);
     EXPECT_NE(figures.swapProblem.find("IO Error opening"), std::string::npos)
         << figures.swapProblem;
     EXPECT_TRUE(holdsPattern(face, 6));
@@ -64,7 +67,7 @@ TEST(TileMemory, TilesGoneFromEveryFaceAreGoneFromTheFigures) {
     {
         TiledFace face({512, 512}, PixelFormat::rgbFloat32, {}, memory);
         fillWithPattern(face, 7);
-        memory.setLimit(tileBytes);
+        memory.setLimit(quarterBytes);
         EXPECT_GT(memory.figures().swappedBytes, 0u);
     }
     const TileMemory::Figures figures = memory.figures();

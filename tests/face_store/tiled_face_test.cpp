@@ -13,8 +13,8 @@ constexpr std::array<std::uint8_t, 3> white{255, 255, 255};
 
 } // namespace
 
-TEST(TiledFace, RowsWrittenInPiecesAcrossTileEdgesReadBackWhole) {
-    // Sizes cut by tile edges on both sides, one smaller than a tile, and an empty one.
+TEST(TiledFace, RowsWrittenInPiecesReadBackWhole) {
+    // Sizes cut by a tile's edge at the top, one smaller than a tile, and an empty one.
     const struct {
         IntSize size;
         PixelFormat format;
@@ -23,9 +23,9 @@ TEST(TiledFace, RowsWrittenInPiecesAcrossTileEdgesReadBackWhole) {
                  {{5, 3}, PixelFormat::bgr8}};
     for (const auto& c : cases) {
         TiledFace face(c.size, c.format, {});
-        ASSERT_EQ(face.tilesAcross(), (c.size.width + 255) / 256);
+        ASSERT_EQ(face.bandCount(), (c.size.height + face.bandRows() - 1) / face.bandRows());
         const int pixelBytes = bytesPerPixel(c.format);
-        // Each row in three pieces whose borders fall anywhere, tile edges included.
+        // Each row in three pieces whose borders fall anywhere.
         for (int y = 0; y < c.size.height; ++y) {
             const std::vector<std::uint8_t> row = patternRow(face, y, 1);
             const int cut1 = (y * 37) % (c.size.width + 1);
@@ -44,15 +44,29 @@ TEST(TiledFace, RowsWrittenInPiecesAcrossTileEdgesReadBackWhole) {
 TEST(TiledFace, ANewFaceOfAnySizeCostsAFewTiles) {
     TileMemory memory({});
     const TiledFace face({16384, 16384}, PixelFormat::bgr8, white, memory);
-    EXPECT_EQ(face.tileCount(), 64u * 64u);
+    EXPECT_EQ(face.bandRows(), 16);
+    EXPECT_EQ(face.bandCount(), 1024);
     EXPECT_EQ(memory.figures().tiles, 1u);
-    EXPECT_EQ(memory.figures().residentBytes, 256u * 256u * 3u);
+    EXPECT_EQ(memory.figures().residentBytes, 16384u * 16u * 3u);
     std::array<std::uint8_t, 3> pixel{};
     face.readRow(16383, 16383, 1, pixel.data());
     EXPECT_EQ(pixel, white);
-    // A face cut by its edges has its cut tiles once each too.
+    // A face cut by its top edge has its cut tile once too.
     const TiledFace cut({1000, 700}, PixelFormat::bgr8, white, memory);
-    EXPECT_EQ(memory.figures().tiles, 1u + 4u);
+    EXPECT_EQ(memory.figures().tiles, 1u + 2u);
+}
+
+TEST(TiledFace, TilesHoldAboutTheSameBytesWhateverTheWidth) {
+    const struct {
+        int width;
+        PixelFormat format;
+        int rows;
+    } cases[] = {{1024, PixelFormat::bgr8, 256},      {16384, PixelFormat::bgr8, 16},
+                 {16384, PixelFormat::rgbFloat32, 8}, {3, PixelFormat::bgr8, 256},
+                 {1000, PixelFormat::bgr8, 256},      {2049, PixelFormat::bgr8, 64}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(TiledFace::bandRowsFor(c.width, c.format), c.rows) << c.width;
+    }
 }
 
 TEST(TiledFace, ASnapshotKeepsItsPixelsAndCostsOnlyTheTilesWrittenSince) {
@@ -65,12 +79,13 @@ TEST(TiledFace, ASnapshotKeepsItsPixelsAndCostsOnlyTheTilesWrittenSince) {
     EXPECT_EQ(face.bytesNotSharedWith(snapshot), 0u);
 
     const std::array<std::uint8_t, 3> red{0, 0, 255};
-    face.writeRow(300, 300, 1, red.data()); // inside tile (1, 1), a whole one
+    face.writeRow(300, 300, 1, red.data()); // inside tile 1, a whole one
     face.writeRow(301, 300, 1, red.data()); // the same tile again: copied once only
-    EXPECT_EQ(face.bytesNotSharedWith(snapshot), 256u * 256u * 3u);
-    EXPECT_EQ(memory.figures().residentBytes, filled + 256u * 256u * 3u);
-    EXPECT_FALSE(face.sharesTile(snapshot, 1, 1));
-    EXPECT_TRUE(face.sharesTile(snapshot, 0, 1));
+    const std::uint64_t tileBytes = 600u * 256u * 3u;
+    EXPECT_EQ(face.bytesNotSharedWith(snapshot), tileBytes);
+    EXPECT_EQ(memory.figures().residentBytes, filled + tileBytes);
+    EXPECT_FALSE(face.sharesBand(snapshot, 1));
+    EXPECT_TRUE(face.sharesBand(snapshot, 0));
     EXPECT_TRUE(holdsPattern(snapshot, 1));
     std::array<std::uint8_t, 3> pixel{};
     face.readRow(301, 300, 1, pixel.data());

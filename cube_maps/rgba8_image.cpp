@@ -2,15 +2,16 @@
 
 #include <vector>
 
-Rgba8Image rgbaTopFirst(const BGRImage& picture, IntSize size) {
+Rgba8Image rgbaTopFirst(const FaceReader& picture, IntSize size) {
     Rgba8Image image(size);
     std::vector<int> sourceColumns(std::size_t(size.width));
     for (int x = 0; x < size.width; ++x) {
-        sourceColumns[std::size_t(x)] = int(std::int64_t(x) * picture.width / size.width);
+        sourceColumns[std::size_t(x)] = int(std::int64_t(x) * picture.width() / size.width);
     }
     for (int y = 0; y < size.height; ++y) {
         // Our rows count from the bottom; the files' from the top.
-        const int sourceRow = int(std::int64_t(size.height - 1 - y) * picture.height / size.height);
+        const int sourceRow =
+            int(std::int64_t(size.height - 1 - y) * picture.height() / size.height);
         std::uint8_t* out = image.bytes.data() + std::size_t(y) * std::size_t(size.width) * 4;
         for (int x = 0; x < size.width; ++x) {
             const std::uint8_t* in = picture.pixel(sourceColumns[std::size_t(x)], sourceRow);

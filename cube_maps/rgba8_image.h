@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/int_size.h"
-#include "image/bgr_image.h"
+#include "face_store/face_rows.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +19,6 @@ struct Rgba8Image {
     }
 };
 
-// The 24-bit picture (rows from the bottom) stretched by nearest pixel to the size, turned top
-// row first, opaque.
-Rgba8Image rgbaTopFirst(const BGRImage& picture, IntSize size);
+// The 8-bit face or picture (rows from the bottom) stretched by nearest pixel to the size,
+// turned top row first, opaque.
+Rgba8Image rgbaTopFirst(const FaceReader& picture, IntSize size);

@@ -45,7 +45,7 @@ TextureOutcome textureFromFaces(const FaceImages& faces, const TextureRequest& r
         outcome.problem = std::string(texelFormatName(request.format)) + " cannot be written";
         return outcome;
     }
-    const int frontSide = faces[0]->width;
+    const int frontSide = faces[0].width();
     const int side = request.side > 0 ? request.side : frontSide;
     const IntSize size =
         request.shape == TextureShape::Cube ? IntSize{side, side} : IntSize{2 * side, side};
@@ -88,14 +88,15 @@ TextureOutcome textureFromFaces(const FaceImages& faces, const TextureRequest& r
         // filtering its levels on its share of the threads.
         const unsigned threads = resolveThreadCount(request.threads);
         runTasks(6, threads, [&](int face) {
-            const BGRImage& source =
-                *faces[faceIndex(openGlFaces.placements[std::size_t(face)].face)];
+            const FaceReader& source =
+                faces[faceIndex(openGlFaces.placements[std::size_t(face)].face)];
             store(face, rgbaTopFirst(source, size), std::max(1u, threads / 6));
         });
     } else {
         RawImage sphere(size);
         cubeToSphere(faces, sphere, -std::numbers::pi / 2, std::numbers::pi / 2, request.threads);
-        store(0, rgbaTopFirst(sphere, size), request.threads);
+        store(0, rgbaTopFirst(FaceReader(sphere.pixels, sphere.size(), sphere.stride), size),
+              request.threads);
     }
     return outcome;
 }

@@ -193,7 +193,7 @@ void writeWebPanorama(const std::string& folder, const FaceImages& faces,
     if (!facesUsable(faces)) {
         throw ioException(folder, ioException::Writing, "the panorama has no faces");
     }
-    const int side = request.side > 0 ? request.side : faces[0]->width;
+    const int side = request.side > 0 ? request.side : faces[0].width();
     if (side > maxTextureSide || request.tileSide < 1) {
         throw ioException(folder, ioException::Writing,
                           "faces of " + std::to_string(side) + " pixels are too large");
@@ -210,7 +210,7 @@ void writeWebPanorama(const std::string& folder, const FaceImages& faces,
     // Each face's levels are its mip levels: the same halving, filtered in linear light.
     const int tile = request.tileSide;
     for (const WebFace& web : webFaces) {
-        const Rgba8Image top = rgbaTopFirst(*faces[faceIndex(web.face)], {side, side});
+        const Rgba8Image top = rgbaTopFirst(faces[faceIndex(web.face)], {side, side});
         const std::vector<LinearImage> chain =
             buildMipChain(linearFromSrgb8(top), levels, request.threads);
         for (int level = levels; level >= 1; --level) {

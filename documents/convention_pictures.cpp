@@ -29,7 +29,7 @@ void facesFromGrid(const CubeConvention& convention, const BGRImage& picture, in
     }
 }
 
-void gridFromFaces(const CubeConvention& convention, const FaceImages& faces, BGRImage& picture) {
+void gridFromFaces(const CubeConvention& convention, const FacePictures& faces, BGRImage& picture) {
     const int side = picture.width / convention.columns;
     for (const FacePlacement& placement : convention.placements) {
         storeFace(placement, side, *faces[faceIndex(placement.face)], {0, 0}, picture,

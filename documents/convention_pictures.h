@@ -24,8 +24,11 @@ IntPoint gridCellOrigin(const CubeConvention& convention, const FacePlacement& p
 void facesFromGrid(const CubeConvention& convention, const BGRImage& picture, int side,
                    const std::array<BGRImage*, cubeFaceCount>& faces);
 
+// The pictures of the six faces, indexed by CubeFace.
+using FacePictures = std::array<const BGRImage*, cubeFaceCount>;
+
 // Fills the grid picture from six faces of one square side; empty cells are left as they are.
-void gridFromFaces(const CubeConvention& convention, const FaceImages& faces, BGRImage& picture);
+void gridFromFaces(const CubeConvention& convention, const FacePictures& faces, BGRImage& picture);
 
 // The square side a convention writes faces of these sizes at: the largest side of any, so
 // that no face loses pixels.

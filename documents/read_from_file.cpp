@@ -9,6 +9,7 @@
 #include "documents/file_names.h"
 #include "documents/standard_file_types.h"
 #include "geometry/cylinder_conversion.h"
+#include "geometry/face_pictures.h"
 #include "geometry/sphere_conversion.h"
 #include "image/raw_image.h"
 #include "platform/regular_file.h"
@@ -20,39 +21,38 @@
 namespace {
 
 using Faces = SixImage::Faces;
+// The pictures of the faces as the codecs read them, indexed like the faces.
+using Pictures = std::array<std::unique_ptr<RawImage>, cubeFaceCount>;
 
-// Where a face decoder puts the face it reads: a new face image in one slot, sharing the GL
-// objects of the first face already present.
+// Where a face decoder puts the face it reads: a new picture in one slot.
 struct FaceSlot {
-    Faces* faces;
+    Pictures* pictures;
     std::size_t slot;
 };
 
-const GLDIBImage* firstFace(const Faces& faces) {
-    for (const auto& face : faces) {
-        if (face) {
-            return face.get();
-        }
-    }
-    return nullptr;
+ImageAllocation allocateFace(IntSize size, int sourceBytesPerPixel, void* context) {
+    auto& [pictures, slot] = *static_cast<FaceSlot*>(context);
+    (*pictures)[slot] = RawImage::empty();
+    return RawImage::allocate(size, sourceBytesPerPixel, (*pictures)[slot].get());
 }
 
-ImageAllocation allocateFace(IntSize size, int, void* context) {
-    auto& [faces, slot] = *static_cast<FaceSlot*>(context);
-    auto face = std::make_unique<GLDIBImage>(size, firstFace(*faces));
-    const ImageAllocation allocation{face->stride, 3, face->pixels};
-    (*faces)[slot] = std::move(face);
-    return allocation;
+// The pictures become the document's faces, each let go once its face is made.
+void installFaces(SixImage& document, Pictures pictures) {
+    Faces faces;
+    for (std::size_t i = 0; i < cubeFaceCount; ++i) {
+        faces[i] = faceOfPicture(*pictures[i]);
+        pictures[i].reset();
+    }
+    document.replaceFaces(std::move(faces));
 }
 
 // A face turned a quarter turn; a face that is not square is first stretched to a square of
 // its larger side, which the memory must hold (a strip of 32767 x 1 would ask for gigabytes).
-void turnFace(std::unique_ptr<GLDIBImage>& face, bool counterClockwise,
-              const std::string& fileName) {
+void turnFace(std::unique_ptr<RawImage>& face, bool counterClockwise, const std::string& fileName) {
     if (face->width != face->height) {
         const int side = std::max(face->width, face->height);
         checkReaderMemory(fileName, pictureBytes({side, side}));
-        auto square = std::make_unique<GLDIBImage>(IntSize{side, side}, face.get());
+        auto square = std::make_unique<RawImage>(IntSize{side, side});
         square->copyRect(*face, {0, 0}, face->size(), {0, 0}, square->size());
         face = std::move(square);
     }
@@ -106,8 +106,8 @@ void readSixFaces(SixImage& document, PictureLog& log, const FileType& type,
                   const std::string& stem, const std::string& extension) {
     const bool quake = type.layout == PanoramaLayout::QuakeFaces;
     const auto& tags = quake ? quakeFaceTags : faceTags;
-    Faces faces;
-    const GLDIBImage* lastRead = nullptr;
+    Pictures faces;
+    const RawImage* lastRead = nullptr;
     for (std::size_t i = 0; i < cubeFaceCount; ++i) {
         FaceSlot slot{&faces, i};
         PictureOutcome outcome;
@@ -135,7 +135,7 @@ void readSixFaces(SixImage& document, PictureLog& log, const FileType& type,
     }
     for (auto& face : faces) {
         if (!face) {
-            face = std::make_unique<GLDIBImage>(lastRead->size(), lastRead);
+            face = whitePicture(lastRead->size());
         }
     }
     if (type.layout == PanoramaLayout::ThreeDStudioFaces || quake) {
@@ -145,7 +145,7 @@ void readSixFaces(SixImage& document, PictureLog& log, const FileType& type,
         turnFace(faces[faceIndex(CubeFace::Up)], true, stem + tags[4] + extension);
         turnFace(faces[faceIndex(CubeFace::Down)], false, stem + tags[5] + extension);
     }
-    document.replaceFaces(std::move(faces));
+    installFaces(document, std::move(faces));
 }
 
 std::unique_ptr<RawImage> readPicture(PictureLog& log, const FileType& type,
@@ -163,14 +163,22 @@ std::unique_ptr<RawImage> readPicture(PictureLog& log, const FileType& type,
     return picture;
 }
 
-// Six blank faces of one size, the later ones sharing the first one's GL objects.
+// Six blank faces of one size.
 Faces blankFaces(IntSize size) {
     Faces faces;
-    faces[0] = std::make_unique<GLDIBImage>(size);
-    for (std::size_t i = 1; i < cubeFaceCount; ++i) {
-        faces[i] = std::make_unique<GLDIBImage>(size, faces[0].get());
+    for (TiledFace& face : faces) {
+        face = TiledFace(size, PixelFormat::bgr8, std::array<std::uint8_t, 3>{255, 255, 255});
     }
     return faces;
+}
+
+// Six blank pictures of one size, for faces filled from pictures.
+Pictures blankPictures(IntSize size) {
+    Pictures pictures;
+    for (auto& picture : pictures) {
+        picture = whitePicture(size);
+    }
+    return pictures;
 }
 
 // The face size of a sphere or cylinder: a quarter of its width; a picture too narrow to
@@ -198,17 +206,13 @@ void readStrip(SixImage& document, const RawImage& picture, const std::string& f
     if (size.height <= 0) {
         throw ioException(fileName, ioException::Reading);
     }
-    Faces faces;
-    const GLDIBImage* first = nullptr;
+    Pictures faces;
     for (std::size_t i = 0; i < cubeFaceCount; ++i) {
-        auto face = std::make_unique<GLDIBImage>(size, first);
+        auto face = std::make_unique<RawImage>(size);
         face->copyRect(picture, {0, int(i) * size.height}, size, {0, 0}, size);
-        if (first == nullptr) {
-            first = face.get();
-        }
         faces[std::size_t(stripOrder[i])] = std::move(face);
     }
-    document.replaceFaces(std::move(faces));
+    installFaces(document, std::move(faces));
 }
 
 // The faces of a convention's six files, each placed back as its record says. A face file
@@ -256,15 +260,16 @@ void readConventionFaces(SixImage& document, PictureLog& log, const FileType& ty
     if (firstName.empty()) {
         throw ioException(stem + "*" + extension, ioException::Reading);
     }
-    Faces faces = blankFaces(size);
+    Pictures faces = blankPictures(size);
     for (std::size_t i = 0; i < cubeFaceCount; ++i) {
         if (pictures[i]) {
             const FacePlacement& placement = convention.placements[i];
             restoreFace(placement, size.width, *pictures[i], {0, 0},
                         *faces[faceIndex(placement.face)], {0, 0});
+            pictures[i].reset();
         }
     }
-    document.replaceFaces(std::move(faces));
+    installFaces(document, std::move(faces));
 }
 
 // A grid picture cut into its faces; a picture that is not a whole grid of square faces is
@@ -278,13 +283,13 @@ void readConventionGrid(SixImage& document, const CubeConvention& convention,
                               std::to_string(convention.columns) + " x " +
                               std::to_string(convention.rows) + " square faces");
     }
-    Faces faces = blankFaces({side, side});
+    Pictures faces = blankPictures({side, side});
     std::array<BGRImage*, cubeFaceCount> targets{};
     for (std::size_t i = 0; i < cubeFaceCount; ++i) {
         targets[i] = faces[i].get();
     }
     facesFromGrid(convention, picture, side, targets);
-    document.replaceFaces(std::move(faces));
+    installFaces(document, std::move(faces));
 }
 
 // A plain equirectangular picture: a whole sphere, so twice as wide as high.

@@ -9,6 +9,7 @@
 #include "documents/save_plan.h"
 #include "documents/scene_files.h"
 #include "documents/standard_file_types.h"
+#include "geometry/face_pictures.h"
 #include "geometry/sphere_conversion.h"
 #include "image/raw_image.h"
 #include "platform/regular_file.h"
@@ -23,26 +24,19 @@ void writePicture(const FileType& type, const std::string& fileName, const BGRIm
     type.writer(existingOrGiven(fileName), picture.size(), picture.stride, 3, picture.pixels);
 }
 
-// Writes a face turned a quarter turn. A square face is turned in place and turned back
-// afterwards, also when the writer fails; any other is stretched into a square copy first.
-void writeTurnedFace(const FileType& type, const std::string& fileName, GLDIBImage& face,
+// Writes a face turned a quarter turn; a face that is not square is stretched into a square
+// first.
+void writeTurnedFace(const FileType& type, const std::string& fileName, const TiledFace& face,
                      bool counterClockwise) {
-    if (face.width == face.height) {
-        face.rotateQuarter(counterClockwise);
-        try {
-            writePicture(type, fileName, face);
-        } catch (...) {
-            face.rotateQuarter(!counterClockwise);
-            throw;
-        }
-        face.rotateQuarter(!counterClockwise);
-        return;
+    std::unique_ptr<RawImage> picture = pictureOfFace(face);
+    if (face.size().width != face.size().height) {
+        const int side = std::max(face.size().width, face.size().height);
+        auto square = std::make_unique<RawImage>(IntSize{side, side});
+        square->copyRect(*picture, {0, 0}, picture->size(), {0, 0}, square->size());
+        picture = std::move(square);
     }
-    const int side = std::max(face.width, face.height);
-    RawImage square({side, side});
-    square.copyRect(face, {0, 0}, face.size(), {0, 0}, square.size());
-    square.rotateQuarter(counterClockwise);
-    writePicture(type, fileName, square);
+    picture->rotateQuarter(counterClockwise);
+    writePicture(type, fileName, *picture);
 }
 
 void writeScene(const FileType& type, const SavePlan& plan, const std::string& sceneName) {
@@ -77,10 +71,11 @@ std::array<IntSize, 6> faceSizes(const SixImage& document) {
 
 // A face of a convention's six files: written as it is when it is square at the common
 // side and stored unturned, else through a square picture placed as the record says.
-void writePlacedFace(const FileType& type, const PlannedFile& file, const GLDIBImage& face) {
+void writePlacedFace(const FileType& type, const PlannedFile& file, const TiledFace& face) {
     const int side = file.size.width;
+    const std::unique_ptr<RawImage> picture = pictureOfFace(face);
     std::unique_ptr<RawImage> square;
-    const BGRImage& source = squareFace(face, side, square);
+    const BGRImage& source = squareFace(*picture, side, square);
     const FacePlacement& placement = file.placement;
     if (placement.quarterTurns % 4 == 0 && !placement.mirrored) {
         writePicture(type, file.fileName, source);
@@ -94,10 +89,11 @@ void writePlacedFace(const FileType& type, const PlannedFile& file, const GLDIBI
 // A convention's grid picture, the faces squared to one side first.
 void writeGrid(const FileType& type, const PlannedFile& file, const SixImage& document) {
     const int side = file.size.width / type.convention->columns;
-    std::array<std::unique_ptr<RawImage>, cubeFaceCount> squares;
-    FaceImages faces{};
+    std::array<std::unique_ptr<RawImage>, cubeFaceCount> pictures, squares;
+    FacePictures faces{};
     for (std::size_t i = 0; i < cubeFaceCount; ++i) {
-        faces[i] = &squareFace(*document.face(CubeFace(i)), side, squares[i]);
+        pictures[i] = pictureOfFace(document.face(CubeFace(i)));
+        faces[i] = &squareFace(*pictures[i], side, squares[i]);
     }
     RawImage grid(file.size);
     gridFromFaces(*type.convention, faces, grid);
@@ -132,11 +128,11 @@ bool writeToFile(SixImage& document, DocumentPrompts& prompts) {
     for (const PlannedFile& file : plan.files) {
         switch (file.content) {
         case PlannedFile::Content::Face: {
-            GLDIBImage& face = *document.face(CubeFace(file.face));
+            const TiledFace& face = document.face(CubeFace(file.face));
             if (file.turnedCounterClockwise) {
                 writeTurnedFace(type, file.fileName, face, *file.turnedCounterClockwise);
             } else {
-                writePicture(type, file.fileName, face);
+                writePicture(type, file.fileName, *pictureOfFace(face));
             }
             break;
         }
@@ -150,8 +146,8 @@ bool writeToFile(SixImage& document, DocumentPrompts& prompts) {
             RawImage strip(file.size);
             const IntSize size{file.size.width, file.size.height / 6};
             for (std::size_t i = 0; i < cubeFaceCount; ++i) {
-                const GLDIBImage& face = *document.face(CubeFace(stripOrder[i]));
-                strip.copyRect(face, {0, 0}, face.size(), {0, int(i) * size.height}, size);
+                const auto face = pictureOfFace(document.face(CubeFace(stripOrder[i])));
+                strip.copyRect(*face, {0, 0}, face->size(), {0, int(i) * size.height}, size);
             }
             writePicture(type, file.fileName, strip);
             break;
@@ -160,7 +156,7 @@ bool writeToFile(SixImage& document, DocumentPrompts& prompts) {
             writeScene(type, plan, file.fileName);
             break;
         case PlannedFile::Content::PlacedFace:
-            writePlacedFace(type, file, *document.face(CubeFace(file.face)));
+            writePlacedFace(type, file, document.face(CubeFace(file.face)));
             break;
         case PlannedFile::Content::Grid:
             writeGrid(type, file, document);

@@ -44,6 +44,9 @@ public:
         const int rows = std::min(bandRows(), size_.height - first);
         return std::size_t(rows) * std::size_t(stride_);
     }
+    // Bytes that may be read after the last row of every band (a face's tiles hold a few; a
+    // picture in one block none).
+    std::size_t spareBytes() const { return spare_; }
 
 protected:
     FaceRowTable() = default;
@@ -70,6 +73,7 @@ protected:
         format_ = face.format();
         bandShift_ = std::countr_zero(unsigned(face.bandRows()));
         stride_ = std::ptrdiff_t(face.rowBytes());
+        spare_ = Tile::spareBytes;
         rows_.reserve(std::size_t(size_.height));
         pins.reserve(std::size_t(face.bandCount()));
         for (int b = 0; b < face.bandCount(); ++b) {
@@ -86,6 +90,7 @@ private:
     PixelFormat format_ = PixelFormat::bgr8;
     int bandShift_ = 0;
     std::ptrdiff_t stride_ = 0;
+    std::size_t spare_ = 0;
     std::vector<Byte*> rows_;
 };
 

@@ -10,7 +10,8 @@ Tile::Tile(TileMemory& memory, int width, int height, PixelFormat format,
            std::span<const std::uint8_t> fill)
     : memory_(memory), width_(std::max(width, 0)), height_(std::max(height, 0)), format_(format) {
     const std::size_t pixelBytes = std::size_t(bytesPerPixel(format));
-    pixels_ = std::make_unique_for_overwrite<std::uint8_t[]>(byteCount());
+    pixels_ = std::make_unique_for_overwrite<std::uint8_t[]>(byteCount() + spareBytes);
+    std::memset(pixels_.get() + byteCount(), 0, spareBytes);
     // The first row pixel by pixel, every later row a copy of it.
     std::uint8_t* first = pixels_.get();
     if (fill.size() == pixelBytes) {
@@ -53,7 +54,9 @@ TilePin::TilePin(Tile& tile, Access access) : tile_(&tile), rowBytes_(tile.rowBy
     TileMemory& memory = tile.memory_;
     const std::lock_guard lock(memory.mutex_);
     if (!tile.pixels_) {
-        auto pixels = std::make_unique_for_overwrite<std::uint8_t[]>(tile.byteCount());
+        auto pixels =
+            std::make_unique_for_overwrite<std::uint8_t[]>(tile.byteCount() + Tile::spareBytes);
+        std::memset(pixels.get() + tile.byteCount(), 0, Tile::spareBytes);
         // The swap file's errors end the pin before it holds anything.
         memory.swap_.read(*tile.slot_, std::span(pixels.get(), tile.byteCount()));
         tile.pixels_ = std::move(pixels);

@@ -18,6 +18,10 @@ class TileMemory;
 
 class Tile {
 public:
+    // Bytes held after the last row, never part of a pixel: a reader that loads four bytes
+    // for a pixel of three stays inside the tile at its last pixel.
+    static constexpr std::size_t spareBytes = 4;
+
     // A tile of width × height pixels, each one the bytes of fill (one pixel of format).
     Tile(TileMemory& memory, int width, int height, PixelFormat format,
          std::span<const std::uint8_t> fill);

@@ -1,29 +1,33 @@
-// The six faces of a cube as plain 24-bit images, indexed by CubeFace, for the code that only
-// reads face pixels (view rendering, conversions) and so works with any image class.
+// The six faces of a cube as row access, indexed by CubeFace: readers for the code that only
+// reads face pixels (view rendering, conversions, exports), writers for the code that fills
+// faces (conversions from flat pictures). Each pins its face's tiles while it lives.
 #pragma once
 
 #include "base/int_size.h"
+#include "face_store/face_rows.h"
 #include "geometry/cube_face.h"
-#include "image/bgr_image.h"
 
 #include <array>
 
-using FaceImages = std::array<const BGRImage*, cubeFaceCount>;
+using FaceImages = std::array<FaceReader, cubeFaceCount>;
+using FaceTargets = std::array<FaceWriter, cubeFaceCount>;
 using FaceSizes = std::array<IntSize, cubeFaceCount>;
 
-inline FaceSizes faceSizesOf(const FaceImages& faces) {
+template <typename Faces>
+FaceSizes faceSizesOf(const Faces& faces) {
     FaceSizes sizes{};
     for (std::size_t i = 0; i < cubeFaceCount; ++i) {
-        sizes[i] = faces[i] != nullptr ? faces[i]->size() : IntSize{};
+        sizes[i] = faces[i].size();
     }
     return sizes;
 }
 
-// True when all six faces are present and hold at least one pixel, so that every direction
-// has a pixel to read.
-inline bool facesUsable(const FaceImages& faces) {
-    for (const BGRImage* face : faces) {
-        if (face == nullptr || face->pixels == nullptr || face->width <= 0 || face->height <= 0) {
+// True when all six faces are present, hold at least one pixel and are 8-bit, so that every
+// direction has a pixel to read.
+template <typename Faces>
+bool facesUsable(const Faces& faces) {
+    for (const auto& face : faces) {
+        if (face.empty() || face.format() != PixelFormat::bgr8) {
             return false;
         }
     }

@@ -91,17 +91,74 @@ bool anyMarked(const CanvasRecord& canvas, int x0, int y0, int x1, int y1) {
     return false;
 }
 
+// The part of the face's 90° frustum a piece covers, as slopes x/−z and y/−z at its edges:
+// −1 and 1 at the face's own edges, exactly.
+struct FrustumWindow {
+    float left, right, bottom, top;
+};
+
+FrustumWindow windowOf(const FacePiece& piece) {
+    auto slope = [](int at, int side) {
+        return at == 0 ? -1.0f : at == side ? 1.0f : float(-1.0 + 2.0 * at / side);
+    };
+    const IntSize face = piece.faceSize;
+    return {slope(piece.origin.x, face.width), slope(piece.origin.x + piece.size.width, face.width),
+            slope(piece.origin.y, face.height),
+            slope(piece.origin.y + piece.size.height, face.height)};
+}
+
 // Whether the four corners of a quadrilateral, in the face's eye space, all lie outside one
-// plane of the face's 90° frustum (or behind its near plane): then it covers no face pixel.
-bool outsideFaceFrustum(const std::array<Vec3, 4>& corners) {
+// plane of the window's frustum (or behind its near plane): then it covers no pixel there.
+bool outsideFrustum(const std::array<Vec3, 4>& corners, const FrustumWindow& window) {
     auto allOutside = [&](auto outside) {
         return std::all_of(corners.begin(), corners.end(), outside);
     };
-    return allOutside([](Vec3 e) { return e.x > -e.z; }) ||
-           allOutside([](Vec3 e) { return e.x < e.z; }) ||
-           allOutside([](Vec3 e) { return e.y > -e.z; }) ||
-           allOutside([](Vec3 e) { return e.y < e.z; }) ||
+    return allOutside([&](Vec3 e) { return e.x > window.right * -e.z; }) ||
+           allOutside([&](Vec3 e) { return e.x < window.left * -e.z; }) ||
+           allOutside([&](Vec3 e) { return e.y > window.top * -e.z; }) ||
+           allOutside([&](Vec3 e) { return e.y < window.bottom * -e.z; }) ||
            allOutside([](Vec3 e) { return e.z > -0.2f; });
+}
+
+// A canvas tile as a quadrilateral on the canvas plane z = −0.5 of the sent view's camera.
+struct TileQuad {
+    int x0, y0, x1, y1;
+    float xl, yb, dx, dy;
+};
+
+// Calls draw with every tile of the canvas that holds paint and that the window of the face
+// can see.
+template <typename Draw>
+void forEachTileInView(const Quaternion& faceTurn, const CanvasRecord& canvas,
+                       const FrustumWindow& window, Draw&& draw) {
+    const float tx = std::tan(canvas.fov.horizontal / 2);
+    const float ty = std::tan(canvas.fov.vertical / 2);
+    const int w = canvas.size.width, h = canvas.size.height;
+    // Canvas camera space to the face's eye space, as the modelview matrix turns it.
+    const Quaternion toFace = multiply(faceTurn, canvas.view);
+    TileRect tile;
+    firstTile(canvas.size, tile);
+    if (canvas.pixels == nullptr || tileWidth(tile) <= 0 || tileHeight(tile) <= 0) {
+        return;
+    }
+    do {
+        const int x0 = tile.left, y0 = tile.top, x1 = tile.right, y1 = tile.bottom;
+        // The tile's own area of the canvas plane.
+        const float xl = (float(x0) / float(w) - 0.5f) * tx;
+        const float yb = (0.5f - float(y1) / float(h)) * ty;
+        const float dx = float(x1 - x0) * tx / float(w);
+        const float dy = float(y1 - y0) * ty / float(h);
+        const std::array<Vec3, 4> corners = {
+            rotate(toFace, {xl, yb, -0.5f}), rotate(toFace, {xl + dx, yb, -0.5f}),
+            rotate(toFace, {xl + dx, yb + dy, -0.5f}), rotate(toFace, {xl, yb + dy, -0.5f})};
+        // Tiles this face cannot see, or that hold no paint, would draw nothing.
+        if (outsideFrustum(corners, window) || !anyMarked(canvas, x0, y0, x1, y1)) {
+            continue;
+        }
+        if (!draw(TileQuad{x0, y0, x1, y1, xl, yb, dx, dy})) {
+            return;
+        }
+    } while (nextTile(canvas.size, tile));
 }
 
 void reportGLErrors() {
@@ -165,73 +222,73 @@ const std::vector<std::uint8_t>& FaceProjection::fillTileTexture(const CanvasRec
     return texels_;
 }
 
-void FaceProjection::project(GLDIBImage& face, const Quaternion& faceTurn,
+bool FaceProjection::reaches(const Quaternion& faceTurn, const CanvasRecord& canvas,
+                             const FacePiece& piece) const {
+    bool reached = false;
+    forEachTileInView(faceTurn, canvas, windowOf(piece), [&reached](const TileQuad&) {
+        reached = true;
+        return false;
+    });
+    return reached;
+}
+
+void FaceProjection::project(GLDIBImage& target, const FacePiece& piece, const Quaternion& faceTurn,
                              const CanvasRecord& canvas, bool setupState) {
     if (setupState) {
         setUpPaintBackState();
     }
-    glViewport(0, 0, face.width, face.height);
+    const FrustumWindow window = windowOf(piece);
+    glViewport(0, 0, piece.size.width, piece.size.height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glFrustum(-0.2, 0.2, -0.2, 0.2, 0.2, 2000.0);
+    glFrustum(0.2 * window.left, 0.2 * window.right, 0.2 * window.bottom, 0.2 * window.top, 0.2,
+              2000.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     rotateBy(faceTurn);
     rotateBy(canvas.view);
 
-    const float tx = std::tan(canvas.fov.horizontal / 2);
-    const float ty = std::tan(canvas.fov.vertical / 2);
-    const int w = canvas.size.width, h = canvas.size.height;
     constexpr float side = float(textureSide);
-    // Canvas camera space to the face's eye space, as the modelview matrix turns it.
-    const Quaternion toFace = multiply(faceTurn, canvas.view);
-
     const TileTexture texture;
-    TileRect tile;
-    firstTile(canvas.size, tile);
-    if (canvas.pixels != nullptr && tileWidth(tile) > 0 && tileHeight(tile) > 0) {
-        do {
-            const int x0 = tile.left, y0 = tile.top, x1 = tile.right, y1 = tile.bottom;
-            const int tw = x1 - x0, th = y1 - y0;
+    forEachTileInView(faceTurn, canvas, window, [&](const TileQuad& q) {
+        fillTileTexture(canvas, q.x0, q.y0, q.x1, q.y1);
+        if (brightnessCorrectionOn) {
+            brightenPaintedTexels(texels_);
+        }
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, textureSide, textureSide, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, texels_.data());
 
-            // The tile's own area of the canvas plane z = −0.5; texture coordinates address
-            // the interior texels, inside the one-texel margin.
-            const float xl = (float(x0) / float(w) - 0.5f) * tx;
-            const float yb = (0.5f - float(y1) / float(h)) * ty;
-            const float dx = float(tw) * tx / float(w);
-            const float dy = float(th) * ty / float(h);
-            const std::array<Vec3, 4> corners = {
-                rotate(toFace, {xl, yb, -0.5f}), rotate(toFace, {xl + dx, yb, -0.5f}),
-                rotate(toFace, {xl + dx, yb + dy, -0.5f}), rotate(toFace, {xl, yb + dy, -0.5f})};
-            // Tiles this face cannot see, or that hold no paint, would draw nothing.
-            if (outsideFaceFrustum(corners) || !anyMarked(canvas, x0, y0, x1, y1)) {
-                continue;
-            }
+        // Texture coordinates address the interior texels, inside the one-texel margin.
+        const float s0 = 1.0f / side, s1 = float(1 + q.x1 - q.x0) / side;
+        const float t0 = 1.0f / side, t1 = float(1 + q.y1 - q.y0) / side;
+        glBegin(GL_QUADS);
+        glTexCoord2f(s0, t1);
+        glVertex3f(q.xl, q.yb, -0.5f);
+        glTexCoord2f(s1, t1);
+        glVertex3f(q.xl + q.dx, q.yb, -0.5f);
+        glTexCoord2f(s1, t0);
+        glVertex3f(q.xl + q.dx, q.yb + q.dy, -0.5f);
+        glTexCoord2f(s0, t0);
+        glVertex3f(q.xl, q.yb + q.dy, -0.5f);
+        glEnd();
+        return true;
+    });
 
-            fillTileTexture(canvas, x0, y0, x1, y1);
-            if (brightnessCorrectionOn) {
-                brightenPaintedTexels(texels_);
-            }
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, textureSide, textureSide, 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, texels_.data());
-
-            const float s0 = 1.0f / side, s1 = float(1 + tw) / side;
-            const float t0 = 1.0f / side, t1 = float(1 + th) / side;
-            glBegin(GL_QUADS);
-            glTexCoord2f(s0, t1);
-            glVertex3f(xl, yb, -0.5f);
-            glTexCoord2f(s1, t1);
-            glVertex3f(xl + dx, yb, -0.5f);
-            glTexCoord2f(s1, t0);
-            glVertex3f(xl + dx, yb + dy, -0.5f);
-            glTexCoord2f(s0, t0);
-            glVertex3f(xl, yb + dy, -0.5f);
-            glEnd();
-        } while (nextTile(canvas.size, tile));
-    }
-
-    face.finish();
+    target.finish();
     if (runtimeDebugging()) {
         reportGLErrors();
     }
+}
+
+std::vector<FacePiece> facePieces(IntSize faceSize, int side) {
+    std::vector<FacePiece> pieces;
+    for (int y = 0; y < faceSize.height; y += side) {
+        for (int x = 0; x < faceSize.width; x += side) {
+            pieces.push_back(
+                {faceSize,
+                 {x, y},
+                 {std::min(side, faceSize.width - x), std::min(side, faceSize.height - y)}});
+        }
+    }
+    return pieces;
 }

@@ -1,9 +1,12 @@
 // Projects the painted canvas onto one cube face with GL: the canvas becomes textured
 // quadrilaterals in the sent view's frustum, the face renders them through its own 90°
 // frustum, and an alpha test on the paint mark lets only painted pixels through. Face pixels
-// outside the painted areas keep their values.
+// outside the painted areas keep their values. A face larger than GL renders at once, or
+// than is worth holding twice, is projected piece by piece, each piece through its part of
+// the face's frustum.
 #pragma once
 
+#include "base/int_point.h"
 #include "base/int_size.h"
 #include "base/quaternion.h"
 #include "geometry/cube_face.h"
@@ -22,6 +25,17 @@ struct CanvasRecord {
     Quaternion view; // the sent view's rotation, camera to world
 };
 
+// A rectangle of a face: columns [origin.x, origin.x + size.width) and rows [origin.y,
+// origin.y + size.height), rows counted from the bottom.
+struct FacePiece {
+    IntSize faceSize;
+    IntPoint origin;
+    IntSize size;
+};
+
+// The pieces of a face of that size, at most side × side pixels each, bottom row first.
+std::vector<FacePiece> facePieces(IntSize faceSize, int side);
+
 class FaceProjection {
 public:
     // The side of the canvas tiles, those of the link (checked where both are known), and of
@@ -32,10 +46,16 @@ public:
 
     FaceProjection();
 
-    // Renders the canvas into the face, whose GL context must be current. With setupState
-    // the context first receives the paint-back state (culling, alpha test, filtering).
-    void project(GLDIBImage& face, const Quaternion& faceRotation, const CanvasRecord& canvas,
-                 bool setupState);
+    // Whether any painted tile of the canvas reaches the piece of the face: a piece that no
+    // tile reaches is left as it is.
+    bool reaches(const Quaternion& faceRotation, const CanvasRecord& canvas,
+                 const FacePiece& piece) const;
+
+    // Renders the canvas into the piece of the face, held by target from its bottom-left
+    // pixel on; the target's GL context must be current. With setupState the context first
+    // receives the paint-back state (culling, alpha test, filtering).
+    void project(GLDIBImage& target, const FacePiece& piece, const Quaternion& faceRotation,
+                 const CanvasRecord& canvas, bool setupState);
 
     // Fills the working texture with the tile (x0, y0)–(x1, y1) of the canvas and its margin;
     // exposed for the tests of the margin rule.

@@ -7,9 +7,9 @@ class PaintedSixImage;
 class SixImage;
 
 // Gives every face the new size: new pixel (x, y) takes old pixel (x × old width / new
-// width, y × old height / new height). A face that has the size already is kept as it is;
-// a new face shares GL objects with the face it replaces. All new faces are made before any
-// is installed, so a failure (std::bad_alloc) leaves the document as it was. The modified
+// width, y × old height / new height). A face that has the size already is kept as it is.
+// All new faces are made before any is installed, so a failure (std::bad_alloc) leaves the
+// document as it was. The modified
 // flag is not changed. False, changing nothing, for a size of zero or less or a document
 // without faces.
 bool resizeFaces(SixImage& document, IntSize newSize);

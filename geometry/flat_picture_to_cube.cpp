@@ -148,7 +148,7 @@ struct SideColumn {
 
 // Side faces of one size, filled with one set of rows.
 struct SideFaces {
-    std::array<BGRImage*, sideFaceCount> faces{};
+    std::array<const FaceWriter*, sideFaceCount> faces{};
     int count = 0;
     IntSize size;
     std::vector<SideColumn> columns;
@@ -293,8 +293,8 @@ struct CapSample {
 
 // The caps to fill with one sample grid; either may be absent.
 struct Caps {
-    BGRImage* up = nullptr;
-    BGRImage* down = nullptr;
+    const FaceWriter* up = nullptr;
+    const FaceWriter* down = nullptr;
     IntSize size;
 };
 
@@ -478,7 +478,7 @@ void fillCapRowPairs(const Caps& caps, const Source& source, int firstPair, int 
             }
             const int mirrored = g - 1 - j;
             for (int cap = 0; cap < 2; ++cap) {
-                BGRImage* face = cap == 0 ? caps.up : caps.down;
+                const FaceWriter* face = cap == 0 ? caps.up : caps.down;
                 if (face == nullptr) {
                     continue;
                 }
@@ -512,14 +512,6 @@ void fillCapRowPairs(const Caps& caps, const Source& source, int firstPair, int 
 
 } // namespace
 
-FaceTargets faceTargetsOf(SixImage& document) {
-    FaceTargets targets{};
-    for (CubeFace face : allCubeFaces) {
-        targets[faceIndex(face)] = document.face(face);
-    }
-    return targets;
-}
-
 bool flatPictureToCube(const FaceTargets& faces, const BGRImage& picture, ElevationMapping mapping,
                        double lower, double upper, unsigned threads, VectorKernel kernel) {
     CapSampler sampler = capSamples;
@@ -528,8 +520,8 @@ bool flatPictureToCube(const FaceTargets& faces, const BGRImage& picture, Elevat
         sampler = capSamplesAvx2;
     }
 #endif
-    for (const BGRImage* face : faces) {
-        if (face == nullptr || face->pixels == nullptr) {
+    for (const FaceWriter& face : faces) {
+        if (face.empty() || face.format() != PixelFormat::bgr8) {
             return false;
         }
     }
@@ -544,8 +536,8 @@ bool flatPictureToCube(const FaceTargets& faces, const BGRImage& picture, Elevat
     std::vector<SideFaces> sideSets;
     std::vector<std::array<CubeFace, sideFaceCount>> sideSetFaces;
     for (CubeFace face : {CubeFace::Front, CubeFace::Back, CubeFace::Left, CubeFace::Right}) {
-        BGRImage* image = faces[faceIndex(face)];
-        if (image->width <= 0 || image->height <= 0) {
+        const FaceWriter* image = &faces[faceIndex(face)];
+        if (image->width() <= 0 || image->height() <= 0) {
             continue;
         }
         std::size_t set = 0;
@@ -563,8 +555,8 @@ bool flatPictureToCube(const FaceTargets& faces, const BGRImage& picture, Elevat
         addSideColumns(sideSets[set], sideSetFaces[set], source.width);
     }
     std::vector<Caps> capSets;
-    BGRImage* up = faces[faceIndex(CubeFace::Up)];
-    BGRImage* down = faces[faceIndex(CubeFace::Down)];
+    const FaceWriter* up = &faces[faceIndex(CubeFace::Up)];
+    const FaceWriter* down = &faces[faceIndex(CubeFace::Down)];
     if (up->size() == down->size()) {
         capSets.push_back({up, down, up->size()});
     } else {
@@ -605,7 +597,7 @@ bool flatPictureToCube(const FaceTargets& faces, const BGRImage& picture, Elevat
 
 bool flatPictureToCube(SixImage& document, const BGRImage& picture, ElevationMapping mapping,
                        double lower, double upper, unsigned threads) {
-    if (!flatPictureToCube(faceTargetsOf(document), picture, mapping, lower, upper, threads)) {
+    if (!flatPictureToCube(document.faceTargets(), picture, mapping, lower, upper, threads)) {
         return false;
     }
     document.setModified(true);

@@ -11,18 +11,13 @@
 
 #include "base/int_size.h"
 #include "geometry/cube_face.h"
+#include "geometry/face_images.h"
 #include "geometry/vector_kernel.h"
 #include "image/bgr_image.h"
 
 #include <array>
 
 class SixImage;
-
-// Faces to be filled, in CubeFace order.
-using FaceTargets = std::array<BGRImage*, cubeFaceCount>;
-
-// The faces of a document as targets; all null without faces.
-FaceTargets faceTargetsOf(SixImage& document);
 
 // How the rows of a flat picture follow the elevation φ.
 enum class ElevationMapping {

@@ -2,9 +2,12 @@
 // paint-back half of PaintedSixImage.
 #include "geometry/face_projection.h"
 #include "geometry/painted_six_image.h"
+#include "image/gl_dib_image.h"
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -13,6 +16,30 @@ constexpr int canvasBytes = PaintedSixImage::canvasBytesPerPixel;
 // The order in which the faces receive the paint.
 constexpr std::array<CubeFace, cubeFaceCount> projectionOrder = {
     CubeFace::Front, CubeFace::Back, CubeFace::Left, CubeFace::Right, CubeFace::Down, CubeFace::Up};
+
+// The largest piece of a face projected at once: a 1024-pixel face goes whole, as one
+// rendering; a 16384-pixel one in pieces that GL and the memory take.
+constexpr int largestPiece = 4096;
+
+// The piece of the face into the bottom-left corner of the target.
+void loadPiece(const TiledFace& face, const FacePiece& piece, GLDIBImage& target) {
+    for (int r = 0; r < piece.size.height; ++r) {
+        face.readRow(piece.origin.y + r, piece.origin.x, piece.size.width, target.row(r));
+    }
+}
+
+// The rendered piece back into the face: only rows that changed are written, so that the
+// tiles the paint did not reach stay shared with the history and the snapshots.
+void storePiece(const GLDIBImage& target, const FacePiece& piece, TiledFace& face) {
+    const std::size_t rowBytes = std::size_t(piece.size.width) * 3;
+    std::vector<std::uint8_t> before(rowBytes);
+    for (int r = 0; r < piece.size.height; ++r) {
+        face.readRow(piece.origin.y + r, piece.origin.x, piece.size.width, before.data());
+        if (std::memcmp(before.data(), target.row(r), rowBytes) != 0) {
+            face.writeRow(piece.origin.y + r, piece.origin.x, piece.size.width, target.row(r));
+        }
+    }
+}
 
 } // namespace
 
@@ -90,18 +117,48 @@ void PaintedSixImage::excludeCorners() {
     }
 }
 
+GLDIBImage* PaintedSixImage::paintTarget() {
+    const int side = std::min(largestPiece, GLDIBImage::largestSide());
+    if (side <= 0) {
+        return nullptr;
+    }
+    IntSize extent;
+    for (CubeFace f : allCubeFaces) {
+        extent.width = std::max(extent.width, std::min(side, faceSize(f).width));
+        extent.height = std::max(extent.height, std::min(side, faceSize(f).height));
+    }
+    if (!paintTarget_ || paintTarget_->size() != extent) {
+        paintTarget_.reset();
+        paintTarget_ = std::make_unique<GLDIBImage>(extent);
+        glSetupPending_ = true;
+    }
+    return paintTarget_.get();
+}
+
 void PaintedSixImage::paintBack() {
     if (paintPending() && hasFaces()) {
         const CanvasRecord canvas{canvasPixels(), canvasSize(), fieldOfView(),
                                   viewRotation(heading(), pitch())};
         FaceProjection projection;
+        GLDIBImage* target = paintTarget();
         for (CubeFace f : projectionOrder) {
-            GLDIBImage& image = *face(f);
-            if (image.makeCurrent()) {
-                projection.project(image, faceRotation(f), canvas, glSetupPending());
+            if (target == nullptr) {
+                break;
+            }
+            const Quaternion turn = faceRotation(f);
+            for (const FacePiece& piece : facePieces(faceSize(f), largestPiece)) {
+                if (piece.size.width > target->width || piece.size.height > target->height ||
+                    !projection.reaches(turn, canvas, piece)) {
+                    continue;
+                }
+                loadPiece(face(f), piece, *target);
+                if (target->makeCurrent()) {
+                    projection.project(*target, piece, turn, canvas, glSetupPending());
+                    setGlSetupPending(false);
+                    storePiece(*target, piece, face(f));
+                }
             }
         }
-        setGlSetupPending(false);
     }
     setPaintPending(false);
 }

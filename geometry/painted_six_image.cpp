@@ -2,6 +2,7 @@
 
 #include "geometry/parallel_tasks.h"
 #include "geometry/sent_view_renderer.h"
+#include "image/gl_dib_image.h"
 
 #include <algorithm>
 #include <cstring>

@@ -10,8 +10,11 @@
 #include "geometry/six_image.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+class GLDIBImage;
 
 class PaintedSixImage : public SixImage {
 public:
@@ -46,7 +49,7 @@ public:
     // Painted pixels were recorded in the canvas but not yet projected onto the faces.
     bool paintPending() const { return paintPending_; }
     void setPaintPending(bool pending) { paintPending_ = pending; }
-    // The faces' GL contexts need the paint-back state before the next projection.
+    // The paint-back's GL context needs its state before the next projection.
     bool glSetupPending() const { return glSetupPending_; }
     void setGlSetupPending(bool pending) { glSetupPending_ = pending; }
 
@@ -93,6 +96,9 @@ private:
     // Whether an exclusion leaves the pixel (y from the top) out of the paint.
     bool excluded(int x, int y) const;
     void ensureCanvasOfSize(IntSize size);
+    // The image the paint-back renders a piece of a face in, of the largest piece any face
+    // has; null without GL.
+    GLDIBImage* paintTarget();
     void copyRegionIntoCanvas(IntPoint origin, IntSize regionSize, int bytesPerPixel,
                               const std::uint8_t* region);
 
@@ -103,6 +109,7 @@ private:
     FieldOfView fov_;
     bool paintPending_ = false;
     bool glSetupPending_ = true;
+    std::unique_ptr<GLDIBImage> paintTarget_;
     // The exclusions made since the canvas was last rendered as a whole.
     bool topRowExcluded_ = false;
     bool cornersExcluded_ = false;

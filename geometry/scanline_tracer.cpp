@@ -2,8 +2,11 @@
 
 #include "geometry/face_pixel_lookup.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -51,12 +54,18 @@ inline void copyPixel(std::uint8_t* to, const std::uint8_t* from) {
 // floats before converting, which keeps the conversion in range and rejects NaN.
 class FaceRun {
 public:
-    FaceRun(const BGRImage& face, const FaceFrame& frame, Vec3 first, Vec3 step)
-        : frame_(frame), width_(float(face.width)), height_(float(face.height)),
-          halfWidth_(width_ / 2.0f), halfHeight_(height_ / 2.0f), pixels_(face.pixels),
-          stride_(face.stride), bytes_(std::ptrdiff_t(face.byteCount())), d0_(inFrame(first, 0)),
-          a0_(inFrame(first, 1)), b0_(inFrame(first, 2)), dd_(inFrame(step, 0)),
-          da_(inFrame(step, 1)), db_(inFrame(step, 2)) {}
+    FaceRun(const FaceReader& face, const FaceFrame& frame, Vec3 first, Vec3 step)
+        : frame_(frame), rows_(face.rows()), stride_(face.rowStride()), shift_(face.bandShift()),
+          bandRows_(face.bandRows()),
+          // A 4-byte gather of the last pixel reads a byte past the band: past a tile's last
+          // row there are spare bytes; past a picture in one block, where there are none, a
+          // group that would read beyond it is left to the narrower paths.
+          lastGatherable_(face.spareBytes() > 0 ? std::numeric_limits<std::int32_t>::max()
+                                                : std::int32_t(face.bandBytes(0)) - 4),
+          width_(float(face.width())), height_(float(face.height())), halfWidth_(width_ / 2.0f),
+          halfHeight_(height_ / 2.0f), d0_(inFrame(first, 0)), a0_(inFrame(first, 1)),
+          b0_(inFrame(first, 2)), dd_(inFrame(step, 0)), da_(inFrame(step, 1)),
+          db_(inFrame(step, 2)) {}
 
     // Writes samples 1, 2, … of the run while they stay on the face, at most count; returns
     // how many it wrote and, in leaving, the direction of the first sample off the face.
@@ -75,30 +84,51 @@ private:
         }
     }
 
-    int traceEights(int count, std::ptrdiff_t destinationStep, std::uint8_t*& destination) const;
+    // The vector code addresses a texel from its band's first row with one multiply-add of
+    // signed 16-bit pairs (row in the band × stride + column × 3), which holds while the
+    // stride and the rows of a band fit in them; larger faces take the scalar path.
+    bool vectorAddressable() const { return stride_ <= 32767 && bandRows_ <= 32768; }
+    int traceEights(int written, int count, std::ptrdiff_t destinationStep,
+                    std::uint8_t*& destination) const;
     int traceFours(int written, int count, std::ptrdiff_t destinationStep,
                    std::uint8_t*& destination) const;
 
     const FaceFrame& frame_;
+    const std::uint8_t* const* const rows_;
+    const std::ptrdiff_t stride_;
+    const int shift_, bandRows_;
+    const std::int32_t lastGatherable_;
     const float width_, height_, halfWidth_, halfHeight_;
-    const std::uint8_t* const pixels_;
-    const std::ptrdiff_t stride_, bytes_;
     const float d0_, a0_, b0_, dd_, da_, db_;
 };
 
-// Groups of eight samples while all eight stay on the face, with AVX2; returns how many it
-// wrote. The arithmetic is the scalar code's lane by lane (no fused multiply-add), so the
-// picture is the same bit for bit. Each texel comes in one 4-byte gather, which reads one
-// byte past the pixel: a group that would read past the face's last byte is left to the
-// narrower paths. For packed rows the eight pixels leave as two 12-byte halves of 16-byte
-// stores whose spare bytes fall on pixels this scanline writes afterwards; four-byte pixels
-// leave in one store that keeps each fourth byte.
+// Groups of eight samples while all eight stay on the face and in at most two bands of its
+// rows, with AVX2, from sample written + 1 on; returns how many have been written then. The
+// arithmetic is the scalar code's lane by lane (no fused multiply-add), so the picture is the
+// same bit for bit. Each texel comes in one 4-byte gather, which reads one byte past the
+// pixel: a group that would read past a picture's last byte is left to the narrower paths. For
+// packed rows the eight pixels leave as two 12-byte halves of 16-byte stores whose spare bytes fall
+// on pixels this scanline writes afterwards; four-byte pixels leave in one store that keeps
+// each fourth byte.
 #if defined(HALVOREN_X86_KERNELS)
-__attribute__((target("avx2"))) int FaceRun::traceEights(int count, std::ptrdiff_t destinationStep,
+// The byte offsets of texels (columns, rows) from the first row of the band that starts at
+// row start: one multiply-add of the pairs (column, row − start) with (3, stride).
+__attribute__((target("avx2"), always_inline)) inline __m256i
+bandOffsets(__m256i columns, __m256i rows, __m256i start, __m256i multipliers) {
+    return _mm256_madd_epi16(
+        _mm256_or_si256(columns, _mm256_slli_epi32(_mm256_sub_epi32(rows, start), 16)),
+        multipliers);
+}
+
+__attribute__((target("avx2"), always_inline)) inline bool anyAbove(__m256i values, __m256i limit) {
+    return !_mm256_testz_si256(_mm256_cmpgt_epi32(values, limit), _mm256_set1_epi32(-1));
+}
+
+__attribute__((target("avx2"))) int FaceRun::traceEights(int written, int count,
+                                                         std::ptrdiff_t destinationStep,
                                                          std::uint8_t*& destination) const {
-    int written = 0;
-    if (stride_ > 32767 || height_ > 32768.0f) {
-        return 0;
+    if (!vectorAddressable()) {
+        return written;
     }
     const __m256 one = _mm256_set1_ps(1.0f), minusOne = _mm256_set1_ps(-1.0f);
     const __m256 width = _mm256_set1_ps(width_), height = _mm256_set1_ps(height_);
@@ -106,13 +136,20 @@ __attribute__((target("avx2"))) int FaceRun::traceEights(int count, std::ptrdiff
     const __m256 d0 = _mm256_set1_ps(d0_), a0 = _mm256_set1_ps(a0_), b0 = _mm256_set1_ps(b0_);
     const __m256 dd = _mm256_set1_ps(dd_), da = _mm256_set1_ps(da_), db = _mm256_set1_ps(db_);
     const __m256i multipliers = _mm256_set1_epi32(int(3 | (stride_ << 16)));
-    const __m256i lastGatherable = _mm256_set1_epi32(int(bytes_ - 4));
+    const __m128i shift = _mm_cvtsi32_si128(shift_);
+    const __m256i lastGatherable = _mm256_set1_epi32(lastGatherable_);
+    const int bandShift = shift_;
+    const std::uint8_t* const* const rowAddresses = rows_;
+    __m256i currentBand = _mm256_set1_epi32(-1), bandStart = _mm256_setzero_si256();
+    const int* base = nullptr;
     // Within each 128-bit half: the first three bytes of each of its four texels.
     const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0,
                                           1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
     const __m256i fourthBytes = _mm256_set1_epi32(int(0xFF000000u));
     const __m256 eight = _mm256_set1_ps(8.0f);
-    __m256 j = _mm256_setr_ps(1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f);
+    const float first = float(written + 1);
+    __m256 j = _mm256_add_ps(_mm256_set1_ps(first),
+                             _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f));
     while (count - written >= 8) {
         const __m256 d = _mm256_add_ps(d0, _mm256_mul_ps(j, dd));
         const __m256 a = _mm256_add_ps(a0, _mm256_mul_ps(j, da));
@@ -127,15 +164,46 @@ __attribute__((target("avx2"))) int FaceRun::traceEights(int count, std::ptrdiff
         if (_mm256_movemask_ps(inside) != 0xFF) {
             break; // the narrower code finds the sample that leaves
         }
-        const __m256i pairs =
-            _mm256_or_si256(_mm256_cvttps_epi32(u), _mm256_slli_epi32(_mm256_cvttps_epi32(w), 16));
-        const __m256i offsets = _mm256_madd_epi16(pairs, multipliers);
-        if (!_mm256_testz_si256(_mm256_cmpgt_epi32(offsets, lastGatherable),
-                                _mm256_set1_epi32(-1))) {
-            break;
+        const __m256i rows = _mm256_cvttps_epi32(w);
+        const __m256i columns = _mm256_cvttps_epi32(u);
+        const __m256i bands = _mm256_srl_epi32(rows, shift);
+        __m256i texels;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(bands, currentBand)) == -1) {
+            const __m256i offsets = bandOffsets(columns, rows, bandStart, multipliers);
+            if (anyAbove(offsets, lastGatherable)) {
+                break;
+            }
+            texels = _mm256_i32gather_epi32(base, offsets, 1);
+        } else {
+            // Another band than the last group's: the base changes only here, so that the
+            // gathers of a run inside one band do not wait for its lookup. A group across two
+            // bands gathers from each; the run goes on in its last lane's band.
+            const int firstBand = _mm256_cvtsi256_si32(bands);
+            const int lastBand = _mm256_extract_epi32(bands, 7);
+            const __m256i inFirst = _mm256_cmpeq_epi32(bands, _mm256_set1_epi32(firstBand));
+            const __m256i inLast = _mm256_cmpeq_epi32(bands, _mm256_set1_epi32(lastBand));
+            if (_mm256_movemask_epi8(_mm256_or_si256(inFirst, inLast)) != -1) {
+                break; // more than two bands
+            }
+            const __m256i firstStart = _mm256_set1_epi32(firstBand << bandShift);
+            const int* firstBase =
+                reinterpret_cast<const int*>(rowAddresses[firstBand << bandShift]);
+            currentBand = _mm256_set1_epi32(lastBand);
+            bandStart = _mm256_set1_epi32(lastBand << bandShift);
+            base = reinterpret_cast<const int*>(rowAddresses[lastBand << bandShift]);
+            const __m256i firstOffsets = bandOffsets(columns, rows, firstStart, multipliers);
+            const __m256i lastOffsets = bandOffsets(columns, rows, bandStart, multipliers);
+            if (anyAbove(_mm256_blendv_epi8(firstOffsets, lastOffsets, inLast), lastGatherable)) {
+                break;
+            }
+            if (firstBand == lastBand) {
+                texels = _mm256_i32gather_epi32(base, lastOffsets, 1);
+            } else {
+                texels = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), firstBase,
+                                                     firstOffsets, inFirst, 1);
+                texels = _mm256_mask_i32gather_epi32(texels, base, lastOffsets, inLast, 1);
+            }
         }
-        const __m256i texels =
-            _mm256_i32gather_epi32(reinterpret_cast<const int*>(pixels_), offsets, 1);
         if (destinationStep == 3 && count - written >= 10) {
             const __m256i packed = _mm256_shuffle_epi8(texels, pack);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(destination),
@@ -163,20 +231,18 @@ __attribute__((target("avx2"))) int FaceRun::traceEights(int count, std::ptrdiff
     return written;
 }
 #else
-int FaceRun::traceEights(int, std::ptrdiff_t, std::uint8_t*&) const {
-    return 0;
+int FaceRun::traceEights(int written, int, std::ptrdiff_t, std::uint8_t*&) const {
+    return written;
 }
 #endif
 
-// Groups of four samples while all four stay on the face, from sample written + 1 on;
-// returns how many have been written then. The byte offset of a pixel, row × stride +
-// column × 3, comes from one multiply-add of signed 16-bit pairs, which holds while the
-// stride and every row index fit in them; larger faces take the scalar path.
+// Groups of four samples while all four stay on the face and in one band of its rows, from
+// sample written + 1 on; returns how many have been written then.
 int FaceRun::traceFours(int written, int count, std::ptrdiff_t destinationStep,
                         std::uint8_t*& destination) const {
 #if defined(__SSE2__)
-    if (stride_ > 32767 || height_ > 32768.0f) {
-        return 0;
+    if (!vectorAddressable()) {
+        return written;
     }
     const __m128 one = _mm_set1_ps(1.0f), minusOne = _mm_set1_ps(-1.0f);
     const __m128 width = _mm_set1_ps(width_), height = _mm_set1_ps(height_);
@@ -184,6 +250,11 @@ int FaceRun::traceFours(int written, int count, std::ptrdiff_t destinationStep,
     const __m128 d0 = _mm_set1_ps(d0_), a0 = _mm_set1_ps(a0_), b0 = _mm_set1_ps(b0_);
     const __m128 dd = _mm_set1_ps(dd_), da = _mm_set1_ps(da_), db = _mm_set1_ps(db_);
     const __m128i multipliers = _mm_set1_epi32(int(3 | (stride_ << 16)));
+    const __m128i shift = _mm_cvtsi32_si128(shift_);
+    const int bandShift = shift_;
+    const std::uint8_t* const* const rowAddresses = rows_;
+    __m128i currentBand = _mm_set1_epi32(-1), bandStart = _mm_setzero_si128();
+    const std::uint8_t* pixels = nullptr;
     const __m128 four = _mm_set1_ps(4.0f);
     const float first = float(written + 1);
     __m128 j = _mm_setr_ps(first, first + 1.0f, first + 2.0f, first + 3.0f);
@@ -201,11 +272,22 @@ int FaceRun::traceFours(int written, int count, std::ptrdiff_t destinationStep,
         if (_mm_movemask_ps(inside) != 0xF) {
             break; // the scalar code finds the sample that leaves
         }
+        const __m128i rows = _mm_cvttps_epi32(w);
+        const __m128i bands = _mm_srl_epi32(rows, shift);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(bands, currentBand)) != 0xFFFF) {
+            const int band = _mm_cvtsi128_si32(bands);
+            currentBand = _mm_set1_epi32(band);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(bands, currentBand)) != 0xFFFF) {
+                break; // the group crosses into another band of rows
+            }
+            bandStart = _mm_set1_epi32(band << bandShift);
+            pixels = rowAddresses[band << bandShift];
+        }
         const __m128i pairs =
-            _mm_or_si128(_mm_cvttps_epi32(u), _mm_slli_epi32(_mm_cvttps_epi32(w), 16));
+            _mm_or_si128(_mm_cvttps_epi32(u), _mm_slli_epi32(_mm_sub_epi32(rows, bandStart), 16));
         _mm_store_si128(reinterpret_cast<__m128i*>(offsets), _mm_madd_epi16(pairs, multipliers));
         for (int lane = 0; lane < 4; ++lane) {
-            copyPixel(destination, pixels_ + offsets[lane]);
+            copyPixel(destination, pixels + offsets[lane]);
             destination += destinationStep;
         }
         written += 4;
@@ -221,25 +303,34 @@ int FaceRun::traceFours(int written, int count, std::ptrdiff_t destinationStep,
 
 int FaceRun::trace(int count, std::ptrdiff_t destinationStep, std::uint8_t* destination,
                    Vec3& leaving, VectorKernel kernel) const {
-    int written =
-        kernel == VectorKernel::avx2 ? traceEights(count, destinationStep, destination) : 0;
-    if (kernel != VectorKernel::plain) {
-        written = traceFours(written, count, destinationStep, destination);
-    }
-    for (float j = float(written + 1); written < count; ++written, j += 1.0f) {
-        const float d = d0_ + j * dd_, a = a0_ + j * da_, b = b0_ + j * db_;
-        const float r = 1.0f / d;
-        const float u = (a * r + 1.0f) * halfWidth_;
-        const float w = (b * r + 1.0f) * halfHeight_;
-        if (!(u > -1.0f && u < width_ && w > -1.0f && w < height_)) {
-            // Back to world coordinates with this face's signs, for the lookup.
-            setComponent(leaving, frame_.depthAxis, d * frame_.depthSign);
-            setComponent(leaving, frame_.acrossAxis, a * frame_.acrossSign);
-            setComponent(leaving, frame_.upAxis, b * frame_.upSign);
-            break;
+    // A group that crosses into another band of rows goes sample by sample until the next
+    // group can be taken whole again.
+    constexpr int scalarStretch = 8;
+    int written = 0;
+    while (written < count) {
+        if (kernel == VectorKernel::avx2) {
+            written = traceEights(written, count, destinationStep, destination);
         }
-        copyPixel(destination, pixels_ + int(w) * stride_ + std::ptrdiff_t(int(u)) * 3);
-        destination += destinationStep;
+        if (kernel != VectorKernel::plain) {
+            written = traceFours(written, count, destinationStep, destination);
+        }
+        const int stretchEnd =
+            kernel == VectorKernel::plain ? count : std::min(count, written + scalarStretch);
+        for (float j = float(written + 1); written < stretchEnd; ++written, j += 1.0f) {
+            const float d = d0_ + j * dd_, a = a0_ + j * da_, b = b0_ + j * db_;
+            const float r = 1.0f / d;
+            const float u = (a * r + 1.0f) * halfWidth_;
+            const float w = (b * r + 1.0f) * halfHeight_;
+            if (!(u > -1.0f && u < width_ && w > -1.0f && w < height_)) {
+                // Back to world coordinates with this face's signs, for the lookup.
+                setComponent(leaving, frame_.depthAxis, d * frame_.depthSign);
+                setComponent(leaving, frame_.acrossAxis, a * frame_.acrossSign);
+                setComponent(leaving, frame_.upAxis, b * frame_.upSign);
+                return written;
+            }
+            copyPixel(destination, rows_[int(w)] + std::ptrdiff_t(int(u)) * 3);
+            destination += destinationStep;
+        }
     }
     return written;
 }
@@ -258,7 +349,7 @@ bool traceScanline(const FaceImages& faces, Vec3 start, Vec3 step, int count,
     while (remaining > 0) {
         // The first sample of a run is placed by the lookup, with its rounding and clamping.
         const FacePixel first = lookupFacePixel(v, sizes);
-        const BGRImage& face = *faces[faceIndex(first.face)];
+        const FaceReader& face = faces[faceIndex(first.face)];
         copyPixel(destination, face.pixel(first.column, first.row));
         destination += destinationStep;
         --remaining;

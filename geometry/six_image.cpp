@@ -4,37 +4,44 @@
 
 #include <algorithm>
 
+namespace {
+
+constexpr std::array<std::uint8_t, 3> white = {255, 255, 255};
+
+} // namespace
+
 SixImage::SixImage() = default;
 
 SixImage::SixImage(IntSize sideSize, IntSize capSize) {
-    faces_[0] = std::make_unique<GLDIBImage>(sideSize);
-    const GLDIBImage* front = faces_[0].get();
-    for (CubeFace face : {CubeFace::Back, CubeFace::Left, CubeFace::Right}) {
-        faces_[faceIndex(face)] = std::make_unique<GLDIBImage>(sideSize, front);
+    for (CubeFace face : {CubeFace::Front, CubeFace::Back, CubeFace::Left, CubeFace::Right}) {
+        faces_[faceIndex(face)] = TiledFace(sideSize, PixelFormat::bgr8, white);
     }
     for (CubeFace face : {CubeFace::Up, CubeFace::Down}) {
-        faces_[faceIndex(face)] = std::make_unique<GLDIBImage>(capSize, front);
+        faces_[faceIndex(face)] = TiledFace(capSize, PixelFormat::bgr8, white);
     }
 }
 
 SixImage::~SixImage() = default;
 
 FaceImages SixImage::faceImages() const {
-    FaceImages images{};
+    FaceImages images;
     for (std::size_t i = 0; i < cubeFaceCount; ++i) {
-        images[i] = faces_[i].get();
+        images[i] = FaceReader(faces_[i]);
     }
     return images;
 }
 
-IntSize SixImage::faceSize(CubeFace face) const {
-    const GLDIBImage* image = faces_[faceIndex(face)].get();
-    return image != nullptr ? image->size() : IntSize{};
+FaceTargets SixImage::faceTargets() {
+    FaceTargets targets;
+    for (std::size_t i = 0; i < cubeFaceCount; ++i) {
+        targets[i] = FaceWriter(faces_[i]);
+    }
+    return targets;
 }
 
 bool SixImage::replaceFaces(Faces faces) {
     const auto present =
-        std::count_if(faces.begin(), faces.end(), [](const auto& face) { return face != nullptr; });
+        std::count_if(faces.begin(), faces.end(), [](const auto& face) { return !face.empty(); });
     if (present != 0 && present != std::ptrdiff_t(cubeFaceCount)) {
         return false;
     }
@@ -42,8 +49,8 @@ bool SixImage::replaceFaces(Faces faces) {
     return true;
 }
 
-bool SixImage::replaceFace(CubeFace face, std::unique_ptr<GLDIBImage> newFace) {
-    if (!hasFaces() || newFace == nullptr) {
+bool SixImage::replaceFace(CubeFace face, TiledFace newFace) {
+    if (!hasFaces() || newFace.empty()) {
         return false;
     }
     faces_[faceIndex(face)] = std::move(newFace);

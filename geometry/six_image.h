@@ -1,15 +1,16 @@
-// The cube panorama: six face images seen from the centre of the cube, with the file the
-// document belongs to and whether it changed since. The document operations (writeToFile,
-// save, saveAs, readFromFile, openDialog, askSaveChanges) live in documents/ as free
-// functions taking the document, so that geometry does not depend on file handling.
+// The cube panorama: six faces seen from the centre of the cube, held as tiles of the face
+// store, with the file the document belongs to and whether it changed since. The document
+// operations (writeToFile, save, saveAs, readFromFile, openDialog, askSaveChanges) live in
+// documents/ as free functions taking the document, so that geometry does not depend on file
+// handling.
 #pragma once
 
 #include "base/int_size.h"
+#include "face_store/tiled_face.h"
 #include "geometry/cube_face.h"
 #include "geometry/face_images.h"
 #include "geometry/field_of_view.h"
 #include "geometry/picture_outcome.h"
-#include "image/gl_dib_image.h"
 #include "image/raw_image.h"
 
 #include <array>
@@ -22,7 +23,7 @@
 
 class SixImage {
 public:
-    using Faces = std::array<std::unique_ptr<GLDIBImage>, cubeFaceCount>;
+    using Faces = std::array<TiledFace, cubeFaceCount>;
 
     // A file name is a path Linux takes: PATH_MAX bytes, terminator included. (The names of
     // the files a save writes beside it may still be too long, which their writers say.)
@@ -30,28 +31,31 @@ public:
 
     // All six faces absent: the document a file is read into.
     SixImage();
-    // Six white faces: Front, Back, Left and Right of sideSize, Up and Down of capSize;
-    // Front is created first and every later face shares its GL objects.
+    // Six white 8-bit faces: Front, Back, Left and Right of sideSize, Up and Down of capSize.
     SixImage(IntSize sideSize, IntSize capSize);
     virtual ~SixImage();
 
     SixImage(const SixImage&) = delete;
     SixImage& operator=(const SixImage&) = delete;
 
-    bool hasFaces() const { return faces_[0] != nullptr; }
-    GLDIBImage* face(CubeFace face) { return faces_[faceIndex(face)].get(); }
-    const GLDIBImage* face(CubeFace face) const { return faces_[faceIndex(face)].get(); }
-    // The faces as plain images for the renderers and conversions; all null without faces.
+    bool hasFaces() const { return !faces_[0].empty(); }
+    const TiledFace& face(CubeFace face) const { return faces_[faceIndex(face)]; }
+    TiledFace& face(CubeFace face) { return faces_[faceIndex(face)]; }
+    // The six faces as they are now: a snapshot that shares every tile.
+    const Faces& faces() const { return faces_; }
+    // The faces' rows for the renderers and conversions; all empty without faces.
     FaceImages faceImages() const;
+    // The faces' rows for filling them; all empty without faces.
+    FaceTargets faceTargets();
     // The size of a face; 0 × 0 when the document has no faces.
-    IntSize faceSize(CubeFace face) const;
+    IntSize faceSize(CubeFace face) const { return faces_[faceIndex(face)].size(); }
 
     // Replaces all six faces at once; a set with some faces present and others absent is
     // refused (false) and the document keeps its faces.
     bool replaceFaces(Faces faces);
-    // Puts newFace in the place of one face and deletes the face it replaces; refused
-    // (false) without faces or without a new face.
-    bool replaceFace(CubeFace face, std::unique_ptr<GLDIBImage> newFace);
+    // Puts newFace in the place of one face; refused (false) without faces or with an empty
+    // new face.
+    bool replaceFace(CubeFace face, TiledFace newFace);
 
     // Renders the view (heading, pitch, fov) of the faces into the whole target, as the view
     // window shows it; false without faces.

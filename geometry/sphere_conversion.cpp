@@ -43,25 +43,18 @@ struct CellAxis {
     }
 };
 
-// One face as the sampler reads it.
-struct FaceReader {
-    const std::uint8_t* pixels = nullptr;
-    std::ptrdiff_t stride = 0;
+// One face as the sampler reads it: its row addresses and its cell axes.
+struct FaceSampler {
+    const std::uint8_t* const* rowAddresses = nullptr;
     CellAxis columns, rows;
     double halfWidth = 0.0, halfHeight = 0.0;
 
-    explicit FaceReader(const BGRImage* face = nullptr) {
-        if (face != nullptr) {
-            pixels = face->pixels;
-            stride = face->stride;
-            columns = CellAxis(face->width);
-            rows = CellAxis(face->height);
-            halfWidth = face->width / 2.0;
-            halfHeight = face->height / 2.0;
-        }
-    }
+    FaceSampler() = default;
+    explicit FaceSampler(const FaceReader& face)
+        : rowAddresses(face.rows()), columns(face.width()), rows(face.height()),
+          halfWidth(face.width() / 2.0), halfHeight(face.height() / 2.0) {}
     const std::uint8_t* at(std::ptrdiff_t column, std::ptrdiff_t row) const {
-        return pixels + row * stride + column * 3;
+        return rowAddresses[row] + column * 3;
     }
 };
 
@@ -80,7 +73,7 @@ struct LongitudeSample {
     double sine = 0.0, cosine = 0.0;
 };
 
-LongitudeSample longitudeSample(double longitude, const std::array<FaceReader, 6>& readers) {
+LongitudeSample longitudeSample(double longitude, const std::array<FaceSampler, 6>& readers) {
     LongitudeSample l;
     l.sine = std::sin(longitude);
     l.cosine = std::cos(longitude);
@@ -100,7 +93,7 @@ LongitudeSample longitudeSample(double longitude, const std::array<FaceReader, 6
         l.capStart = az;
         l.sideKeepsTies = false;
     }
-    const FaceReader& side = readers[faceIndex(face)];
+    const FaceSampler& side = readers[faceIndex(face)];
     l.side = std::int32_t(faceIndex(face));
     l.columnBytes = std::int32_t(side.columns.cell(s * side.halfWidth) * 3);
     l.sideRowScale = side.halfHeight / l.capStart;
@@ -113,12 +106,12 @@ struct LatitudeSample {
     double steepness = 0.0; // |tan φ|
     // The cap the latitude reaches (Up north of the equator) and its coordinate factors:
     // column sin λ × columnScale, row cos λ × rowScale (|cot φ| and half the side folded in).
-    const FaceReader* cap = nullptr;
+    const FaceSampler* cap = nullptr;
     double columnScale = 0.0;
     double rowScale = 0.0;
 };
 
-LatitudeSample latitudeSample(double latitude, const FaceReader& up, const FaceReader& down) {
+LatitudeSample latitudeSample(double latitude, const FaceSampler& up, const FaceSampler& down) {
     const double s = std::sin(latitude), c = std::cos(latitude);
     const double cotangent = c / std::fabs(s);
     LatitudeSample p{s / c, std::fabs(s / c), s >= 0.0 ? &up : &down, 0.0, 0.0};
@@ -130,13 +123,12 @@ LatitudeSample latitudeSample(double latitude, const FaceReader& up, const FaceR
 
 [[gnu::always_inline]] inline const std::uint8_t*
 facePixel(const LongitudeSample& l, const LatitudeSample& p,
-          const std::array<FaceReader, 6>& readers) {
+          const std::array<FaceSampler, 6>& readers) {
     if (p.steepness < l.capStart || (l.sideKeepsTies && p.steepness == l.capStart)) {
-        const FaceReader& side = readers[std::size_t(l.side)];
-        return side.pixels + side.rows.cell(p.tangent * l.sideRowScale) * side.stride +
-               l.columnBytes;
+        const FaceSampler& side = readers[std::size_t(l.side)];
+        return side.rowAddresses[side.rows.cell(p.tangent * l.sideRowScale)] + l.columnBytes;
     }
-    const FaceReader& cap = *p.cap;
+    const FaceSampler& cap = *p.cap;
     return cap.at(cap.columns.cell(l.sine * p.columnScale), cap.rows.cell(l.cosine * p.rowScale));
 }
 
@@ -148,37 +140,37 @@ struct LongitudeGroup {
     // On the side face while |tan φ| is below this: capStart, or the next double above it
     // where ties stay on the side face.
     double sideBelow[4];
-    double sideRowScale[4], sideRowBias[4], sideRowLast[4], sideStride[4];
+    double sideRowScale[4], sideRowBias[4], sideRowLast[4];
     double sine[4], cosine[4];
-    std::int64_t sideColumn[4]; // the address of the sample's column on its side face
+    std::int64_t sideRows[4];   // the address of the side face's row addresses
+    std::int64_t sideColumn[4]; // the byte offset of the sample's column on its side face
 };
 
 // The longitude samples in groups of four, the last group filled up with the last sample.
 std::vector<LongitudeGroup> longitudeGroups(const std::vector<LongitudeSample>& samples,
-                                            const std::array<FaceReader, 6>& readers) {
+                                            const std::array<FaceSampler, 6>& readers) {
     std::vector<LongitudeGroup> groups((samples.size() + 3) / 4);
     for (std::size_t k = 0; k < 4 * groups.size(); ++k) {
         const LongitudeSample& l = samples[std::min(k, samples.size() - 1)];
-        const FaceReader& side = readers[std::size_t(l.side)];
+        const FaceSampler& side = readers[std::size_t(l.side)];
         LongitudeGroup& g = groups[k / 4];
         const std::size_t lane = k % 4;
         g.sideBelow[lane] = l.sideKeepsTies ? std::nextafter(l.capStart, 2.0) : l.capStart;
         g.sideRowScale[lane] = l.sideRowScale;
         g.sideRowBias[lane] = side.rows.bias;
         g.sideRowLast[lane] = side.rows.last;
-        g.sideStride[lane] = double(side.stride);
         g.sine[lane] = l.sine;
         g.cosine[lane] = l.cosine;
-        g.sideColumn[lane] =
-            std::int64_t(reinterpret_cast<std::intptr_t>(side.pixels)) + l.columnBytes;
+        g.sideRows[lane] = std::int64_t(reinterpret_cast<std::intptr_t>(side.rowAddresses));
+        g.sideColumn[lane] = l.columnBytes;
     }
     return groups;
 }
 
-// The vector kernel computes byte offsets inside a face in 32 bits.
+// The vector kernel computes rows and byte offsets inside a row in 32 bits.
 bool offsetsFitInt32(const FaceImages& faces) {
-    for (const BGRImage* face : faces) {
-        if (face->byteCount() > std::size_t(std::numeric_limits<std::int32_t>::max())) {
+    for (const FaceReader& face : faces) {
+        if (face.rowStride() > std::numeric_limits<std::int32_t>::max()) {
             return false;
         }
     }
@@ -201,7 +193,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256d cells(__m256d scal
 __attribute__((target("avx2"))) void sampleAddresses(const LongitudeGroup* groups,
                                                      std::size_t count, const LatitudeSample& p,
                                                      const std::uint8_t** out) {
-    const FaceReader& cap = *p.cap;
+    const FaceSampler& cap = *p.cap;
     const __m256d tangent = _mm256_set1_pd(p.tangent), steepness = _mm256_set1_pd(p.steepness);
     const __m256d columnScale = _mm256_set1_pd(p.columnScale);
     const __m256d rowScale = _mm256_set1_pd(p.rowScale);
@@ -209,38 +201,42 @@ __attribute__((target("avx2"))) void sampleAddresses(const LongitudeGroup* group
     const __m256d capColumnLast = _mm256_set1_pd(cap.columns.last);
     const __m256d capRowBias = _mm256_set1_pd(cap.rows.bias);
     const __m256d capRowLast = _mm256_set1_pd(cap.rows.last);
-    const __m256d capStride = _mm256_set1_pd(double(cap.stride));
     const __m256d three = _mm256_set1_pd(3.0);
-    const __m256i capPixels =
-        _mm256_set1_epi64x(std::int64_t(reinterpret_cast<std::intptr_t>(cap.pixels)));
+    const auto* capTable = reinterpret_cast<const long long*>(cap.rowAddresses);
+    const __m256i capRows =
+        _mm256_set1_epi64x(std::int64_t(reinterpret_cast<std::intptr_t>(capTable)));
     for (const LongitudeGroup* g = groups; g != groups + count; ++g, out += 4) {
         const __m256d onSide = _mm256_cmp_pd(steepness, _mm256_loadu_pd(g->sideBelow), _CMP_LT_OQ);
+        const __m256i sideMask = _mm256_castpd_si256(onSide);
         // Away from the corners of the side faces all four samples lie on one face kind:
         // the other kind's arithmetic is left out.
         const int sideLanes = _mm256_movemask_pd(onSide);
-        __m256d offset = _mm256_setzero_pd();
+        __m256d row = _mm256_setzero_pd();
+        __m256i column = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g->sideColumn));
         if (sideLanes != 0) {
-            const __m256d row =
-                cells(_mm256_mul_pd(tangent, _mm256_loadu_pd(g->sideRowScale)),
-                      _mm256_loadu_pd(g->sideRowBias), _mm256_loadu_pd(g->sideRowLast));
-            offset = _mm256_mul_pd(row, _mm256_loadu_pd(g->sideStride));
+            row = cells(_mm256_mul_pd(tangent, _mm256_loadu_pd(g->sideRowScale)),
+                        _mm256_loadu_pd(g->sideRowBias), _mm256_loadu_pd(g->sideRowLast));
         }
         if (sideLanes != 0xF) {
-            const __m256d column = cells(_mm256_mul_pd(_mm256_loadu_pd(g->sine), columnScale),
-                                         capColumnBias, capColumnLast);
-            const __m256d row =
+            const __m256d capColumn = cells(_mm256_mul_pd(_mm256_loadu_pd(g->sine), columnScale),
+                                            capColumnBias, capColumnLast);
+            const __m256d capRow =
                 cells(_mm256_mul_pd(_mm256_loadu_pd(g->cosine), rowScale), capRowBias, capRowLast);
-            const __m256d capOffset =
-                _mm256_add_pd(_mm256_mul_pd(row, capStride), _mm256_mul_pd(column, three));
-            offset = _mm256_blendv_pd(capOffset, offset, onSide);
+            row = _mm256_blendv_pd(capRow, row, onSide);
+            // Cells are whole numbers below 2^31: the conversions are exact.
+            const __m256i capColumnBytes =
+                _mm256_cvtepi32_epi64(_mm256_cvttpd_epi32(_mm256_mul_pd(capColumn, three)));
+            column = _mm256_blendv_epi8(capColumnBytes, column, sideMask);
         }
-        const __m256i start = _mm256_blendv_epi8(
-            capPixels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g->sideColumn)),
-            _mm256_castpd_si256(onSide));
-        // Offsets are whole numbers below 2^31: the conversion is exact.
-        _mm256_storeu_si256(
-            reinterpret_cast<__m256i*>(out),
-            _mm256_add_epi64(start, _mm256_cvtepi32_epi64(_mm256_cvttpd_epi32(offset))));
+        // Each lane's row address comes from its face's table of rows.
+        const __m256i tables = _mm256_blendv_epi8(
+            capRows, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g->sideRows)), sideMask);
+        const __m256i entries = _mm256_add_epi64(
+            tables, _mm256_slli_epi64(_mm256_cvtepi32_epi64(_mm256_cvttpd_epi32(row)), 3));
+        const __m256i rowAddresses =
+            _mm256_i64gather_epi64(capTable, _mm256_sub_epi64(entries, capRows), 1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                            _mm256_add_epi64(rowAddresses, column));
     }
 }
 
@@ -285,12 +281,12 @@ bool cubeToSphere(const FaceImages& faces, BGRImage& picture, double latitudeMin
     const int w = picture.width, h = picture.height;
     const double latitudeStep = (upper - lower) / h;
     // Each picture column samples the longitudes at a quarter and three quarters of its width.
-    std::array<FaceReader, 6> readers;
+    std::array<FaceSampler, 6> readers;
     for (CubeFace face : allCubeFaces) {
-        readers[faceIndex(face)] = FaceReader(faces[faceIndex(face)]);
+        readers[faceIndex(face)] = FaceSampler(faces[faceIndex(face)]);
     }
-    const FaceReader& up = readers[faceIndex(CubeFace::Up)];
-    const FaceReader& down = readers[faceIndex(CubeFace::Down)];
+    const FaceSampler& up = readers[faceIndex(CubeFace::Up)];
+    const FaceSampler& down = readers[faceIndex(CubeFace::Down)];
     // Each picture column samples the longitudes at a quarter and three quarters of its width.
     std::vector<LongitudeSample> longitudes(2 * std::size_t(w));
     for (int j = 0; j < w; ++j) {

@@ -184,6 +184,22 @@ GLDIBImage::~GLDIBImage() {
     pixels = nullptr;
 }
 
+int GLDIBImage::largestSide() {
+    static const int side = [] {
+        GLDIBImage probe({1, 1});
+        if (!probe.makeCurrent()) {
+            return 0;
+        }
+        GLint texture = 0, renderbuffer = 0, viewport[2] = {0, 0};
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+        glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+        glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+        OffscreenGLContext::releaseCurrent();
+        return int(std::min({texture, renderbuffer, viewport[0], viewport[1]}));
+    }();
+    return side;
+}
+
 int GLDIBImage::pixelFormatIndex() const {
     return gl_->group->index();
 }

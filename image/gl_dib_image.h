@@ -31,6 +31,10 @@ public:
     // The index chosen by the pixel-format chooser for this image (0: none acceptable).
     int pixelFormatIndex() const;
 
+    // The largest side of an image GL renders into here (its largest texture, renderbuffer
+    // and viewport), asked once; 0 without GL.
+    static int largestSide();
+
 private:
     bool makeCurrentAndLoad();
 

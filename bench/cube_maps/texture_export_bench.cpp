@@ -4,6 +4,7 @@
 #include "cube_maps/dds_file.h"
 #include "cube_maps/ktx2_file.h"
 #include "cube_maps/texture_export.h"
+#include "geometry/face_pictures.h"
 #include "image/raw_image.h"
 
 #include <benchmark/benchmark.h>
@@ -24,11 +25,13 @@ struct Faces {
             for (std::size_t b = 0; b < images[i]->byteCount(); ++b) {
                 images[i]->pixels[b] = std::uint8_t(random());
             }
-            faces[i] = images[i].get();
+            tiled[i] = faceOfPicture(*images[i]);
+            faces[i] = FaceReader(tiled[i]);
         }
     }
     std::array<std::unique_ptr<RawImage>, 6> images;
-    FaceImages faces{};
+    std::array<TiledFace, 6> tiled;
+    FaceImages faces;
 };
 
 TextureRequest requestFor(benchmark::State& state) {

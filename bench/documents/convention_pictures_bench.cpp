@@ -24,7 +24,7 @@ struct Faces {
     }
     std::array<std::unique_ptr<RawImage>, cubeFaceCount> images;
     std::array<BGRImage*, cubeFaceCount> targets{};
-    FaceImages sources{};
+    FacePictures sources{};
 };
 
 void fillNoise(BGRImage& image) {

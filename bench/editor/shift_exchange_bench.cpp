@@ -65,7 +65,7 @@ struct Setting {
         writeSettingString("PaintApp", "/bin/true");
         PaintedSixImage document({faceSide, faceSide}, {faceSide, faceSide});
         for (const CubeFace face : allCubeFaces) {
-            GLDIBImage& image = *document.face(face);
+            const FaceWriter image(document.face(face));
             for (int y = 0; y < faceSide; ++y) {
                 for (int x = 0; x < faceSide; ++x) {
                     std::uint8_t* pixel = image.pixel(x, y);

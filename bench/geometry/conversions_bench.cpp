@@ -1,5 +1,6 @@
 // Throughput of the sphere and cylinder conversions on large panoramas, in output megapixels
 // per second, on one thread and on all of them.
+#include "geometry/face_pictures.h"
 #include "geometry/flat_picture_to_cube.h"
 #include "geometry/sphere_conversion.h"
 #include "image/raw_image.h"
@@ -19,21 +20,27 @@ struct Faces {
             face = std::make_unique<RawImage>(IntSize{side, side});
         }
     }
+    // The faces in the face store, as the editor holds them.
     FaceTargets targets() {
-        FaceTargets t{};
+        FaceTargets t;
         for (std::size_t i = 0; i < cubeFaceCount; ++i) {
-            t[i] = images[i].get();
+            if (tiled[i].empty()) {
+                tiled[i] = TiledFace(images[i]->size(), PixelFormat::bgr8, {});
+            }
+            t[i] = FaceWriter(tiled[i]);
         }
         return t;
     }
-    FaceImages sources() const {
-        FaceImages s{};
+    FaceImages sources() {
+        FaceImages s;
         for (std::size_t i = 0; i < cubeFaceCount; ++i) {
-            s[i] = images[i].get();
+            tiled[i] = faceOfPicture(*images[i]);
+            s[i] = FaceReader(tiled[i]);
         }
         return s;
     }
     std::array<std::unique_ptr<RawImage>, cubeFaceCount> images;
+    std::array<TiledFace, cubeFaceCount> tiled;
 };
 
 void fillNoise(BGRImage& image) {
@@ -57,6 +64,7 @@ void sphereToCubeBench(benchmark::State& state) {
     RawImage picture({width, width / 2});
     fillNoise(picture);
     Faces faces(width / 4);
+    faces.targets();
     for (auto _ : state) {
         flatPictureToCube(faces.targets(), picture, ElevationMapping::Latitude,
                           -sphereLatitudeLimit(picture.size()), sphereLatitudeLimit(picture.size()),
@@ -75,8 +83,9 @@ void cubeToSphereBench(benchmark::State& state) {
         fillNoise(*face);
     }
     RawImage picture({width, width / 2});
+    const FaceImages sources = faces.sources();
     for (auto _ : state) {
-        cubeToSphere(faces.sources(), picture, -M_PI / 2, M_PI / 2, threads, kernel);
+        cubeToSphere(sources, picture, -M_PI / 2, M_PI / 2, threads, kernel);
         benchmark::ClobberMemory();
     }
     reportRate(state, double(width) * (width / 2));
@@ -91,6 +100,7 @@ void cylinderToCubeBench(benchmark::State& state) {
     Faces faces(width / 4);
     // Rows as high as the columns are wide at the horizon.
     const double halfField = std::atan(sphereLatitudeLimit(picture.size()));
+    faces.targets();
     for (auto _ : state) {
         flatPictureToCube(faces.targets(), picture, ElevationMapping::Tangent, -halfField,
                           halfField, threads, kernel);

@@ -1,12 +1,15 @@
 // The paint-back of a fully painted canvas onto the faces, whole and split into its GL
 // phases (loading the faces into their framebuffers, drawing the tiles, reading back),
 // beside the plain per-pixel reference on one core.
+#include "geometry/face_pictures.h"
 #include "geometry/face_projection.h"
 #include "geometry/painted_six_image.h"
+#include "image/gl_dib_image.h"
 #include "tests/geometry/paint_back_reference.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <memory>
 
 namespace {
@@ -46,17 +49,17 @@ void paintBackWhole(benchmark::State& state) {
     }
 }
 
-// Loading the six faces into their framebuffers (makeCurrent) and reading them back
-// (finish), without drawing.
+// Loading six face-sized pictures into the paint-back's framebuffer (makeCurrent) and reading
+// them back (finish), without drawing.
 void paintBackUploadAndReadBack(benchmark::State& state) {
-    Scene scene = paintedScene(int(state.range(0)), {int(state.range(1)), int(state.range(2))});
+    const int side = int(state.range(0));
+    GLDIBImage target({side, side});
     const bool readBack = state.range(3) != 0;
     for (auto _ : state) {
-        for (CubeFace f : allCubeFaces) {
-            GLDIBImage& face = *scene.document->face(f);
-            face.makeCurrent();
+        for (int face = 0; face < int(cubeFaceCount); ++face) {
+            target.makeCurrent();
             if (readBack) {
-                face.finish();
+                target.finish();
             }
         }
     }
@@ -66,10 +69,14 @@ void paintBackReference(benchmark::State& state) {
     Scene scene = paintedScene(int(state.range(0)), {int(state.range(1)), int(state.range(2))});
     const PaintedSixImage& d = *scene.document;
     const Quaternion view = viewRotation(d.heading(), d.pitch());
+    std::array<std::unique_ptr<RawImage>, cubeFaceCount> faces;
+    for (CubeFace f : allCubeFaces) {
+        faces[faceIndex(f)] = pictureOfFace(d.face(f));
+    }
     for (auto _ : state) {
         for (CubeFace f : allCubeFaces) {
-            paint_back_reference::paintFace(*scene.document->face(f), f, scene.canvas,
-                                            d.canvasSize(), d.fieldOfView(), view);
+            paint_back_reference::paintFace(*faces[faceIndex(f)], f, scene.canvas, d.canvasSize(),
+                                            d.fieldOfView(), view);
         }
     }
 }

@@ -29,9 +29,11 @@ PaintedSixImage& document() {
         auto* d = new PaintedSixImage({faceSize, faceSize}, {faceSize, faceSize});
         std::mt19937 random(1);
         for (CubeFace face : allCubeFaces) {
-            GLDIBImage& image = *d->face(face);
-            for (std::size_t b = 0; b < image.byteCount(); ++b) {
-                image.pixels[b] = std::uint8_t(random());
+            const FaceWriter image(d->face(face));
+            for (int y = 0; y < image.height(); ++y) {
+                for (int b = 0; b < 3 * image.width(); ++b) {
+                    image.row(y)[b] = std::uint8_t(random());
+                }
             }
         }
         return d;
@@ -112,7 +114,7 @@ void naiveWindowView(benchmark::State& state) {
             const Vec3 rowStart = corner + up * float(y);
             for (int x = 0; x < c.width; ++x, to += 3) {
                 const FacePixel p = lookupFacePixel(rowStart + across * float(x), sizes);
-                std::memcpy(to, faces[faceIndex(p.face)]->pixel(p.column, p.row), 3);
+                std::memcpy(to, faces[faceIndex(p.face)].pixel(p.column, p.row), 3);
             }
         }
         benchmark::DoNotOptimize(target.pixels);

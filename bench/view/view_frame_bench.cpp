@@ -6,6 +6,7 @@
 // context of the same renderer as the window's; LP_NUM_THREADS=1 keeps it to one core.
 #include "geometry/painted_six_image.h"
 #include "halvoren_editor_resources.h"
+#include "image/gl_dib_image.h"
 #include "platform/module_resources.h"
 #include "view/toolkit/gl_pixel_transfer.h"
 #include "view/window/view_scene.h"
@@ -25,9 +26,11 @@ PaintedSixImage& document() {
         auto* d = new PaintedSixImage({faceSize, faceSize}, {faceSize, faceSize});
         std::mt19937 random(1);
         for (CubeFace face : allCubeFaces) {
-            GLDIBImage& image = *d->face(face);
-            for (std::size_t b = 0; b < image.byteCount(); ++b) {
-                image.pixels[b] = std::uint8_t(random());
+            const FaceWriter image(d->face(face));
+            for (int y = 0; y < image.height(); ++y) {
+                for (int b = 0; b < 3 * image.width(); ++b) {
+                    image.row(y)[b] = std::uint8_t(random());
+                }
             }
         }
         return d;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cube_maps/texture_export.h"
+#include "geometry/face_pictures.h"
 #include "image/raw_image.h"
 
 #include <gtest/gtest.h>
@@ -40,10 +41,16 @@ public:
         }
     }
 
+    // The faces as the face store holds them, in tiles.
     FaceImages images() const {
-        FaceImages images{};
+        if (tiled_[0].empty()) {
+            for (std::size_t face = 0; face < 6; ++face) {
+                tiled_[face] = faceOfPicture(*faces_[face]);
+            }
+        }
+        FaceImages images;
         for (std::size_t face = 0; face < 6; ++face) {
-            images[face] = faces_[face].get();
+            images[face] = FaceReader(tiled_[face]);
         }
         return images;
     }
@@ -51,6 +58,7 @@ public:
 
 private:
     std::array<std::unique_ptr<RawImage>, 6> faces_;
+    mutable std::array<TiledFace, 6> tiled_;
 };
 
 inline TextureImages makeTexture(const TestFaces& faces, TexelFormat format,

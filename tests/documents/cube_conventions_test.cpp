@@ -255,7 +255,8 @@ double meanErrorFromScene(const SixImage& document) {
     double sum = 0;
     int count = 0;
     for (int face = 0; face < 6; ++face) {
-        const GLDIBImage& image = *document.face(CubeFace(face));
+        const auto picture = pictureOfFace(document.face(CubeFace(face)));
+        const BGRImage& image = *picture;
         EXPECT_EQ(image.size(), (IntSize{side, side}));
         for (int row = 0; row < side; ++row) {
             for (int column = 0; column < side; ++column) {
@@ -273,10 +274,11 @@ double meanErrorFromScene(const SixImage& document) {
 // The step of colour across the cube's edges against the step between neighbours inside the
 // faces: about 1 for a cube whose faces meet as the scene does, far more when one is turned.
 double seamMeasure(const SixImage& document) {
-    const FaceSizes sizes = faceSizesOf(document.faceImages());
+    const FaceImages faces = document.faceImages();
+    const FaceSizes sizes = faceSizesOf(faces);
     const auto colourAt = [&](Vec3 direction) {
         const FacePixel p = lookupFacePixel(direction, sizes);
-        return document.face(p.face)->pixel(p.column, p.row);
+        return faces[faceIndex(p.face)].pixel(p.column, p.row);
     };
     const auto step = [](const std::uint8_t* a, const std::uint8_t* b) {
         return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
@@ -286,7 +288,7 @@ double seamMeasure(const SixImage& document) {
     int acrossCount = 0;
     int insideCount = 0;
     for (int face = 0; face < 6; ++face) {
-        const GLDIBImage& image = *document.face(CubeFace(face));
+        const FaceReader& image = faces[std::size_t(face)];
         for (int row = 0; row < side; ++row) {
             for (int column = 0; column < side; ++column) {
                 if (column + 1 < side) {
@@ -431,10 +433,10 @@ TEST_F(CubeConventions, AMissingFaceOfASetComesOutBlank) {
     const std::string name = writeEngineFiles(threeJs, path("sky"));
     std::filesystem::remove(path("sky_ny.png"));
     const auto document = open(threeJs, name);
-    const GLDIBImage& down = *document->face(CubeFace::Down);
-    EXPECT_EQ(down.pixel(3, 5)[0], 255); // new faces are white
+    const FaceImages faces = document->faceImages();
+    EXPECT_EQ(faces[faceIndex(CubeFace::Down)].pixel(3, 5)[0], 255); // new faces are white
     const Colour front = sceneColour(ourDirection(0, 8, 3));
-    EXPECT_LE(std::abs(document->face(CubeFace::Front)->pixel(8, 3)[1] - front.green), 1);
+    EXPECT_LE(std::abs(faces[faceIndex(CubeFace::Front)].pixel(8, 3)[1] - front.green), 1);
 }
 
 TEST_F(CubeConventions, AnEquirectangularPictureIsASphereWithoutSceneFile) {

@@ -89,7 +89,7 @@ TEST_F(DamagedPictures, YesSavesOverItAndTheNextSaveAsksNoMore) {
     EXPECT_EQ(saveAsType(document, prompts, path("link/sky.wrl"), 3), SaveOutcome::Saved);
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_TRUE(samePixels(*readPictureFile(readPngFile, path("sky_FR.png")),
-                           *document.face(CubeFace::Front)));
+                           document.face(CubeFace::Front)));
     EXPECT_TRUE(save(document, prompts) == SaveOutcome::Saved);
     EXPECT_EQ(messages.size(), 1u);
 }

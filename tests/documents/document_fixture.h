@@ -5,6 +5,7 @@
 
 #include "base/image_io.h"
 #include "documents/document_prompts.h"
+#include "geometry/face_pictures.h"
 #include "geometry/six_image.h"
 #include "image/raw_image.h"
 #include "platform/message_sink.h"
@@ -129,10 +130,16 @@ inline std::unique_ptr<RawImage> taggedPicture(IntSize size, std::uint8_t tag) {
 inline SixImage::Faces taggedFaces(IntSize size) {
     SixImage::Faces faces;
     for (std::size_t i = 0; i < faces.size(); ++i) {
-        faces[i] = std::make_unique<GLDIBImage>(size, i == 0 ? nullptr : faces[0].get());
-        paintTagged(*faces[i], std::uint8_t(10 * (i + 1)));
+        faces[i] = faceOfPicture(*taggedPicture(size, std::uint8_t(10 * (i + 1))));
     }
     return faces;
+}
+
+// A face of the store tagged as paintTagged does.
+inline void paintTagged(TiledFace& face, std::uint8_t tag) {
+    const auto picture = pictureOfFace(face);
+    paintTagged(*picture, tag);
+    face = faceOfPicture(*picture);
 }
 
 // Whether two images hold the same pixels (padding aside).
@@ -155,6 +162,16 @@ inline ::testing::AssertionResult samePixels(const BGRImage& a, const BGRImage& 
     return ::testing::AssertionSuccess();
 }
 
+inline ::testing::AssertionResult samePixels(const TiledFace& a, const BGRImage& b) {
+    return samePixels(*pictureOfFace(a), b);
+}
+inline ::testing::AssertionResult samePixels(const BGRImage& a, const TiledFace& b) {
+    return samePixels(a, *pictureOfFace(b));
+}
+inline ::testing::AssertionResult samePixels(const TiledFace& a, const TiledFace& b) {
+    return samePixels(*pictureOfFace(a), *pictureOfFace(b));
+}
+
 // A picture read from a file with the given reader.
 inline std::unique_ptr<RawImage> readPictureFile(ImageReadFn reader, const std::string& fileName) {
     auto picture = RawImage::empty();
@@ -166,6 +183,10 @@ inline std::unique_ptr<RawImage> copyOf(const BGRImage& image) {
     auto copy = std::make_unique<RawImage>(image.size());
     copy->copyRect(image, {0, 0}, image.size(), {0, 0}, image.size());
     return copy;
+}
+
+inline std::unique_ptr<RawImage> copyOf(const TiledFace& face) {
+    return pictureOfFace(face);
 }
 
 // A copy of a square image turned a quarter turn.

@@ -54,7 +54,7 @@ TEST_F(OpenDialog, OpeningASetNamesTheDocumentForSavingBackInPlace) {
     EXPECT_EQ(lastType(), 3);
 
     // Save writes back to the same faces without asking and keeps the scene file.
-    paintTagged(*document.face(CubeFace::Up), 200);
+    paintTagged(document.face(CubeFace::Up), 200);
     fs::remove(folder / "sky_UP.png");
     EXPECT_EQ(save(document, prompts), SaveOutcome::Saved);
     EXPECT_TRUE(prompts.saveRequests.empty());

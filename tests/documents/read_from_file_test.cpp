@@ -30,8 +30,8 @@ protected:
         }
     }
 
-    const GLDIBImage& face(const SixImage& document, CubeFace which) const {
-        return *document.face(which);
+    const TiledFace& face(const SixImage& document, CubeFace which) const {
+        return document.face(which);
     }
 };
 
@@ -67,7 +67,7 @@ TEST_F(ReadFromFile, SixFaceSetsSwapAndTurnAsTheirConvention) {
         for (std::size_t i = 0; i < 6; ++i) {
             const auto file = readPictureFile(
                 c.reader, stem + c.tags[std::size_t(c.fileOfFace[i])] + c.extension);
-            const GLDIBImage& got = face(document, CubeFace(i));
+            const TiledFace& got = face(document, CubeFace(i));
             // The QuakeII caps are stored turned and come back upright: up was turned
             // clockwise, down counter-clockwise.
             if (quake && i == 4) {
@@ -92,13 +92,15 @@ TEST_F(ReadFromFile, MissingFacesComeOutWhiteAtTheSizeOfTheLastFaceRead) {
     writeWholeFile(stem + "_LF.bmp", "not a picture");
     PaintedSixImage document;
     readFromFile(document, prompts, 6, stem + "_FR.bmp");
-    const GLDIBImage& up = face(document, CubeFace::Up);
-    const GLDIBImage& left = face(document, CubeFace::Left);
-    EXPECT_EQ(up.size(), (IntSize{10, 10}));
-    EXPECT_EQ(left.size(), (IntSize{10, 10}));
-    for (const GLDIBImage* blank : {&up, &left}) {
-        for (std::size_t i = 0; i < blank->byteCount(); ++i) {
-            ASSERT_EQ(blank->pixels[i], 255);
+    const auto up = pictureOfFace(face(document, CubeFace::Up));
+    const auto left = pictureOfFace(face(document, CubeFace::Left));
+    EXPECT_EQ(up->size(), (IntSize{10, 10}));
+    EXPECT_EQ(left->size(), (IntSize{10, 10}));
+    for (const RawImage* blank : {up.get(), left.get()}) {
+        for (int y = 0; y < blank->height; ++y) {
+            for (int x = 0; x < 3 * blank->width; ++x) {
+                ASSERT_EQ(blank->row(y)[x], 255);
+            }
         }
     }
     EXPECT_TRUE(samePixels(face(document, CubeFace::Front), *taggedPicture({6, 6}, 10)));
@@ -228,9 +230,10 @@ TEST_F(ReadFromFile, SphereGivesQuarterWidthFacesOverItsLatitudes) {
             EXPECT_EQ(document.faceSize(f), (IntSize{16, 16}));
         }
         // The side faces lie within ±45°, the middle of the caps beyond it.
-        const std::uint8_t* side = face(document, CubeFace::Left).pixel(8, 8);
+        const FaceImages faces = document.faceImages();
+        const std::uint8_t* side = faces[faceIndex(CubeFace::Left)].pixel(8, 8);
         EXPECT_EQ(side[2], 160);
-        const std::uint8_t* zenith = face(document, CubeFace::Up).pixel(8, 8);
+        const std::uint8_t* zenith = faces[faceIndex(CubeFace::Up)].pixel(8, 8);
         EXPECT_EQ(zenith[2], c.capCentresReached ? 160 : 255) << c.size.height;
         EXPECT_TRUE(document.modified());
     }
@@ -276,10 +279,10 @@ TEST_F(ReadFromFile, CylindersAskTheirFieldOfViewProposingTheirDefault) {
     }
     EXPECT_FALSE(prompts.busyDuringDialog); // the wait cursor is off while the dialog shows
     // 60° high covers less of the side faces than 120°: the answer was used.
-    const auto& narrow = *documents[1]->face(CubeFace::Front);
-    const auto& wide = *documents[2]->face(CubeFace::Front);
-    EXPECT_EQ(narrow.pixel(8, 0)[0], 255);
-    EXPECT_EQ(wide.pixel(8, 0)[0], 77);
+    const auto narrow = pictureOfFace(documents[1]->face(CubeFace::Front));
+    const auto wide = pictureOfFace(documents[2]->face(CubeFace::Front));
+    EXPECT_EQ(narrow->pixel(8, 0)[0], 255);
+    EXPECT_EQ(wide->pixel(8, 0)[0], 77);
 }
 
 TEST_F(ReadFromFile, PicturesTooSmallForAFaceAreReadingErrors) {

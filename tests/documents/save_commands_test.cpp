@@ -120,7 +120,7 @@ TEST_F(SaveCommands, PathsAsLongAsLinuxTakesAreSavedAndLongerOnesRefused) {
     EXPECT_EQ(document.fileName(), name);
     EXPECT_FALSE(document.modified());
     EXPECT_TRUE(samePixels(*readPictureFile(readPngFile, (deep / "sky_DN.png").string()),
-                           *document.face(CubeFace::Down)));
+                           document.face(CubeFace::Down)));
 
     // A name Linux cannot take is a writing error of that name; nothing is saved.
     document.setModified(true);

@@ -30,7 +30,7 @@ TEST_F(Templates, EveryShippedTemplateOpensAsAnUntitledDocument) {
     EXPECT_TRUE(messages.empty());
     const auto white = openTemplateByName(prompts, "white_DN.png");
     ASSERT_TRUE(white);
-    EXPECT_EQ(white->face(CubeFace::Up)->pixel(100, 100)[1], 255);
+    EXPECT_EQ(white->faceImages()[faceIndex(CubeFace::Up)].pixel(100, 100)[1], 255);
 }
 
 TEST_F(Templates, ATemplateThatCannotBeOpenedShowsTheMessageAndGivesNothing) {
@@ -77,8 +77,9 @@ TEST_F(Templates, TheBuildTreesDefaultPanoramaOpens) {
     readFromFile(document, prompts, -1, fileName);
     EXPECT_EQ(document.faceSize(CubeFace::Front), (IntSize{512, 512}));
     // The sky above is blue, the ground below is not.
-    const std::uint8_t* zenith = document.face(CubeFace::Up)->pixel(256, 256);
-    const std::uint8_t* nadir = document.face(CubeFace::Down)->pixel(10, 10);
+    const FaceImages faces = document.faceImages();
+    const std::uint8_t* zenith = faces[faceIndex(CubeFace::Up)].pixel(256, 256);
+    const std::uint8_t* nadir = faces[faceIndex(CubeFace::Down)].pixel(10, 10);
     EXPECT_GT(zenith[0], zenith[2]);
     EXPECT_LT(nadir[0], nadir[1]);
 }

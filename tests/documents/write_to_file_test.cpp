@@ -89,7 +89,7 @@ TEST_F(WriteToFile, FaceSetsWriteEachFaceUnderItsTag) {
         writeToFile(*document, prompts);
         for (std::size_t i = 0; i < 6; ++i) {
             const auto file = readPictureFile(c.reader, path("out/") + c.files[i]);
-            EXPECT_TRUE(samePixels(*file, *document->face(CubeFace(c.faceInFile[i])))) << i;
+            EXPECT_TRUE(samePixels(*file, document->face(CubeFace(c.faceInFile[i])))) << i;
         }
         const std::size_t expectedFiles = c.scene != nullptr ? 7 : 6;
         EXPECT_EQ(std::distance(fs::directory_iterator(folder / "out"), {}),
@@ -112,7 +112,7 @@ TEST_F(WriteToFile, QuakeSetsTurnTheCapsOnDiskAndKeepTheFacesInMemory) {
         auto document = taggedDocument(path("skyft.tga"), 1, size);
         std::vector<std::unique_ptr<RawImage>> before;
         for (CubeFace f : allCubeFaces) {
-            before.push_back(copyOf(*document->face(f)));
+            before.push_back(copyOf(document->face(f)));
         }
         writeToFile(*document, prompts);
         const auto read = [&](const char* name) {
@@ -129,7 +129,7 @@ TEST_F(WriteToFile, QuakeSetsTurnTheCapsOnDiskAndKeepTheFacesInMemory) {
         EXPECT_TRUE(samePixels(*read("skyup.tga"), *turned(up, false))) << size.height;
         EXPECT_TRUE(samePixels(*read("skydn.tga"), *turned(down, true))) << size.height;
         for (std::size_t i = 0; i < 6; ++i) {
-            EXPECT_TRUE(samePixels(*document->face(CubeFace(i)), *before[i])) << i;
+            EXPECT_TRUE(samePixels(document->face(CubeFace(i)), *before[i])) << i;
         }
     }
 }
@@ -201,7 +201,7 @@ TEST_F(WriteToFile, AFailureOnTheWayLeavesEveryTargetAsItWasAndTheModifiedFlag) 
         c.spoil(folder);
         auto document = taggedDocument(path("sky.ivr"), 6);
         SixImage::Faces faces = taggedFaces({8, 8});
-        faces[faceIndex(CubeFace::Down)] = std::make_unique<GLDIBImage>(IntSize{64, 64});
+        faces[faceIndex(CubeFace::Down)] = TiledFace({64, 64}, PixelFormat::bgr8, {});
         document->replaceFaces(std::move(faces));
         document->setTitle("earlier");
         rlimit previous{};
@@ -252,7 +252,7 @@ TEST_F(WriteToFile, NoFileAppearsBeforeTheWholeSetIsWritten) {
     }
     EXPECT_EQ(filesInFolder().size(), 7u);
     EXPECT_TRUE(samePixels(*readPictureFile(readPngFile, path("sky_FR.png")),
-                           *document->face(CubeFace::Front)));
+                           document->face(CubeFace::Front)));
 }
 
 TEST_F(WriteToFile, LinkedFacesAreWrittenThroughToTheirFilesAndStayLinks) {
@@ -273,7 +273,7 @@ TEST_F(WriteToFile, LinkedFacesAreWrittenThroughToTheirFilesAndStayLinks) {
         const std::string name = std::string("sky") + tags[i] + ".png";
         EXPECT_TRUE(fs::is_symlink(folder / name)) << name;
         EXPECT_TRUE(samePixels(*readPictureFile(readPngFile, (library / name).string()),
-                               *document->face(CubeFace(i))))
+                               document->face(CubeFace(i))))
             << name;
     }
     // The scene beside the links, the faces in the library, and nothing else anywhere.
@@ -297,7 +297,7 @@ TEST_F(WriteToFile, FaceNamesOfTheLongestLegalLengthAreWritten) {
     fs::current_path(previous);
     EXPECT_EQ(failure, "");
     EXPECT_TRUE(samePixels(*readPictureFile(readPngFile, path(stem + "_DN.png")),
-                           *document->face(CubeFace::Down)));
+                           document->face(CubeFace::Down)));
     EXPECT_EQ(filesInFolder().size(), 7u);
 }
 
@@ -352,7 +352,7 @@ TEST_F(WriteToFile, EveryLosslessTypeReadsBackWhatItWrote) {
         PaintedSixImage read;
         readFromFile(read, prompts, table.openIndexForSave(c.type), picked);
         for (CubeFace f : allCubeFaces) {
-            EXPECT_TRUE(samePixels(*read.face(f), *document->face(f))) << c.name;
+            EXPECT_TRUE(samePixels(read.face(f), document->face(f))) << c.name;
         }
     }
 }

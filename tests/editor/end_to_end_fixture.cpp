@@ -46,7 +46,7 @@ std::uint32_t markColour(std::uint32_t mark) {
 std::string ServeTest::makePanorama(int side) {
     PaintedSixImage document({side, side}, {side, side});
     for (const CubeFace face : allCubeFaces) {
-        GLDIBImage& image = *document.face(face);
+        const FaceWriter image(document.face(face));
         for (int y = 0; y < side; ++y) {
             for (int x = 0; x < side; ++x) {
                 std::uint8_t* pixel = image.pixel(x, y);

@@ -200,7 +200,8 @@ std::unique_ptr<RawImage> EngineTest::canvasPicture() {
 }
 
 std::uint32_t EngineTest::facePixel(CubeFace face, int x, int y) {
-    const GLDIBImage& image = *engine->document()->face(face);
-    const std::uint8_t* pixel = image.pixel(x, image.height - 1 - y);
+    const TiledFace& image = engine->document()->face(face);
+    std::uint8_t pixel[3];
+    image.readRow(image.size().height - 1 - y, x, 1, pixel);
     return std::uint32_t(pixel[2]) << 16 | std::uint32_t(pixel[1]) << 8 | pixel[0];
 }

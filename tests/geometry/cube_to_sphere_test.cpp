@@ -31,7 +31,7 @@ void referenceSphere(const RawCube& cube, RawImage& picture, double lower, doubl
         const Vec3 d{float(std::sin(longitude) * std::cos(latitude)), float(std::sin(latitude)),
                      float(-std::cos(latitude) * std::cos(longitude))};
         const FacePixel p = lookupFacePixel(d, sizes);
-        return faces[faceIndex(p.face)]->pixel(p.column, p.row);
+        return faces[faceIndex(p.face)].pixel(p.column, p.row);
     };
     for (int i = 0; i < h; ++i) {
         const double a = (i + 0.25) * (upper - lower) / h + lower;
@@ -154,7 +154,7 @@ TEST(CubeToSphere, RefusesMissingFacesAndEmptyRanges) {
     const RawCube cube = sixColourCube(16);
     RawImage picture({64, 32});
     FaceImages missing = cube.images();
-    missing[faceIndex(CubeFace::Left)] = nullptr;
+    missing[faceIndex(CubeFace::Left)] = FaceReader();
     EXPECT_FALSE(cubeToSphere(missing, picture, -halfPi, halfPi));
     EXPECT_FALSE(cubeToSphere(cube.images(), picture, 0.3, 0.3));
     EXPECT_EQ(pixelAt(picture, 10, 10), (Pixel{0, 0, 0}));

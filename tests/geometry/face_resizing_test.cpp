@@ -12,15 +12,9 @@ namespace {
 // Every face pixel tells its face, column and row.
 void fillPositions(SixImage& document) {
     for (CubeFace face : allCubeFaces) {
-        GLDIBImage& image = *document.face(face);
-        for (int y = 0; y < image.height; ++y) {
-            for (int x = 0; x < image.width; ++x) {
-                std::uint8_t* p = image.pixel(x, y);
-                p[0] = std::uint8_t(x);
-                p[1] = std::uint8_t(y);
-                p[2] = std::uint8_t(faceIndex(face));
-            }
-        }
+        fillFace(document.face(face), face, [](CubeFace f, int x, int y) {
+            return Pixel{std::uint8_t(x), std::uint8_t(y), std::uint8_t(faceIndex(f))};
+        });
     }
 }
 
@@ -40,7 +34,7 @@ TEST(ResizeFaces, NewPixelsTakeTheNearestOldOnes) {
         fillPositions(document);
         ASSERT_TRUE(resizeFaces(document, c.to)) << c.name;
         for (CubeFace face : allCubeFaces) {
-            const GLDIBImage& image = *document.face(face);
+            const TiledFace& image = document.face(face);
             ASSERT_EQ(image.size(), c.to) << c.name;
             for (int y = 0; y < c.to.height; ++y) {
                 for (int x = 0; x < c.to.width; ++x) {
@@ -58,14 +52,12 @@ TEST(ResizeFaces, NewPixelsTakeTheNearestOldOnes) {
 TEST(ResizeFaces, FacesOfTheNewSizeAreKeptAndCapsFollow) {
     PaintedSixImage document({8, 8}, {4, 4});
     fillPositions(document);
-    const GLDIBImage* front = document.face(CubeFace::Front);
-    const GLDIBImage* up = document.face(CubeFace::Up);
+    const TiledFace front = document.face(CubeFace::Front);
     ASSERT_TRUE(resizeFaces(document, {8, 8}));
-    EXPECT_EQ(document.face(CubeFace::Front), front) << "the same face, untouched";
-    EXPECT_EQ(pixelAt(*front, 7, 3), (Pixel{7, 3, 0}));
-    EXPECT_NE(document.face(CubeFace::Up), up);
+    EXPECT_TRUE(sameTiles(document.face(CubeFace::Front), front)) << "the same face, untouched";
+    EXPECT_EQ(pixelAt(front, 7, 3), (Pixel{7, 3, 0}));
     EXPECT_EQ(document.faceSize(CubeFace::Up), (IntSize{8, 8}));
-    EXPECT_EQ(pixelAt(*document.face(CubeFace::Up), 7, 7), (Pixel{3, 3, 4}));
+    EXPECT_EQ(pixelAt(document.face(CubeFace::Up), 7, 7), (Pixel{3, 3, 4}));
     EXPECT_FALSE(document.modified());
 }
 

@@ -281,7 +281,7 @@ TEST(FlatPictureToCube, RefusesWhatItCannotConvert) {
             RawCube cube = whiteCube(64);
             FaceTargets targets = targetsOf(cube);
             if (c.dropFace) {
-                targets[faceIndex(CubeFace::Down)] = nullptr;
+                targets[faceIndex(CubeFace::Down)] = FaceWriter();
             }
             EXPECT_FALSE(flatPictureToCube(targets, *c.picture, mapping, c.lower, c.upper, 1))
                 << c.name;
@@ -360,7 +360,7 @@ TEST(FlatPictureToCube, AConvertedDocumentIsMarkedModified) {
         EXPECT_FALSE(document.modified());
         EXPECT_TRUE(convertDocument(-0.7, 0.7));
         EXPECT_TRUE(document.modified());
-        EXPECT_EQ(pixelAt(*document.face(CubeFace::Front), 32, 32), (Pixel{30, 60, 90}));
+        EXPECT_EQ(pixelAt(document.face(CubeFace::Front), 32, 32), (Pixel{30, 60, 90}));
     }
     PaintedSixImage withoutFaces;
     EXPECT_FALSE(sphereToCube(withoutFaces, picture, -0.7, 0.7));

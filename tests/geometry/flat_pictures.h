@@ -11,9 +11,11 @@
 #include <random>
 
 inline FaceTargets targetsOf(RawCube& cube) {
-    FaceTargets targets{};
+    FaceTargets targets;
     for (std::size_t i = 0; i < cubeFaceCount; ++i) {
-        targets[i] = cube.faces[i].get();
+        if (const RawImage* face = cube.faces[i].get()) {
+            targets[i] = FaceWriter(face->pixels, face->size(), face->stride);
+        }
     }
     return targets;
 }

@@ -24,21 +24,26 @@ void fillFaces(PaintedSixImage& document, unsigned seed) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> noise(0, 15);
     for (CubeFace f : allCubeFaces) {
-        GLDIBImage& face = *document.face(f);
+        const FaceWriter face(document.face(f));
         const int base = 20 + 35 * int(faceIndex(f));
-        for (int y = 0; y < face.height; ++y) {
-            for (int x = 0; x < face.width; ++x) {
+        for (int y = 0; y < face.height(); ++y) {
+            for (int x = 0; x < face.width(); ++x) {
                 std::uint8_t* p = face.pixel(x, y);
                 p[0] = std::uint8_t(base + noise(random));
                 p[1] = std::uint8_t(255 - base - noise(random));
-                p[2] = std::uint8_t(x * 255 / face.width);
+                p[2] = std::uint8_t(x * 255 / face.width());
             }
         }
     }
 }
 
-std::vector<std::uint8_t> snapshotFace(const GLDIBImage& face) {
-    return {face.pixels, face.pixels + face.byteCount()};
+// The face's pixels, rows packed, bottom row first.
+std::vector<std::uint8_t> snapshotFace(const TiledFace& face) {
+    std::vector<std::uint8_t> pixels(face.rowBytes() * std::size_t(face.size().height));
+    for (int y = 0; y < face.size().height; ++y) {
+        face.readRow(y, 0, face.size().width, pixels.data() + std::size_t(y) * face.rowBytes());
+    }
+    return pixels;
 }
 
 // The canvas as the paint program would return it: the sent view's colours, red first,
@@ -111,12 +116,13 @@ Agreement compareWithReference(const PaintedSixImage& document,
     Agreement result;
     const Quaternion view = viewRotation(document.heading(), document.pitch());
     for (CubeFace f : allCubeFaces) {
-        const GLDIBImage& face = *document.face(f);
+        const FaceReader face(document.face(f));
         const std::vector<std::uint8_t>& old = before[faceIndex(f)];
-        for (int row = 0; row < face.height; ++row) {
-            for (int column = 0; column < face.width; ++column) {
+        for (int row = 0; row < face.height(); ++row) {
+            for (int column = 0; column < face.width(); ++column) {
                 const std::uint8_t* now = face.pixel(column, row);
-                const std::uint8_t* was = old.data() + (now - face.pixels);
+                const std::uint8_t* was =
+                    old.data() + (std::ptrdiff_t(row) * face.width() + column) * 3;
                 const ReferenceSample s =
                     referenceSample(canvas, document.canvasSize(), document.fieldOfView(), view,
                                     faceCentreDirection(f, column, row, face.size()));
@@ -169,7 +175,7 @@ TEST_F(PaintBack, UnchangedCanvasRecordsNothing) {
     fillFaces(document, 1);
     document.setFieldOfView({1.6f, 1.2f});
     document.renderSentView({300, 200});
-    const auto before = snapshotFace(*document.face(CubeFace::Front));
+    const auto before = snapshotFace(document.face(CubeFace::Front));
     returnInTiles(document, returnedCanvas(document), {300, 200});
     EXPECT_FALSE(document.paintPending());
     EXPECT_FALSE(document.modified());
@@ -177,7 +183,7 @@ TEST_F(PaintBack, UnchangedCanvasRecordsNothing) {
         ASSERT_EQ(document.canvasPixels()[i * canvasBytes + 3], 0) << i;
     }
     document.paintBack();
-    EXPECT_EQ(snapshotFace(*document.face(CubeFace::Front)), before);
+    EXPECT_EQ(snapshotFace(document.face(CubeFace::Front)), before);
 }
 
 TEST_F(PaintBack, ComparisonRuleAcrossTwoExchanges) {
@@ -327,7 +333,7 @@ TEST_F(PaintBack, ProjectionAgreesWithThePerPixelReference) {
 
         std::vector<std::vector<std::uint8_t>> before;
         for (CubeFace f : allCubeFaces) {
-            before.push_back(snapshotFace(*document.face(f)));
+            before.push_back(snapshotFace(document.face(f)));
         }
         const std::vector<std::uint8_t> canvas(document.canvasPixels(),
                                                document.canvasPixels() + 600 * 520 * 4);
@@ -339,9 +345,8 @@ TEST_F(PaintBack, ProjectionAgreesWithThePerPixelReference) {
         EXPECT_EQ(a.mismatches, 0) << "first at " << a.firstMismatch;
         EXPECT_GT(a.paintedCompared, 5000);
         EXPECT_GT(a.keptCompared, 5000);
-        EXPECT_NE(snapshotFace(*document.face(view.mustChange)),
-                  before[faceIndex(view.mustChange)]);
-        EXPECT_EQ(snapshotFace(*document.face(view.mustStay)), before[faceIndex(view.mustStay)]);
+        EXPECT_NE(snapshotFace(document.face(view.mustChange)), before[faceIndex(view.mustChange)]);
+        EXPECT_EQ(snapshotFace(document.face(view.mustStay)), before[faceIndex(view.mustStay)]);
         EXPECT_TRUE(messages_.empty());
     }
 }
@@ -359,11 +364,11 @@ TEST_F(PaintBack, OneColourCanvasReplacesWhatItCoversAndNothingElse) {
         rgb[i + 1] = 250;
         rgb[i + 2] = 90;
     }
-    const auto front = snapshotFace(*document.face(CubeFace::Front));
+    const auto front = snapshotFace(document.face(CubeFace::Front));
     returnInTiles(document, rgb, size);
     document.paintBack();
     // A 90° view at heading pi/2 is exactly the Left face.
-    const GLDIBImage& left = *document.face(CubeFace::Left);
+    const FaceReader left(document.face(CubeFace::Left));
     for (int y = 2; y < 126; ++y) {
         for (int x = 2; x < 126; ++x) {
             const std::uint8_t* p = left.pixel(x, y);
@@ -371,7 +376,7 @@ TEST_F(PaintBack, OneColourCanvasReplacesWhatItCoversAndNothingElse) {
                 << x << "," << y;
         }
     }
-    EXPECT_EQ(snapshotFace(*document.face(CubeFace::Front)), front);
+    EXPECT_EQ(snapshotFace(document.face(CubeFace::Front)), front);
 }
 
 TEST(FaceProjectionTiles, BrighteningRaisesPaintedTexelsOnly) {

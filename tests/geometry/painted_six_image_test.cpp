@@ -36,9 +36,8 @@ void clearMarks(PaintedSixImage& document) {
 
 SixImage::Faces makeFaces(IntSize size) {
     SixImage::Faces faces;
-    faces[0] = std::make_unique<GLDIBImage>(size);
-    for (std::size_t i = 1; i < cubeFaceCount; ++i) {
-        faces[i] = std::make_unique<GLDIBImage>(size, faces[0].get());
+    for (TiledFace& face : faces) {
+        face = TiledFace(size, PixelFormat::bgr8, {});
     }
     return faces;
 }
@@ -52,11 +51,13 @@ TEST(PaintedSixImage, NewDocumentHasWhiteFacesAndAnEmptyRecord) {
         const bool cap = face == CubeFace::Up || face == CubeFace::Down;
         const IntSize expected = cap ? IntSize{6, 4} : IntSize{8, 8};
         EXPECT_EQ(document.faceSize(face), expected) << int(face);
-        const GLDIBImage* image = document.face(face);
-        ASSERT_NE(image, nullptr);
-        EXPECT_EQ(image->size(), expected);
-        EXPECT_TRUE(allBytesAre(image->pixels, image->byteCount(), 255)) << int(face);
-        EXPECT_EQ(document.faceImages()[faceIndex(face)], image);
+        const FaceImages faces = document.faceImages();
+        const FaceReader& rows = faces[faceIndex(face)];
+        ASSERT_EQ(rows.size(), expected);
+        for (int y = 0; y < expected.height; ++y) {
+            EXPECT_TRUE(allBytesAre(rows.row(y), std::size_t(3 * expected.width), 255))
+                << int(face) << " row " << y;
+        }
     }
     EXPECT_FALSE(document.modified());
     EXPECT_FALSE(document.title().has_value());
@@ -73,25 +74,11 @@ TEST(PaintedSixImage, NewDocumentHasWhiteFacesAndAnEmptyRecord) {
     EXPECT_TRUE(document.glSetupPending());
 }
 
-TEST(PaintedSixImage, EveryFaceSharesGLObjectsWithFront) {
-    PaintedSixImage document({4, 4}, {4, 4});
-    ASSERT_TRUE(document.face(CubeFace::Front)->makeCurrent());
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    for (CubeFace face : allCubeFaces) {
-        ASSERT_TRUE(document.face(face)->makeCurrent()) << int(face);
-        EXPECT_TRUE(glIsTexture(texture)) << int(face);
-    }
-    glDeleteTextures(1, &texture);
-}
-
 TEST(PaintedSixImage, DocumentToReadIntoHasNoFacesAndRendersNothing) {
     PaintedSixImage document;
     EXPECT_FALSE(document.hasFaces());
     for (CubeFace face : allCubeFaces) {
-        EXPECT_EQ(document.face(face), nullptr);
+        EXPECT_TRUE(document.face(face).empty());
         EXPECT_EQ(document.faceSize(face), (IntSize{0, 0}));
     }
     EXPECT_EQ(document.saveType(), -1);
@@ -111,7 +98,7 @@ TEST(PaintedSixImage, ReplacesAllSixFacesOrNone) {
     EXPECT_EQ(document.faceSize(CubeFace::Down), (IntSize{5, 3}));
 
     SixImage::Faces partial = makeFaces({7, 7});
-    partial[faceIndex(CubeFace::Left)].reset();
+    partial[faceIndex(CubeFace::Left)] = TiledFace();
     EXPECT_FALSE(document.replaceFaces(std::move(partial)));
     for (CubeFace face : allCubeFaces) {
         EXPECT_EQ(document.faceSize(face), (IntSize{5, 3})) << int(face);
@@ -148,7 +135,7 @@ TEST(PaintedSixImage, SentViewShowsTheDocumentsView) {
     // Levels from 10 up come back from linear light unchanged.
     std::uniform_int_distribution<int> level(10, 255);
     for (CubeFace face : allCubeFaces) {
-        fillFace(*document.face(face), face, [&](CubeFace, int, int) {
+        fillFace(document.face(face), face, [&](CubeFace, int, int) {
             return Pixel{std::uint8_t(level(random)), std::uint8_t(level(random)),
                          std::uint8_t(level(random))};
         });
@@ -159,7 +146,7 @@ TEST(PaintedSixImage, SentViewShowsTheDocumentsView) {
     document.renderSentView({size, size});
     EXPECT_TRUE(document.glSetupPending());
     ASSERT_EQ(document.canvasSize(), (IntSize{size, size}));
-    const GLDIBImage& left = *document.face(CubeFace::Left);
+    const TiledFace& left = document.face(CubeFace::Left);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             const std::uint8_t* got = document.canvasPixels() + (y * size + x) * 4;
@@ -207,7 +194,7 @@ TEST(PaintedSixImage, RenderSentViewMarksEveryPixel) {
 TEST(PaintedSixImage, ResetCanvasMakesAWhiteCanvasWithoutRendering) {
     PaintedSixImage document({8, 8}, {8, 8});
     document.setFieldOfView(square90);
-    fillFace(*document.face(CubeFace::Front), CubeFace::Front, [](CubeFace, int, int) {
+    fillFace(document.face(CubeFace::Front), CubeFace::Front, [](CubeFace, int, int) {
         return Pixel{1, 2, 3};
     });
     document.renderSentView({4, 4});
@@ -227,7 +214,7 @@ TEST(PaintedSixImage, RegionRenderedElsewhereIsCopiedIntoTheCanvas) {
     constexpr int size = 16;
     PaintedSixImage document({size, size}, {size, size});
     document.setFieldOfView(square90);
-    fillFace(*document.face(CubeFace::Front), CubeFace::Front, [](CubeFace, int x, int y) {
+    fillFace(document.face(CubeFace::Front), CubeFace::Front, [](CubeFace, int x, int y) {
         return Pixel{std::uint8_t(10 * x + 20), std::uint8_t(10 * y + 20), 30};
     });
     const struct {

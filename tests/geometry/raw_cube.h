@@ -4,12 +4,14 @@
 
 #include "base/vec3.h"
 #include "geometry/face_images.h"
+#include "geometry/face_pictures.h"
 #include "image/raw_image.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <random>
 
@@ -18,6 +20,41 @@ using Pixel = std::array<std::uint8_t, 3>;
 inline Pixel pixelAt(const BGRImage& image, int x, int y) {
     const std::uint8_t* p = image.pixel(x, y);
     return {p[0], p[1], p[2]};
+}
+
+inline Pixel pixelAt(const TiledFace& face, int x, int y) {
+    Pixel p{};
+    face.readRow(y, x, 1, p.data());
+    return p;
+}
+
+inline void setPixel(TiledFace& face, int x, int y, Pixel p) {
+    face.writeRow(y, x, 1, p.data());
+}
+
+// Whether two faces hold the very same tiles: one was not written since the other was taken.
+inline bool sameTiles(const TiledFace& a, const TiledFace& b) {
+    if (a.bandCount() != b.bandCount()) {
+        return false;
+    }
+    for (int band = 0; band < a.bandCount(); ++band) {
+        if (!a.sharesBand(b, band)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Sets every pixel of a face of the store to colour(face, column, row).
+template <class Colour>
+void fillFace(TiledFace& tiled, CubeFace face, Colour colour) {
+    const FaceWriter rows(tiled);
+    for (int y = 0; y < rows.height(); ++y) {
+        for (int x = 0; x < rows.width(); ++x) {
+            const Pixel p = colour(face, x, y);
+            std::copy(p.begin(), p.end(), rows.pixel(x, y));
+        }
+    }
 }
 
 // Sets every pixel of a face to colour(face, column, row).
@@ -38,10 +75,16 @@ struct RawCube {
         }
     }
 
+    // The faces as the face store holds them, in tiles, as they are now; every copy made
+    // stays while the cube lives, so that readers of an earlier one stay valid.
     FaceImages images() const {
-        FaceImages result{};
+        std::array<TiledFace, cubeFaceCount>& tiled = kept.emplace_back();
+        FaceImages result;
         for (std::size_t i = 0; i < cubeFaceCount; ++i) {
-            result[i] = faces[i].get();
+            if (faces[i] != nullptr) {
+                tiled[i] = faceOfPicture(*faces[i]);
+            }
+            result[i] = FaceReader(tiled[i]);
         }
         return result;
     }
@@ -56,6 +99,7 @@ struct RawCube {
     }
 
     std::array<std::unique_ptr<RawImage>, cubeFaceCount> faces;
+    mutable std::deque<std::array<TiledFace, cubeFaceCount>> kept;
 };
 
 // Blue is the column, green the row, red names the face: a pixel gives its own position.

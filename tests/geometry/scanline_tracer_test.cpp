@@ -121,12 +121,12 @@ TEST(TraceScanline, HonoursTheDestinationStepAndCount) {
 
 TEST(TraceScanline, RefusesAMissingOrEmptyFace) {
     RawCube cube(faceSize);
-    RawImage empty({0, 0});
+    const TiledFace empty({0, 0}, PixelFormat::bgr8, {});
+    const TiledFace wide({4, 4}, PixelFormat::rgbFloat32, {});
     std::vector<std::uint8_t> row(6, 0xAB);
-    for (const BGRImage* replacement :
-         {static_cast<const BGRImage*>(nullptr), static_cast<const BGRImage*>(&empty)}) {
+    for (const TiledFace* replacement : {&empty, &wide}) {
         FaceImages faces = cube.images();
-        faces[faceIndex(CubeFace::Down)] = replacement;
+        faces[faceIndex(CubeFace::Down)] = FaceReader(*replacement);
         EXPECT_FALSE(traceScanline(faces, {0, 0, -1}, {0.01f, 0, 0}, 2, 3, row.data()));
         EXPECT_EQ(row, std::vector<std::uint8_t>(6, 0xAB));
     }
@@ -141,7 +141,8 @@ TEST(TraceScanline, EveryKernelGivesThePlainTracersBytes) {
         int faceSize;
         int count;
         std::ptrdiff_t step;
-    } cases[] = {{16, 37, 3}, {64, 301, 3}, {100, 640, 3}, {128, 1000, 4}, {1024, 1920, 3}};
+    } cases[] = {{16, 37, 3},    {64, 301, 3},    {100, 640, 3},
+                 {128, 1000, 4}, {1024, 1920, 3}, {2048, 1920, 4}};
     std::mt19937 random(7);
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
     for (const auto& c : cases) {
@@ -150,17 +151,19 @@ TEST(TraceScanline, EveryKernelGivesThePlainTracersBytes) {
             return Pixel{std::uint8_t(x * 7 + y), std::uint8_t(y * 13 + x),
                          std::uint8_t(int(faceIndex(face)) * 40 + x + y)};
         });
+        // Faces of 1024 and 2048 lie in several tiles, which the groups cross.
+        const FaceImages faces = cube.images();
         for (int rowIndex = 0; rowIndex < 200; ++rowIndex) {
             const Vec3 start{unit(random), unit(random), unit(random)};
             const float spread = 2.5f / float(c.count);
             const Vec3 step{unit(random) * spread, unit(random) * spread, unit(random) * spread};
             const std::size_t bytes = std::size_t(c.step) * std::size_t(c.count);
             std::vector<std::uint8_t> plain(bytes, 0x5A), four(bytes, 0x5A), eight(bytes, 0x5A);
-            ASSERT_TRUE(traceScanline(cube.images(), start, step, c.count, c.step, plain.data(),
+            ASSERT_TRUE(traceScanline(faces, start, step, c.count, c.step, plain.data(),
                                       VectorKernel::plain));
-            ASSERT_TRUE(traceScanline(cube.images(), start, step, c.count, c.step, four.data(),
+            ASSERT_TRUE(traceScanline(faces, start, step, c.count, c.step, four.data(),
                                       VectorKernel::sse2));
-            ASSERT_TRUE(traceScanline(cube.images(), start, step, c.count, c.step, eight.data(),
+            ASSERT_TRUE(traceScanline(faces, start, step, c.count, c.step, eight.data(),
                                       VectorKernel::avx2));
             ASSERT_EQ(four, plain) << c.faceSize << " row " << rowIndex;
             ASSERT_EQ(eight, plain) << c.faceSize << " row " << rowIndex;

@@ -149,8 +149,8 @@ TEST(SentView, RefusesBadArguments) {
     RawCube cube(8);
     std::vector<std::uint8_t> pixels(64, 0xAB);
     const FaceImages faces = cube.images();
-    FaceImages missing = faces;
-    missing[faceIndex(CubeFace::Back)] = nullptr;
+    FaceImages missing = cube.images();
+    missing[faceIndex(CubeFace::Back)] = FaceReader();
     EXPECT_FALSE(
         renderSentViewRegion(faces, 0, 0, square90, {0, 0}, {2, 2}, {2, 2}, 2, pixels.data()));
     EXPECT_FALSE(
@@ -258,7 +258,7 @@ TEST(WindowView, MatchesTheSentViewOnASmoothCube) {
 TEST(WindowView, RefusesMissingFacesAndLeavesTheTarget) {
     RawCube cube(8);
     FaceImages faces = cube.images();
-    faces[faceIndex(CubeFace::Up)] = nullptr;
+    faces[faceIndex(CubeFace::Up)] = FaceReader();
     RawImage target({3, 2});
     EXPECT_FALSE(renderWindowView(faces, 0, 0, square90, target));
     for (std::size_t i = 0; i < target.byteCount(); ++i) {

@@ -9,9 +9,9 @@
 inline std::unique_ptr<PaintedSixImage> makeTellingPanorama(int side) {
     auto document = std::make_unique<PaintedSixImage>(IntSize{side, side}, IntSize{side, side});
     for (int f = 0; f < int(cubeFaceCount); ++f) {
-        BGRImage& face = *document->face(CubeFace(f));
-        for (int y = 0; y < face.height; ++y) {
-            for (int x = 0; x < face.width; ++x) {
+        const FaceWriter face(document->face(CubeFace(f)));
+        for (int y = 0; y < face.height(); ++y) {
+            for (int x = 0; x < face.width(); ++x) {
                 std::uint8_t* p = face.pixel(x, y);
                 p[0] = std::uint8_t(40 * f + 20);
                 p[1] = std::uint8_t(x * 255 / (side - 1));

@@ -724,10 +724,10 @@ TEST_F(EditorAppTest, PaintedStrokeLandsOnTheFacesAndTheViewTurnsByTheShiftAmoun
     EXPECT_EQ(title(), "Untitled *  [h=330\u00B0 v=0\u00B0] - Halvoren");
     EXPECT_EQ(readText(canvas + ".runs"), "0\n");
     const auto redPixels = [this](CubeFace face) {
-        const GLDIBImage& image = *editor->engine().document()->face(face);
+        const FaceReader image(editor->engine().document()->face(face));
         int count = 0;
-        for (int y = 0; y < image.height; ++y) {
-            for (int x = 0; x < image.width; ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
                 const std::uint8_t* pixel = image.pixel(x, y);
                 count += pixel[2] > 200 && pixel[1] < 60 && pixel[0] < 60;
             }

@@ -4,6 +4,7 @@
 #include "base/angles.h"
 #include "geometry/nominal_resolution.h"
 #include "geometry/painted_six_image.h"
+#include "image/gl_dib_image.h"
 #include "image/pixel_format_chooser.h"
 #include "platform/message_sink.h"
 #include "platform/runtime_debugging.h"
@@ -272,15 +273,15 @@ TEST_F(ViewWindow, ResizeShowsOnlyTheBackgroundUntilItSettles) {
     EXPECT_TRUE(showsTheView("resized"));
 }
 
-// A headless GL step between two paints, inside the release scope, spoils neither the
-// window's frames nor the face's own rendering.
+// A headless GL step between two paints, inside the release scope, as the paint-back's,
+// spoils neither the window's frames nor its own rendering.
 TEST_F(ViewWindow, FacesGLRunsBetweenPaintsInsideTheReleaseScope) {
+    GLDIBImage target({64, 64});
     for (int i = 0; i < 3; ++i) {
         {
             QtGLContextRelease release;
-            GLDIBImage& front = *panorama->face(CubeFace::Front);
-            ASSERT_TRUE(front.makeCurrent());
-            front.finish();
+            ASSERT_TRUE(target.makeCurrent());
+            target.finish();
         }
         widget->setView(float(i) * 0.3f, 0.0f);
         widget->requestRedraw();

@@ -124,6 +124,15 @@ void EditorApplication::runCommand(EditorCommand command) {
         case EditorCommand::ToggleRuntimeDebugging:
             toggleRuntimeDebugging();
             break;
+        case EditorCommand::ZoomIn:
+            window_.view().zoomBy(ViewZoom::step);
+            break;
+        case EditorCommand::ZoomOut:
+            window_.view().zoomBy(1.0f / ViewZoom::step);
+            break;
+        case EditorCommand::ActualPixels:
+            window_.view().zoomToActualPixels();
+            break;
         default:
             break;
         }

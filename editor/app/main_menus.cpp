@@ -28,6 +28,16 @@ const Accelerator accelerators[] = {
     {EditorCommand::Down, {QKeySequence(Qt::CTRL | Qt::Key_D)}},
     {EditorCommand::PaintThisView, {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}},
     {EditorCommand::ToggleRuntimeDebugging, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)}},
+    // "+" and "-" on the main keys (with or without Ctrl, "=" for "+" unshifted) and on the
+    // keypad.
+    {EditorCommand::ZoomIn,
+     {QKeySequence(Qt::Key_Plus), QKeySequence(Qt::Key_Equal),
+      QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
+      QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)}},
+    {EditorCommand::ZoomOut,
+     {QKeySequence(Qt::Key_Minus), QKeySequence(Qt::CTRL | Qt::Key_Minus),
+      QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)}},
+    {EditorCommand::ActualPixels, {QKeySequence(Qt::Key_1), QKeySequence(Qt::CTRL | Qt::Key_0)}},
 };
 
 } // namespace
@@ -55,6 +65,10 @@ MainMenus::MainMenus(QMainWindow& window) : QObject(&window) {
     addCommand(viewMenu_, "&Left (270\u00B0)\tCntrl+L", EditorCommand::Left);
     addCommand(viewMenu_, "&Up\tCntrl+U", EditorCommand::Up);
     addCommand(viewMenu_, "&Down\tCntrl+D", EditorCommand::Down);
+    viewMenu_->addSeparator();
+    addCommand(viewMenu_, "Zoom &In\t+", EditorCommand::ZoomIn);
+    addCommand(viewMenu_, "Zoom &Out\t-", EditorCommand::ZoomOut);
+    addCommand(viewMenu_, "&Actual Pixels\t1", EditorCommand::ActualPixels);
 
     helpMenu_ = bar->addMenu("&Help");
     addCommand(helpMenu_, "Halvoren &Help...", EditorCommand::Help);

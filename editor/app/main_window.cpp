@@ -74,12 +74,22 @@ void MainWindow::commandsChanged() {
 }
 
 void MainWindow::resizeForView(IntSize viewSize) {
+    view_->sizeForView(viewSize);
     controlBar().applyWindowSize(*this, controlBar().windowSizeForView(*this, viewSize, true));
     keepMinimumSize();
 }
 
 IntSize MainWindow::proposedCanvasSize() const {
-    return controlBar().viewSizeForClient(toIntSize(view_->size()));
+    // The field of view shown, at nominal resolution.
+    return view_->canvasSizeForShownView();
+}
+
+std::optional<FieldOfView> MainWindow::shownFieldOfView(IntSize canvasSize) const {
+    const FieldOfView fov = view_->fieldOfViewForCanvas(canvasSize);
+    if (!fov.isSet()) {
+        return std::nullopt;
+    }
+    return fov;
 }
 
 void MainWindow::setBusy(bool busy) {

@@ -42,6 +42,7 @@ public:
     void commandsChanged() override;
     void resizeForView(IntSize viewSize) override;
     IntSize proposedCanvasSize() const override;
+    std::optional<FieldOfView> shownFieldOfView(IntSize canvasSize) const override;
     void setBusy(bool busy) override;
     const void* owner() const override { return static_cast<const QWidget*>(this); }
 

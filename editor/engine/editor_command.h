@@ -25,6 +25,9 @@ enum class EditorCommand : int {
     Preferences = 40016,
     ResizePanorama = 40018,
     ToggleRuntimeDebugging = 40019,
+    ZoomIn = 40020,
+    ZoomOut = 40021,
+    ActualPixels = 40022,
 };
 
 // Every command, in the order of their ids.
@@ -46,6 +49,9 @@ inline constexpr std::array allEditorCommands{
     EditorCommand::Preferences,
     EditorCommand::ResizePanorama,
     EditorCommand::ToggleRuntimeDebugging,
+    EditorCommand::ZoomIn,
+    EditorCommand::ZoomOut,
+    EditorCommand::ActualPixels,
 };
 
 // The heading and pitch (radians) of a standard view: Forward 0, Right −90°, Back 180°,

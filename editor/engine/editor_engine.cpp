@@ -435,6 +435,9 @@ bool EditorEngine::isAvailable(EditorCommand command) const {
     case EditorCommand::Back:
     case EditorCommand::Up:
     case EditorCommand::Down:
+    case EditorCommand::ZoomIn:
+    case EditorCommand::ZoomOut:
+    case EditorCommand::ActualPixels:
         return document_ != nullptr;
     case EditorCommand::New:
     case EditorCommand::Open:
@@ -554,13 +557,24 @@ PaintOutcome EditorEngine::beginPaintThisView() {
             return PaintOutcome::Failed;
         }
         viewAwaited_ = false;
+        // The canvas shows what the window shows, at the canvas's size.
+        if (const std::optional<FieldOfView> shown =
+                window_.shownFieldOfView(blockCanvasSize(header))) {
+            document_->setFieldOfView(*shown);
+        }
         startSending(blockCanvasSize(header));
         window_.hide();
         return PaintOutcome::Sent;
     }
-    const std::optional<IntSize> chosen =
-        prompts_.chooseCanvasSize(document_->faceSize(CubeFace::Front),
-                                  window_.proposedCanvasSize(), rememberedNewPanoramaSize_);
+    // A zoomed view may propose more or fewer pixels than a canvas can have.
+    const IntSize proposed = window_.proposedCanvasSize();
+    const auto side = [](int pixels) {
+        return std::clamp(pixels, ChooseSizeDialogModel::smallestSide,
+                          ChooseSizeDialogModel::largestSide);
+    };
+    const std::optional<IntSize> chosen = prompts_.chooseCanvasSize(
+        document_->faceSize(CubeFace::Front), {side(proposed.width), side(proposed.height)},
+        rememberedNewPanoramaSize_);
     if (!chosen) {
         return PaintOutcome::Cancelled;
     }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "base/int_size.h"
+#include "geometry/field_of_view.h"
 
+#include <optional>
 #include <string>
 
 class EditorWindow {
@@ -30,6 +32,12 @@ public:
 
     // The canvas size that the view's client area proposes for Paint this view.
     virtual IntSize proposedCanvasSize() const = 0;
+
+    // The field of view the window shows (its zoom), fitted to a canvas of that size; none
+    // for a window without a zoom of its own (the canvas keeps the field of view it has).
+    virtual std::optional<FieldOfView> shownFieldOfView(IntSize /*canvasSize*/) const {
+        return std::nullopt;
+    }
 
     // The wait cursor, shown while a view is rendered or a canvas written.
     virtual void setBusy(bool busy) = 0;

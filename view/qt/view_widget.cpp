@@ -1,6 +1,7 @@
 #include "view/qt/view_widget.h"
 
 #include "base/angles.h"
+#include "geometry/nominal_resolution.h"
 #include "geometry/painted_six_image.h"
 #include "platform/message_sink.h"
 #include "platform/runtime_debugging.h"
@@ -18,7 +19,9 @@
 #include <QScreen>
 #include <QStyleHints>
 #include <QTimerEvent>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -109,6 +112,56 @@ void ViewWidget::requestRedraw() {
 void ViewWidget::postPartialRepaint() {
     fullRepaint_ = false;
     update();
+}
+
+// The zoom.
+
+bool ViewWidget::zoomed(bool changed) {
+    if (changed) {
+        requestRedraw();
+    }
+    return changed;
+}
+
+bool ViewWidget::zoomBy(float factor) {
+    return zoomed(scene_.frame().zoomBy(factor, viewSize()));
+}
+
+bool ViewWidget::zoomToActualPixels() {
+    return zoomed(scene_.frame().zoomToActualPixels(viewSize()));
+}
+
+float ViewWidget::zoomScale() {
+    return scene_.frame().zoomScale(viewSize());
+}
+
+FieldOfView ViewWidget::shownFieldOfView() {
+    return scene_.frame().fieldOfViewFor(viewSize());
+}
+
+FieldOfView ViewWidget::fieldOfViewForCanvas(IntSize canvasSize) {
+    return scene_.frame().fieldOfViewForCanvas(viewSize(), canvasSize);
+}
+
+IntSize ViewWidget::canvasSizeForShownView() {
+    ViewFrame& frame = scene_.frame();
+    const PaintedSixImage* document = frame.document();
+    const IntSize view = viewSize();
+    if (document == nullptr) {
+        return view;
+    }
+    if (frame.showsDocumentFieldOfView(view) && document->canvasSize().width > 0) {
+        // The view sent last, at the size it was sent.
+        return document->canvasSize();
+    }
+    if (frame.zoomScale(view) == 1.0f) {
+        return view;
+    }
+    return calculateNominalSize(*document, frame.fieldOfViewFor(view));
+}
+
+void ViewWidget::sizeForView(IntSize viewSize) {
+    scene_.frame().sizeForView(viewSize);
 }
 
 // Geometry.
@@ -308,6 +361,19 @@ void ViewWidget::keyPressEvent(QKeyEvent* event) {
     default:
         QOpenGLWidget::keyPressEvent(event);
     }
+}
+
+// The wheel zooms: each notch turned away from the user closer by 2^(1/4) (four notches
+// double the scale), towards the user farther; a fine wheel zooms in quarters of that.
+void ViewWidget::wheelEvent(QWheelEvent* event) {
+    wheelRest_ += event->angleDelta().y();
+    const int notchEighths = 30;
+    const int steps = wheelRest_ / notchEighths;
+    if (steps != 0) {
+        wheelRest_ -= steps * notchEighths;
+        zoomBy(float(std::pow(2.0, double(steps) / 16.0)));
+    }
+    event->accept();
 }
 
 void ViewWidget::timerEvent(QTimerEvent* event) {

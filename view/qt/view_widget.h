@@ -59,6 +59,23 @@ public:
     // again in a partial repaint.
     void requestRedraw() override;
 
+    // The zoom: closer by factor (above 1) or farther, or actual pixels (one view pixel per
+    // face pixel at the centre); redrawn when it changed. False when nothing changed (at a
+    // limit, or no document).
+    bool zoomBy(float factor);
+    bool zoomToActualPixels();
+    // View pixels per face pixel at the centre of the view shown.
+    float zoomScale();
+    // The field of view shown, and the one a canvas of that size gets for it (the longer
+    // side covering the angle the view's longer side shows).
+    FieldOfView shownFieldOfView();
+    FieldOfView fieldOfViewForCanvas(IntSize canvasSize);
+    // The canvas size that shows the field of view shown at nominal resolution.
+    IntSize canvasSizeForShownView();
+    // The window is sized for a view of that size: the zoom starts again at actual pixels of
+    // it.
+    void sizeForView(IntSize viewSize);
+
     // The control bar, with the sizes between the view and the window (viewSizeForClient,
     // windowSizeForView, minimumTrackingSize) that the main window sizes itself by.
     ControlBar& controlBar() { return scene_.controlBar(); }
@@ -98,6 +115,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
 private:
@@ -121,6 +139,8 @@ private:
     // Widget coordinates (origin lower left, y up) of a position in the widget.
     IntPoint widgetPoint(QPointF position) const;
     std::uint32_t nowMs() const;
+    // The zoom changed: the view is drawn again.
+    bool zoomed(bool changed);
     // Asks for a partial repaint: only what is marked changed is drawn.
     void postPartialRepaint();
 
@@ -146,6 +166,8 @@ private:
     bool frameDrawn_ = false;
     int frameCount_ = 0;
     int fullFrameCount_ = 0;
+    // Eighths of a degree of wheel turn not yet taken as zoom (a wheel notch is 120).
+    int wheelRest_ = 0;
 
     QBasicTimer animationTimer_;
     QBasicTimer arrowHoldTimer_;

@@ -10,14 +10,15 @@
 #include "geometry/painted_six_image.h"
 #include "view/window/position_indicator_values.h"
 #include "view/window/view_pictures.h"
+#include "view/window/view_zoom.h"
+
+#include <optional>
 
 class ViewFrame {
 public:
     // The document shown; none shows a black view. The frame does not own it.
-    void setDocument(const PaintedSixImage* document) {
-        document_ = document;
-        viewChanged_ = true;
-    }
+    // Another document starts at actual pixels.
+    void setDocument(const PaintedSixImage* document);
     const PaintedSixImage* document() const { return document_; }
 
     // While the view moves, pictures are rendered at half resolution and shown doubled.
@@ -33,9 +34,26 @@ public:
     void markViewChanged() { viewChanged_ = true; }
     bool viewChanged() const { return viewChanged_; }
 
-    // The field of view a frame of that view size shows: the document's, or while it has
-    // none, the nominal one of the view area (one view pixel per Front pixel at the centre).
-    FieldOfView fieldOfViewFor(IntSize viewSize) const;
+    // The field of view a frame of that view size shows: the document's while it has one that
+    // the user has not zoomed away from since it was set (the view sent to the paint
+    // program), else the zoom's. The zoom starts at actual pixels (one view pixel per Front
+    // pixel at the centre) of the size the window was last sized for, else of viewSize.
+    FieldOfView fieldOfViewFor(IntSize viewSize);
+    // The same field of view fitted to a canvas of that size: the zoom's angle across the
+    // longer side, or the document's own field of view while the frame shows it.
+    FieldOfView fieldOfViewForCanvas(IntSize viewSize, IntSize canvasSize);
+    // Whether the frame shows the document's own field of view.
+    bool showsDocumentFieldOfView(IntSize viewSize);
+
+    // The window is being sized for a view of that size: the zoom starts again at actual
+    // pixels of it (the window may not reach that size, or only later).
+    void sizeForView(IntSize viewSize);
+    // Zooms by factor (above 1 closer) from what a view of that size shows, or to actual
+    // pixels; false when nothing changed (no document, or at a limit).
+    bool zoomBy(float factor, IntSize viewSize);
+    bool zoomToActualPixels(IntSize viewSize);
+    // View pixels per face pixel in a view of that size.
+    float zoomScale(IntSize viewSize);
 
     enum class Outcome {
         // A resize is settling: draw nothing.
@@ -61,7 +79,19 @@ public:
     bool showsPreview() const { return showsPreview_; }
 
 private:
+    IntSize faceSize() const;
+    // Takes a new field of view of the document as the one shown, and the zoom back when
+    // the document no longer has one; fixes the zoom if it is not yet.
+    void followDocument(IntSize viewSize);
+    // Leaves the document's field of view for the zoom, from what is shown now.
+    void leaveDocumentFieldOfView(IntSize viewSize);
+
     const PaintedSixImage* document_ = nullptr;
+    ViewZoom zoom_;
+    std::optional<IntSize> sizedFor_;
+    // The document's field of view last seen, and whether the frame shows it.
+    FieldOfView documentFieldOfView_;
+    bool showsDocumentFieldOfView_ = false;
     ViewPictures pictures_;
     PositionIndicatorValues indicator_;
     bool previewMode_ = false;

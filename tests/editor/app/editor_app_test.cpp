@@ -251,6 +251,9 @@ TEST_F(EditorAppTest, EveryTurnShowsTheRenderedViewPixelForPixel) {
                view.lastFrameFullResolution();
     }));
     ASSERT_EQ(view.viewSize(), (IntSize{394, 269}));
+    // The resize kept the field of view; Actual Pixels shows the nominal one of this size.
+    press(QKeySequence(Qt::Key_1));
+    ASSERT_TRUE(waitUntil([&] { return view.zoomScale() == 1.0f; }));
     const PaintedSixImage& document = *editor->engine().document();
 
     // The pixels of the view area on the screen that differ from the rendered view.

@@ -16,6 +16,7 @@
 #include "tests/view/noise_panorama.h"
 #include "view/qt/window_pixel_formats.h"
 #include "view/toolkit/control_bar.h"
+#include "view/window/view_zoom.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -35,6 +36,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -142,6 +144,29 @@ protected:
         window().activateWindow();
         waitUntil([this] { return QApplication::activeWindow() == &window(); }, 2000);
         QTest::keySequence(window().windowHandle(), keys);
+    }
+
+    // Input as the X server gives it: xdotool's keys and pointer events on the window.
+    void xdotool(const std::string& arguments) {
+        window().activateWindow();
+        const std::string command = "xdotool " + arguments;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        // The events arrive through the X server: let the loop take them.
+        QTest::qWait(100);
+        QCoreApplication::processEvents();
+    }
+    std::string windowId() { return std::to_string(window().winId()); }
+    // Moves the pointer to a point of the view widget, in its logical coordinates.
+    void pointAt(QPoint local) {
+        xdotool("mousemove --window " + windowId() + " " +
+                std::to_string(window().view().mapTo(&window(), local).x()) + " " +
+                std::to_string(window().view().mapTo(&window(), local).y()));
+    }
+    void saveScreenshot(const std::string& name) {
+        window()
+            .screen()
+            ->grabWindow(window().winId())
+            .save(QString::fromStdString((folder / (name + ".png")).string()));
     }
 
     // The next modal dialog gets handled by answer once it shows; returns its object name.
@@ -869,4 +894,73 @@ TEST_F(EditorAppTest, ControlBarButtonsOpenTheMenus) {
         EXPECT_EQ(shown, row.menu);
         QTest::mouseRelease(&view, Qt::LeftButton, {}, centre);
     }
+}
+
+// The view zooms by the wheel over it, by + and -, by the View menu, and back to actual pixels
+// by 1; the zoom stays when the window grows; Paint this view proposes the canvas that shows
+// what the window shows, at nominal resolution. Screenshots: editor_app/<test>/*.png.
+TEST_F(EditorAppTest, ZoomFollowsTheWheelTheKeysAndTheMenuAndPaintThisViewUsesIt) {
+    ASSERT_EQ(start(), 0);
+    ViewWidget& view = window().view();
+    ASSERT_FLOAT_EQ(view.zoomScale(), 1.0f);
+    const auto scaleIs = [&](float scale) {
+        return waitUntil([&] { return std::abs(view.zoomScale() - scale) < 1e-3f; }, 5000);
+    };
+    xdotool("windowfocus --sync " + windowId());
+    pointAt(QPoint(view.width() / 2, view.height() / 2));
+    saveScreenshot("actual-pixels");
+    // Four notches away from the user: twice as close.
+    xdotool("click --repeat 4 --delay 50 4");
+    EXPECT_TRUE(scaleIs(2.0f)) << view.zoomScale();
+    ASSERT_TRUE(waitUntil([&] { return view.lastFrameFullResolution(); }));
+    saveScreenshot("wheel-closer");
+    xdotool("key minus");
+    EXPECT_TRUE(scaleIs(std::sqrt(2.0f))) << view.zoomScale();
+    xdotool("key plus");
+    EXPECT_TRUE(scaleIs(2.0f)) << view.zoomScale();
+    xdotool("key 1");
+    EXPECT_TRUE(scaleIs(1.0f)) << view.zoomScale();
+    // Two notches towards the user, then View > Zoom In through the menu's keys.
+    xdotool("click --repeat 2 --delay 50 5");
+    EXPECT_TRUE(scaleIs(1.0f / std::sqrt(2.0f))) << view.zoomScale();
+    xdotool("key --delay 200 alt+v i");
+    EXPECT_TRUE(scaleIs(1.0f)) << view.zoomScale();
+    xdotool("key --delay 100 alt+v");
+    saveScreenshot("view-menu");
+    xdotool("key Escape Escape");
+    // Zoom out as far as it goes: the view's width covers 160 degrees at most.
+    for (int i = 0; i < 12; ++i) {
+        action(EditorCommand::ZoomOut)->trigger();
+    }
+    EXPECT_NEAR(view.shownFieldOfView().horizontal, ViewZoom::widestAngle, 1e-3f);
+    ASSERT_TRUE(waitUntil([&] { return view.lastFrameFullResolution(); }));
+    saveScreenshot("widest");
+
+    // Closer again, then the window grows as a maximised one: the same field of view, larger.
+    action(EditorCommand::ActualPixels)->trigger();
+    action(EditorCommand::ZoomIn)->trigger();
+    const FieldOfView before = view.shownFieldOfView();
+    const float scaleBefore = view.zoomScale();
+    const QRect screen = window().screen()->availableGeometry();
+    window().resize(screen.width() - 40, screen.height() - 80);
+    ASSERT_TRUE(waitUntil([&] {
+        return view.viewSize().width > 1500 && !view.resizePending() &&
+               view.lastFrameFullResolution();
+    }));
+    saveScreenshot("grown");
+    EXPECT_NEAR(view.shownFieldOfView().horizontal, before.horizontal, 1e-5f);
+    EXPECT_GT(view.zoomScale(), 2.5f * scaleBefore);
+
+    // Paint this view proposes the canvas of the field of view shown.
+    const FieldOfView shown = view.shownFieldOfView();
+    const IntSize expected = calculateNominalSize(*editor->engine().document(), shown);
+    IntSize proposed;
+    answerNextDialog([&](QWidget* dialog) {
+        proposed = {dialog->findChild<QLineEdit*>("1039")->text().toInt(),
+                    dialog->findChild<QLineEdit*>("1040")->text().toInt()};
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    action(EditorCommand::PaintThisView)->trigger();
+    EXPECT_EQ(proposed, expected);
+    EXPECT_LT(proposed.width, view.viewSize().width / 2);
 }

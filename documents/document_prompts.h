@@ -27,6 +27,9 @@ struct FileDialogRequest {
     int selectedEntry = 0;
     // Empty: no folder is preset.
     std::string initialFolder;
+    // The file the save dialog starts with (the panorama's own); empty: the dialog proposes
+    // one.
+    std::string initialFile;
 };
 
 struct FileDialogChoice {

@@ -39,6 +39,7 @@ SaveOutcome saveAs(SixImage& document, DocumentPrompts& prompts) {
     }
     request.entries = saveDialogEntries(table);
     request.selectedEntry = table.isSaveIndex(type) ? type : 0;
+    request.initialFile = document.fileName();
     const std::optional<FileDialogChoice> choice = prompts.chooseFileToSave(request);
     if (!choice || !table.isSaveIndex(choice->entry)) {
         return SaveOutcome::Cancelled;

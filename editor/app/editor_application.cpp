@@ -37,6 +37,12 @@ EditorApplication::EditorApplication()
     window_.setEngine(&engine_);
     connect(&window_.menus(), &MainMenus::commandChosen, this, &EditorApplication::runCommand);
     connect(&window_, &MainWindow::closeRequested, this, &EditorApplication::requestClose);
+    connect(&window_.menus(), &MainMenus::recentChosen, this, [this](const QString& fileName) {
+        loop_.run([this, fileName] { engine_.openRecent(fileName.toStdString()); });
+    });
+    connect(&window_, &MainWindow::fileDropped, this, [this](const QString& fileName) {
+        loop_.run([this, fileName] { engine_.openFile(fileName.toStdString()); });
+    });
     ViewWidget& view = window_.view();
     connect(&view, &ViewWidget::viewTurned, this, [this](float heading, float pitch) {
         loop_.run([this, heading, pitch] { engine_.setView(heading, pitch); });

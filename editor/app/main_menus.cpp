@@ -1,5 +1,7 @@
 #include "editor/app/main_menus.h"
 
+#include "editor/engine/recent_files.h"
+
 #include <QAction>
 #include <QKeySequence>
 #include <QMainWindow>
@@ -7,6 +9,7 @@
 #include <QMenuBar>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,6 +50,10 @@ MainMenus::MainMenus(QMainWindow& window) : QObject(&window) {
     fileMenu_ = bar->addMenu("&File");
     addCommand(fileMenu_, "&New...\tCtrl+N", EditorCommand::New);
     addCommand(fileMenu_, "&Open...\tCtrl+O", EditorCommand::Open);
+    recentMenu_ = fileMenu_->addMenu("Open &Recent");
+    recentMenu_->setObjectName("RecentMenu");
+    connect(recentMenu_, &QMenu::aboutToShow, this, &MainMenus::fillRecentMenu);
+    fillRecentMenu();
     addCommand(fileMenu_, "&Save\tCtrl+S", EditorCommand::Save);
     addCommand(fileMenu_, "Save &As...", EditorCommand::SaveAs);
     fileMenu_->addSeparator();
@@ -103,6 +110,26 @@ QAction* MainMenus::addCommand(QMenu* menu, const char* text, EditorCommand comm
     connect(action, &QAction::triggered, this, [this, command] { emit commandChosen(command); });
     actions_[command] = action;
     return action;
+}
+
+void MainMenus::fillRecentMenu() {
+    recentMenu_->clear();
+    const std::vector<std::string> names = RecentFiles::read();
+    if (names.empty()) {
+        recentMenu_->addAction("No recent panoramas")->setEnabled(false);
+        return;
+    }
+    int number = 0;
+    for (const std::string& name : names) {
+        const QString fileName = QString::fromStdString(name);
+        // The number is the item's key; an ampersand of the name is no key.
+        QString text = QStringLiteral("&%1 %2")
+                           .arg(++number % 10)
+                           .arg(QString(fileName).replace(u'&', QStringLiteral("&&")));
+        QAction* item = recentMenu_->addAction(text);
+        item->setObjectName(QStringLiteral("Recent%1").arg(number));
+        connect(item, &QAction::triggered, this, [this, fileName] { emit recentChosen(fileName); });
+    }
 }
 
 QAction* MainMenus::action(EditorCommand command) const {

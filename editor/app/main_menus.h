@@ -25,6 +25,8 @@ public:
     QAction* action(EditorCommand command) const;
 
     QMenu* fileMenu() const { return fileMenu_; }
+    // File > Open Recent, filled from the list each time it opens.
+    QMenu* recentMenu() const { return recentMenu_; }
     QMenu* viewMenu() const { return viewMenu_; }
     QMenu* helpMenu() const { return helpMenu_; }
     // "PAINT_POPUP": the one item "Paint this view..".
@@ -36,13 +38,17 @@ public:
 signals:
     // A command was chosen from a menu or with its keys.
     void commandChosen(EditorCommand command);
+    // A panorama was chosen in File > Open Recent.
+    void recentChosen(const QString& fileName);
 
 private:
     QAction* addCommand(QMenu* menu, const char* text, EditorCommand command);
+    void fillRecentMenu();
 
     std::map<EditorCommand, QAction*> actions_;
     QAction* paintPopupAction_ = nullptr;
     QMenu* fileMenu_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
     QMenu* viewMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
     QMenu* paintMenu_ = nullptr;

@@ -4,13 +4,30 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QShortcut>
+#include <QUrl>
 
 namespace {
 
 IntSize toIntSize(QSize size) {
     return {size.width(), size.height()};
+}
+
+// The one local panorama file a drag carries; empty for anything else.
+QString droppedPanorama(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) {
+        return {};
+    }
+    const QUrl url = data->urls().first();
+    if (!url.isLocalFile()) {
+        return {};
+    }
+    const QString path = url.toLocalFile();
+    return EditorEngine::opensAsPanorama(path.toStdString()) ? path : QString();
 }
 
 } // namespace
@@ -21,6 +38,7 @@ MainWindow::MainWindow() {
     view_ = new ViewWidget(this);
     setCentralWidget(view_);
     menus_ = new MainMenus(*this);
+    setAcceptDrops(true);
     // The help key, as Help in the menu.
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, menus_,
@@ -135,4 +153,27 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     event->ignore();
     emit closeRequested();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedPanorama(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (!droppedPanorama(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QString path = droppedPanorama(event->mimeData());
+    if (path.isEmpty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    // Opened after the drop has ended: the save question is no part of the drag.
+    QMetaObject::invokeMethod(
+        this, [this, path] { emit fileDropped(path); }, Qt::QueuedConnection);
 }

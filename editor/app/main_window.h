@@ -54,9 +54,14 @@ public:
 signals:
     // The user asked to close the window (its close button, the window menu, Exit).
     void closeRequested();
+    // A panorama file was dropped on the window.
+    void fileDropped(const QString& fileName);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void keepMinimumSize();

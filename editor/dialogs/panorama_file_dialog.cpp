@@ -9,12 +9,45 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <algorithm>
 
 QString nameFilter(const FileDialogEntry& entry) {
     QStringList patterns = QString::fromStdString(entry.pattern).split(u';', Qt::SkipEmptyParts);
     return QStringLiteral("%1 (%2)").arg(QString::fromStdString(entry.description),
                                          patterns.join(u' '));
 }
+
+namespace {
+
+QStringList patternsOf(const FileDialogEntry& entry) {
+    return QString::fromStdString(entry.pattern).split(u';', Qt::SkipEmptyParts);
+}
+
+// "All panoramas (...)": every entry's patterns, once each.
+QString allPanoramasFilter(const std::vector<FileDialogEntry>& entries) {
+    QStringList patterns;
+    for (const FileDialogEntry& entry : entries) {
+        for (const QString& pattern : patternsOf(entry)) {
+            if (!patterns.contains(pattern)) {
+                patterns.push_back(pattern);
+            }
+        }
+    }
+    return QStringLiteral("All panoramas (%1)").arg(patterns.join(u' '));
+}
+
+const QString allFilesFilter = QStringLiteral("All files (*)");
+
+// The name Save As proposes for a panorama of that entry: "Untitled" in its pattern.
+QString proposedName(const FileDialogEntry& entry) {
+    const QStringList patterns = patternsOf(entry);
+    if (patterns.isEmpty() || !patterns.first().contains(u'*')) {
+        return QStringLiteral("Untitled");
+    }
+    return QString(patterns.first()).replace(u'*', QStringLiteral("Untitled"));
+}
+
+} // namespace
 
 PanoramaFileDialog::PanoramaFileDialog(QWidget* parent, Purpose purpose,
                                        const FileDialogRequest& request, OptionsRunner runOptions)
@@ -31,7 +64,13 @@ PanoramaFileDialog::PanoramaFileDialog(QWidget* parent, Purpose purpose,
     for (const FileDialogEntry& entry : entries_) {
         filters_.push_back(nameFilter(entry));
     }
-    setNameFilters(filters_);
+    if (saving) {
+        setNameFilters(filters_);
+    } else {
+        // The panoramas of every type first, and any file last, around the types.
+        setNameFilters(QStringList{allPanoramasFilter(entries_)} + filters_ +
+                       QStringList{allFilesFilter});
+    }
     // Without a folder of its own Qt starts where any file dialog last went, even one that was
     // cancelled there, and keeps that place from run to run: the working folder instead.
     setDirectory(request.initialFolder.empty() ? QDir::currentPath()
@@ -64,15 +103,35 @@ PanoramaFileDialog::PanoramaFileDialog(QWidget* parent, Purpose purpose,
         selectNameFilter(filters_[request.selectedEntry]);
     }
     entrySelected();
+    if (saving && !request.initialFile.empty()) {
+        selectFile(QString::fromStdString(request.initialFile));
+    } else if (saving && !entries_.empty()) {
+        // A name to start from, which follows the type until the user types one.
+        proposed_ = proposedName(entries_[std::size_t(selectedEntry())]);
+        selectFile(proposed_);
+        connect(this, &QFileDialog::filterSelected, this, [this] {
+            const QStringList files = selectedFiles();
+            const QString current =
+                files.isEmpty() ? QString() : QFileInfo(files.first()).fileName();
+            if (current.isEmpty() || current == proposed_) {
+                proposed_ = proposedName(entries_[std::size_t(selectedEntry())]);
+                selectFile(proposed_);
+            }
+        });
+    }
 }
 
 int PanoramaFileDialog::selectedEntry() const {
     const qsizetype index = filters_.indexOf(selectedNameFilter());
-    return index < 0 ? 0 : int(index);
+    // "All panoramas" and "All files" name no type: the file's name tells it.
+    if (index < 0) {
+        return purpose_ == Purpose::Open ? -1 : 0;
+    }
+    return int(index);
 }
 
 void PanoramaFileDialog::entrySelected() {
-    rememberedEntry_ = selectedEntry();
+    rememberedEntry_ = std::max(selectedEntry(), 0);
     if (optionsButton_ != nullptr) {
         optionsButton_->setEnabled(std::size_t(rememberedEntry_) < entries_.size() &&
                                    !entries_[std::size_t(rememberedEntry_)].optionsDialog.empty());

@@ -1,6 +1,8 @@
 // The open and save dialogs of panoramas: Qt's own file dialog (not the desktop's), so that
 // the save dialog can hold its "Options..." button and tests can drive both. The type list
-// is the request's entries, the preselected entry and the initial folder are the request's.
+// is the request's entries (the open dialog's between "All panoramas" and "All files"), the
+// preselected entry and the initial folder are the request's; the save dialog proposes
+// "Untitled" in the selected type's pattern.
 #pragma once
 
 #include "documents/document_prompts.h"
@@ -28,7 +30,7 @@ public:
     PanoramaFileDialog(QWidget* parent, Purpose purpose, const FileDialogRequest& request,
                        OptionsRunner runOptions = {});
 
-    // The entry selected now.
+    // The entry selected now; −1 for the open dialog's "All panoramas" and "All files".
     int selectedEntry() const;
 
     // The choice after the dialog was accepted.
@@ -49,6 +51,8 @@ private:
     QPushButton* optionsButton_ = nullptr;
     // The entry whose options "Options..." opens, as it was when last selected.
     int rememberedEntry_ = 0;
+    // The name the save dialog proposed, replaced when the type changes.
+    QString proposed_;
 };
 
 // Runs the dialog modally; none when the user cancelled.

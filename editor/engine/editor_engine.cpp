@@ -10,8 +10,10 @@
 #include "documents/open_dialog.h"
 #include "documents/opened_file_name.h"
 #include "documents/read_from_file.h"
+#include "documents/standard_file_types.h"
 #include "documents/templates.h"
 #include "editor/engine/command_line.h"
+#include "editor/engine/recent_files.h"
 #include "editor/engine/replace_document.h"
 #include "editor/engine/window_title.h"
 #include "editor/models/choose_size_dialog_model.h"
@@ -21,6 +23,7 @@
 #include "link/block_validation.h"
 #include "link/tile_iterator.h"
 #include "platform/message_sink.h"
+#include "platform/regular_file.h"
 #include "platform/replacement_journal.h"
 #include "platform/settings_store.h"
 #include "platform/system_error.h"
@@ -41,6 +44,13 @@ static_assert(NewPanoramaDialogModel::smallestSide == smallestNewFaceSize &&
               NewPanoramaDialogModel::largestSide == largestNewFaceSize);
 
 namespace {
+
+// A file's name from the root, as Open Recent keeps it.
+std::string fullName(const std::string& fileName) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(fileName, error);
+    return error ? fileName : full.lexically_normal().string();
+}
 
 float clampPitch(float pitch) {
     return std::clamp(pitch, -halfPi, halfPi);
@@ -102,6 +112,7 @@ void EditorEngine::openFirstDocument(const std::string* fileName) {
             const std::filesystem::path full = std::filesystem::absolute(*fileName, error);
             nameAfterOpenedFile(*document, error ? *fileName : full.string(), -1);
             document_ = std::move(document);
+            RecentFiles::add(fullName(*fileName));
         } catch (const ioException& error) {
             prompts_.showFileError(error);
         }
@@ -479,6 +490,9 @@ SaveOutcome EditorEngine::saveUntilDone(bool askForName) {
     for (;;) {
         try {
             outcome = askForName ? ::saveAs(*document_, prompts_) : ::save(*document_, prompts_);
+            if (outcome == SaveOutcome::Saved && !document_->fileName().empty()) {
+                RecentFiles::add(fullName(document_->fileName()));
+            }
             break;
         } catch (const ioException& error) {
             prompts_.showFileError(error);
@@ -506,16 +520,68 @@ SaveOutcome EditorEngine::saveAsType(const std::string& fileName, int saveIndex)
     return outcome;
 }
 
+namespace {
+
+// The name of the file the user chose in the Open dialog, kept on its way to the caller's
+// prompts.
+class ChoiceRecordingPrompts : public DocumentPrompts {
+public:
+    explicit ChoiceRecordingPrompts(DocumentPrompts& prompts) : prompts_(prompts) {}
+
+    std::optional<FileDialogChoice> chooseFileToOpen(const FileDialogRequest& request) override {
+        std::optional<FileDialogChoice> choice = prompts_.chooseFileToOpen(request);
+        if (choice) {
+            chosen = choice->fileName;
+        }
+        return choice;
+    }
+    std::optional<FileDialogChoice> chooseFileToSave(const FileDialogRequest& request) override {
+        return prompts_.chooseFileToSave(request);
+    }
+    std::optional<int> askVerticalFieldOfView(int proposed) override {
+        return prompts_.askVerticalFieldOfView(proposed);
+    }
+    void showFileError(const ioException& error) override { prompts_.showFileError(error); }
+    void setBusy(bool busy) override { prompts_.setBusy(busy); }
+    void progress(int done, int total) override { prompts_.progress(done, total); }
+    void pictureRead(const PictureOutcome& outcome) override { prompts_.pictureRead(outcome); }
+    const void* owner() const override { return prompts_.owner(); }
+
+    std::string chosen;
+
+private:
+    DocumentPrompts& prompts_;
+};
+
+} // namespace
+
+bool EditorEngine::saveQuestionAllowsReplacing() {
+    return channel_ &&
+           (!document_ || askSaveChanges(*document_, prompts_, MessageButtons::YesNoCancel) !=
+                              SaveChangesOutcome::Cancelled);
+}
+
+void EditorEngine::opened(bool replaced, const std::string& fileName) {
+    if (replaced) {
+        setViewAngles(0.0f, 0.0f);
+        window_.commandsChanged();
+    }
+    window_.requestRedraw();
+    if (replaced) {
+        RecentFiles::add(fullName(fileName));
+        tellOpeningProblems(*document_, prompts_);
+    }
+}
+
 bool EditorEngine::open() {
-    if (!channel_ ||
-        (document_ && askSaveChanges(*document_, prompts_, MessageButtons::YesNoCancel) ==
-                          SaveChangesOutcome::Cancelled)) {
+    if (!saveQuestionAllowsReplacing()) {
         return false;
     }
     auto candidate = std::make_unique<PaintedSixImage>();
+    ChoiceRecordingPrompts prompts(prompts_);
     bool replaced = false;
     try {
-        if (openDialog(*candidate, prompts_, false) == OpenOutcome::Opened) {
+        if (openDialog(*candidate, prompts, false) == OpenOutcome::Opened) {
             const IPCBlock& header = snapshot_.take(channel_->block());
             // Opening renders no view: the canvas waits for the next Paint this view.
             installDocument(document_, std::move(candidate), window_, header, *channel_, false);
@@ -524,15 +590,46 @@ bool EditorEngine::open() {
     } catch (const ioException& error) {
         prompts_.showFileError(error);
     }
-    if (replaced) {
-        setViewAngles(0.0f, 0.0f);
-        window_.commandsChanged();
-    }
-    window_.requestRedraw();
-    if (replaced) {
-        tellOpeningProblems(*document_, prompts_);
-    }
+    opened(replaced, prompts.chosen);
     return replaced;
+}
+
+bool EditorEngine::opensAsPanorama(const std::string& fileName) {
+    return standardFileTypes().findOpenType(fileName) != -1;
+}
+
+bool EditorEngine::openFile(const std::string& fileName) {
+    if (!saveQuestionAllowsReplacing()) {
+        return false;
+    }
+    const std::string name = fullName(fileName);
+    auto candidate = std::make_unique<PaintedSixImage>();
+    bool replaced = false;
+    try {
+        readFromFile(*candidate, prompts_, -1, name);
+        // Named, and its folder and type remembered, as the Open dialog does.
+        const int type = standardFileTypes().findOpenType(name);
+        rememberDialogPlace(name, type);
+        nameAfterOpenedFile(*candidate, name, -1);
+        const IPCBlock& header = snapshot_.take(channel_->block());
+        installDocument(document_, std::move(candidate), window_, header, *channel_, false);
+        replaced = true;
+    } catch (const ioException& error) {
+        prompts_.showFileError(error);
+    }
+    opened(replaced, name);
+    return replaced;
+}
+
+bool EditorEngine::openRecent(const std::string& fileName) {
+    if (pathKind(fileName) == PathKind::Missing) {
+        RecentFiles::remove(fileName);
+        showModuleMessage("The panorama \"" + fileName +
+                              "\" is no longer there. It is taken off File > Open Recent.",
+                          MessageIcon::Warning);
+        return false;
+    }
+    return openFile(fileName);
 }
 
 PaintOutcome EditorEngine::paintThisView() {

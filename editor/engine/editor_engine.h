@@ -96,6 +96,17 @@ public:
     // panorama was replaced.
     bool open();
 
+    // A panorama named by the user without the dialog (File > Open Recent, a file dropped on
+    // the window): after the save question, read as Open reads the file it is given, its
+    // type found from the name. True when the panorama was replaced.
+    bool openFile(const std::string& fileName);
+    // File > Open Recent: a file that is no longer there is taken off the list, and the
+    // user is told; else openFile.
+    bool openRecent(const std::string& fileName);
+    // Whether a file name is of a panorama type that opens (a dropped file is taken only
+    // then).
+    static bool opensAsPanorama(const std::string& fileName);
+
     // Paint this view: sends the view into a plug-in run that waits for one, else writes a
     // new canvas file of the size the user chooses and starts the paint program on it,
     // waiting for its start-up check.
@@ -156,6 +167,10 @@ private:
     void setViewAngles(float heading, float pitch);
     SaveOutcome saveUntilDone(bool askForName);
     void openFirstDocument(const std::string* fileName);
+    // The end of an open: the new panorama shown from the front, the user told of damaged
+    // pictures, and the file put first in Open Recent.
+    void opened(bool replaced, const std::string& fileName);
+    bool saveQuestionAllowsReplacing();
 
     // When a plug-in run has closed its side, records the paint program started here as the
     // link's peer again; returns the peer recorded now (0 for none).

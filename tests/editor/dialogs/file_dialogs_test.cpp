@@ -115,7 +115,8 @@ void FileDialogsTest::openReturnsTheNameAndTheEntry() {
         title = dialog->windowTitle();
         folder = dialog->directory().absolutePath();
         filter = dialog->selectedNameFilter();
-        dialog->selectNameFilter(dialog->nameFilters().at(4));
+        // The fifth type, after "All panoramas".
+        dialog->selectNameFilter(dialog->nameFilters().at(5));
         // A name that need not exist.
         dialog->selectFile(settings.folder() + QStringLiteral("/missing_FR.jpg"));
         static_cast<QDialog*>(dialog)->accept(); // the dialog's own, as its button does

@@ -3,6 +3,7 @@
 #include "editor/engine/recent_files.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
@@ -123,9 +124,12 @@ void MainMenus::fillRecentMenu() {
     for (const std::string& name : names) {
         const QString fileName = QString::fromStdString(name);
         // The number is the item's key; an ampersand of the name is no key.
-        QString text = QStringLiteral("&%1 %2")
-                           .arg(++number % 10)
-                           .arg(QString(fileName).replace(u'&', QStringLiteral("&&")));
+        // The file's name, then its folder.
+        const QFileInfo file(fileName);
+        const auto plain = [](QString text) { return text.replace(u'&', QStringLiteral("&&")); };
+        const QString text = QStringLiteral("&%1 %2  (%3)")
+                                 .arg(++number % 10)
+                                 .arg(plain(file.fileName()), plain(file.path()));
         QAction* item = recentMenu_->addAction(text);
         item->setObjectName(QStringLiteral("Recent%1").arg(number));
         connect(item, &QAction::triggered, this, [this, fileName] { emit recentChosen(fileName); });

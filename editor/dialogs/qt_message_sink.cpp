@@ -7,6 +7,8 @@
 
 namespace {
 
+const std::string programBoxCaption = "Halvoren";
+
 QMessageBox::Icon boxIcon(MessageIcon icon) {
     switch (icon) {
     case MessageIcon::None:
@@ -95,7 +97,11 @@ MessageAnswer showMessageBox(const Message& message) {
     if (parent == nullptr) {
         parent = QApplication::activeWindow();
     }
-    QMessageBox box(boxIcon(message.icon), QString::fromStdString(message.caption),
+    // The core captions its boxes with the program's path: the window's name instead.
+    const std::string& caption = message.caption.empty() || message.caption == moduleCaption()
+                                     ? programBoxCaption
+                                     : message.caption;
+    QMessageBox box(boxIcon(message.icon), QString::fromStdString(caption),
                     QString::fromStdString(message.text), boxButtons(message.buttons), parent);
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setTextFormat(Qt::PlainText);

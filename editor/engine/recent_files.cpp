@@ -3,11 +3,13 @@
 #include "platform/settings_store.h"
 
 #include <algorithm>
-#include <sstream>
 
 namespace {
 
-constexpr const char* settingName = "RecentFiles";
+// One setting an entry, as a setting's text holds one path: "RecentFile1" is the newest.
+std::string settingName(std::size_t index) {
+    return "RecentFile" + std::to_string(index + 1);
+}
 
 bool canBeEntry(const std::string& name) {
     return !name.empty() && name.front() == '/' && name.find('\n') == std::string::npos &&
@@ -15,22 +17,21 @@ bool canBeEntry(const std::string& name) {
 }
 
 bool store(const std::vector<std::string>& names) {
-    std::string text;
-    for (const std::string& name : names) {
-        text += name + "\n";
+    bool stored = true;
+    for (std::size_t i = 0; i < RecentFiles::longest; ++i) {
+        stored = writeSettingString(settingName(i), i < names.size() ? names[i] : "") && stored;
     }
-    return writeSettingString(settingName, text);
+    return stored;
 }
 
 } // namespace
 
 std::vector<std::string> RecentFiles::read() {
-    const std::string text = readSettingString(settingName, IfMissing::Silent).value_or("");
     std::vector<std::string> names;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line) && names.size() < longest;) {
-        if (canBeEntry(line) && std::find(names.begin(), names.end(), line) == names.end()) {
-            names.push_back(line);
+    for (std::size_t i = 0; i < longest; ++i) {
+        const std::string name = readSettingString(settingName(i), IfMissing::Silent).value_or("");
+        if (canBeEntry(name) && std::find(names.begin(), names.end(), name) == names.end()) {
+            names.push_back(name);
         }
     }
     return names;

@@ -1,5 +1,5 @@
 // File > Open Recent: the panoramas last opened or saved, newest first, at most ten, kept in
-// the "RecentFiles" setting (one full name a line).
+// the settings "RecentFile1" (the newest) to "RecentFile10", one full name each.
 #pragma once
 
 #include <string>
@@ -9,11 +9,11 @@ class RecentFiles {
 public:
     static constexpr std::size_t longest = 10;
 
-    // The list as stored; names that cannot be one entry (empty, relative, with a line
-    // break) are left out.
+    // The list as stored; names that cannot be an entry (empty, relative, with a line
+    // break, a second time) are left out.
     static std::vector<std::string> read();
     // Puts fileName first (taking it out further down) and stores the list; false when it
-    // could not be stored or the name cannot be an entry.
+    // could not be stored (a name longer than a setting holds) or cannot be an entry.
     static bool add(const std::string& fileName);
     // Takes fileName out of the list and stores it.
     static bool remove(const std::string& fileName);

@@ -14,15 +14,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 // Draws the expected view area, of that size with its lower-left pixel at at, into the frame;
-// the rest of the frame stays as it is.
+// the rest of the frame stays as it is. A window that zoomed (or kept its zoom through a
+// resize) gives the field of view it shows.
 inline void drawExpectedView(SoftwareFrameBuffer& frame, const PaintedSixImage& document,
                              IntPoint at, IntSize size, float heading, float pitch,
-                             bool preview = false) {
+                             bool preview = false, std::optional<FieldOfView> shown = {}) {
     RawImage view(preview ? ViewPictures::previewSizeFor(size) : size);
-    EXPECT_TRUE(
-        document.renderWindowView(heading, pitch, calculateNominalFOV(document, size), view));
+    EXPECT_TRUE(document.renderWindowView(
+        heading, pitch, shown.value_or(calculateNominalFOV(document, size)), view));
     for (int r = 0; r < size.height; ++r) {
         for (int c = 0; c < size.width; ++c) {
             const std::uint8_t* from = preview ? view.pixel(c / 2, r / 2) : view.pixel(c, r);

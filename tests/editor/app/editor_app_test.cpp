@@ -2,12 +2,14 @@
 // the menus' actions and their keys, dialogs answered with keys, the paint program and the
 // desktop's opener played by scripts of the tests.
 #include "base/angles.h"
+#include "documents/standard_file_types.h"
 #include "documents/write_to_file.h"
 #include "editor/app/editor_application.h"
 #include "editor/app/help_pages.h"
 #include "editor/dialogs/about_dialog.h"
 #include "editor/dialogs/qt_message_sink.h"
 #include "editor/engine/declining_prompts.h"
+#include "editor/engine/recent_files.h"
 #include "image/gl_dib_image.h"
 #include "platform/message_sink.h"
 #include "platform/settings_store.h"
@@ -26,14 +28,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDrag>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 #include <cmath>
 #include <cstdlib>
@@ -963,4 +970,123 @@ TEST_F(EditorAppTest, ZoomFollowsTheWheelTheKeysAndTheMenuAndPaintThisViewUsesIt
     action(EditorCommand::PaintThisView)->trigger();
     EXPECT_EQ(proposed, expected);
     EXPECT_LT(proposed.width, view.viewSize().width / 2);
+}
+
+namespace {
+
+// Starts a drag of one file when it is pressed, as a file manager's window does.
+class DragSource : public QWidget {
+public:
+    explicit DragSource(QString path) : path_(std::move(path)) {
+        setWindowTitle("Drag source");
+        resize(120, 80);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent*) override {
+        auto* drag = new QDrag(this);
+        auto* carried = new QMimeData;
+        carried->setUrls({QUrl::fromLocalFile(path_)});
+        drag->setMimeData(carried);
+        drag->exec(Qt::CopyAction);
+    }
+
+private:
+    QString path_;
+};
+
+} // namespace
+
+// Open Recent lists what was opened and saved, newest first, and drops a file that is gone
+// with a message; a panorama dropped on the window opens after the save question. Input
+// through the X server; the menu's screenshot is editor_app/<test>/recent-menu.png.
+TEST_F(EditorAppTest, OpenRecentAndADroppedFileOpenAsOpenWould) {
+    DecliningPrompts quiet;
+    std::vector<std::string> names;
+    for (const char* stem : {"first", "second", "gone"}) {
+        PaintedSixImage panorama({64, 64}, {64, 64});
+        ASSERT_TRUE(panorama.setFileName((folder / (std::string(stem) + ".wrl")).string()));
+        panorama.setSaveType(3); // VRML Background, PNG
+        writeToFile(panorama, quiet);
+        names.push_back((folder / (std::string(stem) + "_FR.png")).string());
+    }
+    // Opened one after the other: the last first in the list.
+    ASSERT_EQ(start({names[2]}), 0);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(editor->engine().openFile(names[std::size_t(i)]));
+    }
+    EXPECT_EQ(RecentFiles::read(), (std::vector<std::string>{names[1], names[0], names[2]}));
+    // Chosen in the menu by its keys: File, Open Recent, the second.
+    xdotool("windowfocus --sync " + windowId());
+    xdotool("key --delay 200 alt+f r");
+    saveScreenshot("recent-menu");
+    xdotool("key 2");
+    ASSERT_TRUE(waitUntil([&] { return title().rfind("first", 0) == 0; }, 5000)) << title();
+    EXPECT_EQ(RecentFiles::read().front(), names[0]);
+
+    // A file that has gone is taken off the list, and the user is told.
+    for (const char* face : {"FR", "BK", "LF", "RT", "UP", "DN"}) {
+        fs::remove(folder / ("gone_" + std::string(face) + ".png"));
+    }
+    messages.clear();
+    xdotool("key --delay 200 alt+f r 3");
+    ASSERT_TRUE(waitUntil([&] { return !messages.empty(); }, 5000));
+    EXPECT_NE(messages[0].find(names[2]), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("Open Recent"), std::string::npos) << messages[0];
+    EXPECT_EQ(RecentFiles::read(), (std::vector<std::string>{names[0], names[1]}));
+    EXPECT_EQ(title().rfind("first", 0), 0u) << title();
+
+    // A drop from another window: a modified panorama asks first (the sink answers No).
+    editor->engine().document()->setModified(true);
+    DragSource source(QString::fromStdString(names[1]));
+    source.move(window().frameGeometry().right() + 20, 0);
+    source.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&source));
+    const QPoint from = source.mapToGlobal(QPoint(60, 40));
+    const QPoint to = window().mapToGlobal(window().rect().center());
+    messages.clear();
+    QProcess drag;
+    drag.start("xdotool",
+               {"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1",
+                "sleep", "0.3", "mousemove", QString::number(to.x() - 30), QString::number(to.y()),
+                "sleep", "0.3", "mousemove", QString::number(to.x()), QString::number(to.y()),
+                "sleep", "0.3", "mouseup", "1"});
+    ASSERT_TRUE(waitUntil([&] { return title().rfind("second", 0) == 0; }, 10000)) << title();
+    drag.waitForFinished();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0], "Save changes to first?");
+    EXPECT_EQ(RecentFiles::read().front(), names[1]);
+}
+
+// The open dialog lists every panorama first and any file last; Save As of an untitled
+// panorama proposes a name in the type last used.
+TEST_F(EditorAppTest, OpenDialogListsAllPanoramasAndSaveAsProposesAName) {
+    ASSERT_EQ(start(), 0);
+    QStringList filters;
+    answerNextDialog([&](QWidget* dialog) {
+        filters = static_cast<QFileDialog*>(dialog)->nameFilters();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    action(EditorCommand::Open)->trigger();
+    ASSERT_GT(filters.size(), 2);
+    EXPECT_TRUE(filters.first().startsWith("All panoramas (")) << filters.first().toStdString();
+    for (const char* pattern : {"*_FR.png", "*_px.jpg", "*.tga"}) {
+        EXPECT_TRUE(filters.first().contains(pattern)) << pattern;
+    }
+    EXPECT_EQ(filters.last(), "All files (*)");
+
+    ASSERT_TRUE(writeSettingNumber("LastType", 1));
+    QString proposed, filter;
+    answerNextDialog([&](QWidget* dialog) {
+        auto* files = static_cast<QFileDialog*>(dialog);
+        proposed = fs::path(files->selectedFiles().value(0).toStdString()).filename().c_str();
+        filter = files->selectedNameFilter();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    action(EditorCommand::SaveAs)->trigger();
+    const QString pattern = filter.section('(', 1).section(' ', 0, 0).remove(')');
+    EXPECT_EQ(proposed, QString(pattern).replace("*", "Untitled"));
+    EXPECT_TRUE(
+        filter.startsWith(QString::fromStdString(standardFileTypes().saveType(1).description)))
+        << filter.toStdString();
 }

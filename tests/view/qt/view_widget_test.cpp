@@ -74,7 +74,8 @@ int differingPixels(ViewWidget& widget, const QImage& shot,
     const IntSize client{shot.width(), shot.height()};
     SoftwareFrameBuffer expected(client);
     drawExpectedView(expected, *widget.document(), at, size, widget.viewHeading(),
-                     widget.viewPitch(), resolution == Resolution::Preview);
+                     widget.viewPitch(), resolution == Resolution::Preview,
+                     widget.shownFieldOfView());
     int wrong = 0;
     for (int y = at.y; y < at.y + size.height; ++y) {
         for (int x = at.x; x < at.x + size.width; ++x) {

@@ -50,9 +50,11 @@ bool resizeFaces(SixImage& document, IntSize newSize) {
 }
 
 bool resizeDocumentFaces(PaintedSixImage& document, IntSize newSize) {
+    const SixImage::Faces before = document.faces();
     if (!resizeFaces(document, newSize)) {
         return false;
     }
+    document.recordChange("Resize Panorama", before);
     document.setGlSetupPending(true);
     document.setFieldOfView(calculateNominalFOV(document, document.canvasSize()));
     return true;

@@ -14,7 +14,7 @@ class SixImage;
 // without faces.
 bool resizeFaces(SixImage& document, IntSize newSize);
 
-// What the Resize Panorama command does after its dialog: resizes the faces, marks the GL
-// set-up of the paint-back as pending (new faces lack it) and gives the sent canvas the
-// field of view its size has at the new resolution, so that the canvas keeps its size.
+// What the Resize Panorama command does after its dialog: resizes the faces as one step of
+// the history, marks the GL set-up of the paint-back as pending and gives the sent canvas
+// the field of view its size has at the new resolution, so that the canvas keeps its size.
 bool resizeDocumentFaces(PaintedSixImage& document, IntSize newSize);

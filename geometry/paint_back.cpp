@@ -137,6 +137,8 @@ GLDIBImage* PaintedSixImage::paintTarget() {
 
 void PaintedSixImage::paintBack() {
     if (paintPending() && hasFaces()) {
+        // The faces before the paint, for the history: a snapshot, which copies no pixel.
+        const Faces before = faces();
         const CanvasRecord canvas{canvasPixels(), canvasSize(), fieldOfView(),
                                   viewRotation(heading(), pitch())};
         FaceProjection projection;
@@ -159,6 +161,7 @@ void PaintedSixImage::paintBack() {
                 }
             }
         }
+        recordChange("Paint", before);
     }
     setPaintPending(false);
 }

@@ -3,10 +3,27 @@
 #include "geometry/window_view_renderer.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
 constexpr std::array<std::uint8_t, 3> white = {255, 255, 255};
+
+std::atomic<std::uint64_t> historyLimit = SixImage::defaultHistoryBytes;
+
+FaceHistory::FaceSet setOf(const SixImage::Faces& faces) {
+    return {faces.begin(), faces.end()};
+}
+
+bool sameFaces(const SixImage::Faces& a, const SixImage::Faces& b) {
+    for (std::size_t i = 0; i < cubeFaceCount; ++i) {
+        if (a[i].size() != b[i].size() || a[i].format() != b[i].format() ||
+            a[i].bytesNotSharedWith(b[i]) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -55,6 +72,49 @@ bool SixImage::replaceFace(CubeFace face, TiledFace newFace) {
     }
     faces_[faceIndex(face)] = std::move(newFace);
     return true;
+}
+
+void SixImage::setModified(bool modified) {
+    modified_ = modified;
+    if (!modified) {
+        history_.markSaved();
+    }
+}
+
+void SixImage::recordChange(std::string name, const Faces& before) {
+    if (sameFaces(before, faces_)) {
+        return;
+    }
+    const FaceHistory::FaceSet now = setOf(faces_);
+    history_.setMemoryLimit(historyMemoryLimit(), now);
+    history_.record(std::move(name), setOf(before), now);
+}
+
+bool SixImage::undo() {
+    return takeStep(false);
+}
+
+bool SixImage::redo() {
+    return takeStep(true);
+}
+
+bool SixImage::takeStep(bool forward) {
+    std::optional<FaceHistory::FaceSet> faces =
+        forward ? history_.redo(setOf(faces_)) : history_.undo(setOf(faces_));
+    if (!faces || faces->size() != cubeFaceCount) {
+        return false;
+    }
+    std::move(faces->begin(), faces->end(), faces_.begin());
+    modified_ = !history_.atSaved();
+    return true;
+}
+
+void SixImage::setHistoryMemoryLimit(std::uint64_t bytes) {
+    historyLimit = bytes;
+}
+
+std::uint64_t SixImage::historyMemoryLimit() {
+    return historyLimit;
 }
 
 bool SixImage::renderWindowView(float heading, float pitch, FieldOfView fov,

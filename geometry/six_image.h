@@ -6,6 +6,7 @@
 #pragma once
 
 #include "base/int_size.h"
+#include "face_store/face_history.h"
 #include "face_store/tiled_face.h"
 #include "geometry/cube_face.h"
 #include "geometry/face_images.h"
@@ -62,7 +63,26 @@ public:
     bool renderWindowView(float heading, float pitch, FieldOfView fov, RawImage& target) const;
 
     bool modified() const { return modified_; }
-    void setModified(bool modified) { modified_ = modified; }
+    // Cleared, the faces shown are the saved ones: undoing or redoing back to them clears the
+    // mark again.
+    void setModified(bool modified);
+
+    // The undo history of the faces. Each step holds the tiles its change replaced, so the
+    // history costs what the changes touched; all histories together keep within
+    // historyMemoryLimit, the oldest steps going first.
+    const FaceHistory& history() const { return history_; }
+    // Records the change named name (what Edit > Undo takes back) that made the faces of
+    // before what they are now; nothing when no face changed.
+    void recordChange(std::string name, const Faces& before);
+    // Takes back the last change, or does again the last one taken back; false with none.
+    // The modified mark follows the history.
+    bool undo();
+    bool redo();
+
+    static constexpr std::uint64_t defaultHistoryBytes = 256u << 20;
+    // The memory a history may hold beside its faces; 0 for no limit.
+    static void setHistoryMemoryLimit(std::uint64_t bytes);
+    static std::uint64_t historyMemoryLimit();
 
     // The file title shown in messages; none until a file was read or written.
     const std::optional<std::string>& title() const { return title_; }
@@ -87,8 +107,11 @@ public:
     }
 
 private:
+    bool takeStep(bool forward);
+
     bool modified_ = false;
     Faces faces_;
+    FaceHistory history_;
     std::optional<std::string> title_;
     std::string fileName_;
     int saveType_ = -1;

@@ -139,6 +139,12 @@ void EditorApplication::runCommand(EditorCommand command) {
         case EditorCommand::ActualPixels:
             window_.view().zoomToActualPixels();
             break;
+        case EditorCommand::Undo:
+            engine_.undo();
+            break;
+        case EditorCommand::Redo:
+            engine_.redo();
+            break;
         default:
             break;
         }

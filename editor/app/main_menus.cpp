@@ -42,6 +42,9 @@ const Accelerator accelerators[] = {
      {QKeySequence(Qt::Key_Minus), QKeySequence(Qt::CTRL | Qt::Key_Minus),
       QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)}},
     {EditorCommand::ActualPixels, {QKeySequence(Qt::Key_1), QKeySequence(Qt::CTRL | Qt::Key_0)}},
+    {EditorCommand::Undo, {QKeySequence(Qt::CTRL | Qt::Key_Z)}},
+    {EditorCommand::Redo,
+     {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}},
 };
 
 } // namespace
@@ -63,6 +66,10 @@ MainMenus::MainMenus(QMainWindow& window) : QObject(&window) {
     addCommand(fileMenu_, "&Preferences...", EditorCommand::Preferences);
     fileMenu_->addSeparator();
     addCommand(fileMenu_, "E&xit", EditorCommand::Exit);
+
+    editMenu_ = bar->addMenu("&Edit");
+    addCommand(editMenu_, "&Undo\tCtrl+Z", EditorCommand::Undo);
+    addCommand(editMenu_, "&Redo\tCtrl+Shift+Z", EditorCommand::Redo);
 
     viewMenu_ = bar->addMenu("&View");
     addCommand(viewMenu_, "&Paint this view...\tEnter", EditorCommand::PaintThisView);

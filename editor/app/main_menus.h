@@ -27,6 +27,7 @@ public:
     QMenu* fileMenu() const { return fileMenu_; }
     // File > Open Recent, filled from the list each time it opens.
     QMenu* recentMenu() const { return recentMenu_; }
+    QMenu* editMenu() const { return editMenu_; }
     QMenu* viewMenu() const { return viewMenu_; }
     QMenu* helpMenu() const { return helpMenu_; }
     // "PAINT_POPUP": the one item "Paint this view..".
@@ -49,6 +50,7 @@ private:
     QAction* paintPopupAction_ = nullptr;
     QMenu* fileMenu_ = nullptr;
     QMenu* recentMenu_ = nullptr;
+    QMenu* editMenu_ = nullptr;
     QMenu* viewMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
     QMenu* paintMenu_ = nullptr;

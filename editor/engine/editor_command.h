@@ -28,6 +28,8 @@ enum class EditorCommand : int {
     ZoomIn = 40020,
     ZoomOut = 40021,
     ActualPixels = 40022,
+    Undo = 40023,
+    Redo = 40024,
 };
 
 // Every command, in the order of their ids.
@@ -52,6 +54,8 @@ inline constexpr std::array allEditorCommands{
     EditorCommand::ZoomIn,
     EditorCommand::ZoomOut,
     EditorCommand::ActualPixels,
+    EditorCommand::Undo,
+    EditorCommand::Redo,
 };
 
 // The heading and pitch (radians) of a standard view: Forward 0, Right −90°, Back 180°,

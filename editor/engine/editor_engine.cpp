@@ -78,6 +78,12 @@ int EditorEngine::start(std::span<const std::string> commandLine) {
         return 1;
     }
     channel_ = std::move(opening.channel);
+    // The memory the undo history may hold, in megabytes; 0 for no limit.
+    if (const std::optional<std::int32_t> megabytes =
+            readSettingNumber("UndoMemory", IfMissing::Silent);
+        megabytes && *megabytes >= 0) {
+        SixImage::setHistoryMemoryLimit(std::uint64_t(*megabytes) << 20);
+    }
 
     std::vector<const char*> argv;
     for (const std::string& token : commandLine) {
@@ -309,7 +315,9 @@ void EditorEngine::receiveLastTile(const IPCBlock& header) {
         if (document.fieldOfView().horizontal == 0.0f) {
             document.setFieldOfView(calculateNominalFOV(document, document.canvasSize()));
         }
+        const HistoryCommands before = historyCommands();
         document.paintBack();
+        noteHistoryCommands(before);
     }
     canvasFileStamp_.noteExchangeEnded();
     switch (header.command) {
@@ -425,10 +433,12 @@ void EditorEngine::loadSavedCanvasFile() {
         return;
     }
     const bool wasModified = document_->modified();
+    const HistoryCommands before = historyCommands();
     loadCanvasFile(*document_, canvasFilePath_);
     if (wasModified != document_->modified()) {
         updateTitle();
     }
+    noteHistoryCommands(before);
     window_.requestRedraw();
 }
 
@@ -450,6 +460,11 @@ bool EditorEngine::isAvailable(EditorCommand command) const {
     case EditorCommand::ZoomOut:
     case EditorCommand::ActualPixels:
         return document_ != nullptr;
+    case EditorCommand::Undo:
+        return document_ != nullptr &&
+               (document_->history().canUndo() || document_->paintPending());
+    case EditorCommand::Redo:
+        return document_ != nullptr && document_->history().canRedo();
     case EditorCommand::New:
     case EditorCommand::Open:
     case EditorCommand::Exit:
@@ -755,6 +770,7 @@ bool EditorEngine::resizePanorama(IntSize newSize) {
         changes = changes || document_->faceSize(face) != newSize;
     }
     bool resized = false;
+    const HistoryCommands before = historyCommands();
     if (changes) {
         const BusyCursor busy(window_);
         resized = resizeDocumentFaces(*document_, newSize);
@@ -762,9 +778,43 @@ bool EditorEngine::resizePanorama(IntSize newSize) {
     if (resized) {
         document_->setModified(true);
         updateTitle();
+        noteHistoryCommands(before);
     }
     window_.requestRedraw();
     return resized;
+}
+
+bool EditorEngine::undo() {
+    if (!document_) {
+        return false;
+    }
+    document_->paintBack();
+    return showHistoryStep(document_->undo());
+}
+
+bool EditorEngine::redo() {
+    if (!document_) {
+        return false;
+    }
+    document_->paintBack();
+    return showHistoryStep(document_->redo());
+}
+
+bool EditorEngine::showHistoryStep(bool taken) {
+    updateTitle();
+    window_.commandsChanged();
+    window_.requestRedraw();
+    return taken;
+}
+
+EditorEngine::HistoryCommands EditorEngine::historyCommands() const {
+    return {isAvailable(EditorCommand::Undo), isAvailable(EditorCommand::Redo)};
+}
+
+void EditorEngine::noteHistoryCommands(HistoryCommands before) {
+    if (historyCommands() != before) {
+        window_.commandsChanged();
+    }
 }
 
 bool EditorEngine::requestClose() {

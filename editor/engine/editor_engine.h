@@ -26,6 +26,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum class TransferMode { Receiving = 0, Sending = 1 };
@@ -133,6 +134,12 @@ public:
     // and Exit or Open ask before they drop it. True when a face changed its size.
     bool resizePanorama(IntSize newSize);
 
+    // Edit > Undo and Redo: takes back the last change to the faces (paint that has not yet
+    // reached them first lands, as the last change) or does again the last one taken back;
+    // the title's modified mark follows. False with nothing to take back or do again.
+    bool undo();
+    bool redo();
+
     // Closing the window: asks to save a modified panorama (false when the user cancels),
     // deletes the canvas file and sets quitRequested.
     bool requestClose();
@@ -163,6 +170,13 @@ public:
     std::string titleText() const;
 
 private:
+    // After an undo or redo: the title, the commands and the view follow the faces.
+    bool showHistoryStep(bool taken);
+    // Whether Undo and Redo can be chosen; the window hears of a change in either.
+    using HistoryCommands = std::pair<bool, bool>;
+    HistoryCommands historyCommands() const;
+    void noteHistoryCommands(HistoryCommands before);
+
     void updateTitle();
     void setViewAngles(float heading, float pitch);
     SaveOutcome saveUntilDone(bool askForName);

@@ -45,7 +45,9 @@ TEST_F(DocumentCommands, CommandsOnThePanoramaWaitForOne) {
     EXPECT_EQ(available, withoutPanorama);
     ASSERT_EQ(start(), 0);
     for (const EditorCommand command : allEditorCommands) {
-        EXPECT_TRUE(engine->isAvailable(command)) << int(command);
+        // Undo and Redo wait for a change to take back or do again.
+        const bool history = command == EditorCommand::Undo || command == EditorCommand::Redo;
+        EXPECT_EQ(engine->isAvailable(command), !history) << int(command);
     }
 }
 
@@ -226,8 +228,10 @@ TEST_F(DocumentCommands, ResizePanoramaMarksThePanoramaModified) {
         EXPECT_EQ(engine->document()->faceSize(face), (IntSize{128, 128}));
     }
     EXPECT_TRUE(engine->document()->modified());
-    EXPECT_EQ(window.take(), (std::vector<std::string>{
-                                 "title Untitled *  [h=0\u00B0 v=0\u00B0] - Halvoren", "redraw"}));
+    // The resize can be undone now.
+    EXPECT_EQ(window.take(),
+              (std::vector<std::string>{"title Untitled *  [h=0\u00B0 v=0\u00B0] - Halvoren",
+                                        "commands", "redraw"}));
 
     // The save question comes first; cancelled, the panorama stays.
     questionAnswer = MessageAnswer::Cancel;
@@ -240,4 +244,35 @@ TEST_F(DocumentCommands, ResizePanoramaMarksThePanoramaModified) {
     }
     EXPECT_EQ(engine->document()->faceSize(CubeFace::Front), (IntSize{128, 128}));
     EXPECT_FALSE(engine->quitRequested());
+}
+
+// Edit > Undo takes a resize back and Redo does it again; the modified mark and the title
+// follow the history, back to unmarked at the state last saved.
+TEST_F(DocumentCommands, UndoAndRedoTakeBackAResizeAndTheMarkFollows) {
+    ASSERT_EQ(start(), 0);
+    EXPECT_FALSE(engine->undo());
+    ASSERT_TRUE(engine->resizePanorama({128, 128}));
+    ASSERT_TRUE(engine->resizePanorama({64, 64}));
+    window.take();
+    EXPECT_TRUE(engine->isAvailable(EditorCommand::Undo));
+    EXPECT_FALSE(engine->isAvailable(EditorCommand::Redo));
+
+    EXPECT_TRUE(engine->undo());
+    EXPECT_EQ(engine->document()->faceSize(CubeFace::Front), (IntSize{128, 128}));
+    EXPECT_TRUE(engine->document()->modified());
+    EXPECT_TRUE(engine->undo());
+    EXPECT_EQ(engine->document()->faceSize(CubeFace::Up), (IntSize{256, 256}));
+    EXPECT_FALSE(engine->document()->modified());
+    EXPECT_EQ(window.take(),
+              (std::vector<std::string>{
+                  "title Untitled *  [h=0\u00B0 v=0\u00B0] - Halvoren", "commands", "redraw",
+                  "title Untitled [h=0\u00B0 v=0\u00B0] - Halvoren", "commands", "redraw"}));
+    EXPECT_FALSE(engine->isAvailable(EditorCommand::Undo));
+    EXPECT_FALSE(engine->undo());
+
+    EXPECT_TRUE(engine->redo());
+    EXPECT_TRUE(engine->redo());
+    EXPECT_FALSE(engine->redo());
+    EXPECT_EQ(engine->document()->faceSize(CubeFace::Down), (IntSize{64, 64}));
+    EXPECT_TRUE(engine->document()->modified());
 }

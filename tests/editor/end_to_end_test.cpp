@@ -224,3 +224,37 @@ TEST_F(EndToEndTest, ServeTellsADamagedFaceAndSavesNothingOverIt) {
     EXPECT_EQ(readText(back), before);
     EXPECT_EQ(editor.command("quit"), "ok quit");
 }
+
+// serve takes undo and redo: the paint a run brought back is taken back, the panorama saved
+// then is the one opened, and redo brings the paint again.
+TEST_F(EndToEndTest, UndoAndRedoTakeBackThePaintOfARunAndBringItAgain) {
+    const std::string panorama = makePanorama(256);
+    usePainter("--stroke 380,280,40,40,ff0000 " + run("HalvorenLeft"));
+    auto editor = serve({panorama});
+    EXPECT_EQ(editor->command("undo"), "error nothing to undo");
+    paintLaunched(*editor, "paint 800x600");
+    ASSERT_TRUE(editor->waitFor("event show"));
+    EXPECT_EQ(field(editor->command("status"), "modified"), "1");
+
+    EXPECT_EQ(editor->command("undo"), "ok undone Paint");
+    EXPECT_EQ(field(editor->command("status"), "modified"), "0");
+    const std::string undone = (folder / "undone.wrl").string();
+    ASSERT_EQ(editor->command("save " + undone + " --to vrml-png"), "ok saved " + undone);
+    // The view of the stroke shows the panorama as it was opened.
+    const auto original = render(panorama, 0.0f, 0.0f, {800, 600});
+    const auto afterUndo = render((folder / "undone_FR.png").string(), 0.0f, 0.0f, {800, 600});
+    for (int y = 0; y < original->height; ++y) {
+        ASSERT_TRUE(
+            std::equal(original->row(y), original->row(y) + 3 * original->width, afterUndo->row(y)))
+            << "row " << y;
+    }
+
+    EXPECT_EQ(editor->command("redo"), "ok redone Paint");
+    EXPECT_EQ(editor->command("redo"), "error nothing to redo");
+    EXPECT_EQ(field(editor->command("status"), "modified"), "1");
+    const std::string redone = (folder / "redone.wrl").string();
+    ASSERT_EQ(editor->command("save " + redone + " --to vrml-png"), "ok saved " + redone);
+    expectStroke(*render((folder / "redone_FR.png").string(), 0.0f, 0.0f, {800, 600}), 380, 280, 40,
+                 40, 0xFF0000);
+    EXPECT_EQ(editor->command("quit"), "ok quit");
+}

@@ -4,6 +4,7 @@
 #include "geometry/painted_six_image.h"
 #include "link/tile_iterator.h"
 #include "platform/message_sink.h"
+#include "raw_cube.h"
 #include "tests/geometry/paint_back_reference.h"
 
 #include <gtest/gtest.h>
@@ -385,4 +386,45 @@ TEST(FaceProjectionTiles, BrighteningRaisesPaintedTexelsOnly) {
     brightenPaintedTexels(texels);
     EXPECT_EQ(texels, (std::vector<std::uint8_t>{255, 255, 1, 255, 17, 254, 255, 0}));
     EXPECT_FALSE(brightnessCorrection()); // Mesa is not the generic renderer it was made for
+}
+
+// A paint-back is one step of the history, and the step holds only the tiles the paint
+// changed: a small stroke on large faces costs a tile or two, not the faces.
+TEST_F(PaintBack, AHistoryStepHoldsOnlyTheTilesThePaintChanged) {
+    PaintedSixImage document({1024, 1024}, {1024, 1024});
+    fillFaces(document, 9);
+    document.setFieldOfView({0.3f, 0.3f});
+    const IntSize size{64, 64};
+    document.renderSentView(size);
+    std::vector<std::uint8_t> rgb = returnedCanvas(document);
+    paint(rgb, size, {{28, 28, 36, 36}});
+    returnInTiles(document, rgb, size);
+    const SixImage::Faces before = document.faces();
+    document.paintBack();
+
+    const FaceHistory::FaceSet now(document.faces().begin(), document.faces().end());
+    std::uint64_t changed = 0;
+    for (CubeFace f : allCubeFaces) {
+        changed += document.face(f).bytesNotSharedWith(before[faceIndex(f)]);
+    }
+    const std::uint64_t tileBytes = document.face(CubeFace::Front).band(0).byteCount();
+    ASSERT_TRUE(document.history().canUndo());
+    EXPECT_EQ(document.history().undoName(), "Paint");
+    EXPECT_GT(changed, 0u);
+    EXPECT_LE(changed, 2 * tileBytes);
+    EXPECT_EQ(document.history().memory(now), changed);
+
+    // Undo gives back the very faces of before, Redo the painted ones.
+    const SixImage::Faces painted = document.faces();
+    ASSERT_TRUE(document.undo());
+    EXPECT_FALSE(document.modified());
+    for (CubeFace f : allCubeFaces) {
+        EXPECT_TRUE(sameTiles(document.face(f), before[faceIndex(f)])) << int(f);
+    }
+    ASSERT_TRUE(document.redo());
+    EXPECT_TRUE(document.modified());
+    for (CubeFace f : allCubeFaces) {
+        EXPECT_TRUE(sameTiles(document.face(f), painted[faceIndex(f)])) << int(f);
+    }
+    EXPECT_FALSE(document.redo());
 }

@@ -42,6 +42,8 @@ const std::string usage =
     canvasSideRange +
     ") is needed\n"
     "    save OUTPUT [--to ID]   save the panorama as OUTPUT (types: halvoren-cli types)\n"
+    "    undo, redo              take back the last change to the faces, or do again the\n"
+    "                            last one taken back (Edit > Undo and Redo)\n"
     "    status                  heading, pitch, modified, transfer mode, peer and the\n"
     "                            command of the exchange under way\n"
     "    quit                    end, as closing the window would (nothing is saved)\n"
@@ -89,6 +91,7 @@ private:
     void view(const std::vector<std::string>& words);
     void paint(const std::vector<std::string>& words);
     void save(const std::vector<std::string>& words);
+    void step(bool forward);
     void status();
     void quit();
     bool readInput();
@@ -180,12 +183,15 @@ void ServeSession::handle(const std::string& line) {
         paint(words);
     } else if (command == "save") {
         save(words);
+    } else if (command == "undo" || command == "redo") {
+        step(command == "redo");
     } else if (command == "status") {
         status();
     } else if (command == "quit") {
         quit();
     } else {
-        output_.answer("error unknown command " + command + " (view, paint, save, status or quit)");
+        output_.answer("error unknown command " + command +
+                       " (view, paint, save, undo, redo, status or quit)");
     }
 }
 
@@ -263,6 +269,17 @@ void ServeSession::save(const std::vector<std::string>& words) {
         return;
     }
     output_.answer("ok saved " + output);
+}
+
+void ServeSession::step(bool forward) {
+    const FaceHistory& history = engine_.document()->history();
+    const std::string name = forward ? history.redoName() : history.undoName();
+    if (forward ? engine_.redo() : engine_.undo()) {
+        output_.answer(std::string(forward ? "ok redone " : "ok undone ") +
+                       (forward ? name : engine_.document()->history().redoName()));
+    } else {
+        output_.answer(std::string("error nothing to ") + (forward ? "redo" : "undo"));
+    }
 }
 
 void ServeSession::status() {

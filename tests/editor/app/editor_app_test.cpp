@@ -1090,3 +1090,28 @@ TEST_F(EditorAppTest, OpenDialogListsAllPanoramasAndSaveAsProposesAName) {
         filter.startsWith(QString::fromStdString(standardFileTypes().saveType(1).description)))
         << filter.toStdString();
 }
+
+// Edit > Undo and Redo by their keys take a resize back and do it again; the title's mark
+// follows, and the Edit menu greys out what cannot be done. Screenshot: edit-menu.png.
+TEST_F(EditorAppTest, UndoAndRedoKeysTakeBackAResizeAndDoItAgain) {
+    ASSERT_EQ(start(), 0);
+    PaintedSixImage& document = *editor->engine().document();
+    const IntSize original = document.faceSize(CubeFace::Front);
+    ASSERT_TRUE(editor->engine().resizePanorama({64, 64}));
+    ASSERT_TRUE(waitUntil([this] { return title().find('*') != std::string::npos; })) << title();
+    xdotool("windowfocus --sync " + windowId());
+    xdotool("key ctrl+z");
+    EXPECT_TRUE(waitUntil([&] { return document.faceSize(CubeFace::Front) == original; }));
+    EXPECT_TRUE(waitUntil([this] { return title().find('*') == std::string::npos; })) << title();
+    EXPECT_FALSE(action(EditorCommand::Undo)->isEnabled());
+    EXPECT_TRUE(action(EditorCommand::Redo)->isEnabled());
+    xdotool("key ctrl+shift+z");
+    EXPECT_TRUE(waitUntil([&] { return document.faceSize(CubeFace::Up) == IntSize{64, 64}; }));
+    xdotool("key ctrl+z");
+    xdotool("key ctrl+y");
+    EXPECT_TRUE(waitUntil([&] { return document.faceSize(CubeFace::Down) == IntSize{64, 64}; }));
+    EXPECT_TRUE(waitUntil([this] { return title().find('*') != std::string::npos; })) << title();
+    xdotool("key --delay 200 alt+e");
+    saveScreenshot("edit-menu");
+    xdotool("key Escape Escape");
+}

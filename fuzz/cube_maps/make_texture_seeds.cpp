@@ -23,13 +23,13 @@ int main(int argc, char** argv) {
     fs::create_directories(out / "dds");
     fs::create_directories(out / "ktx2");
     std::array<std::unique_ptr<RawImage>, 6> faces;
-    FaceImages images{};
+    FaceImages images;
     for (std::size_t face = 0; face < 6; ++face) {
         faces[face] = std::make_unique<RawImage>(IntSize{6, 6});
         for (std::size_t i = 0; i < faces[face]->byteCount(); ++i) {
             faces[face]->pixels[i] = std::uint8_t(i * 37 + face * 50);
         }
-        images[face] = faces[face].get();
+        images[face] = FaceReader(faces[face]->pixels, faces[face]->size(), faces[face]->stride);
     }
     const TexelFormat formats[] = {
         TexelFormat::Rgba8Unorm,  TexelFormat::Rgba8Srgb,   TexelFormat::Rgba16Float,

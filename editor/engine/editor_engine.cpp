@@ -25,6 +25,7 @@
 #include "platform/message_sink.h"
 #include "platform/regular_file.h"
 #include "platform/replacement_journal.h"
+#include "face_store/tile_memory.h"
 #include "platform/settings_store.h"
 #include "platform/system_error.h"
 #include "platform/temporary_file.h"
@@ -83,6 +84,13 @@ int EditorEngine::start(std::span<const std::string> commandLine) {
             readSettingNumber("UndoMemory", IfMissing::Silent);
         megabytes && *megabytes >= 0) {
         SixImage::setHistoryMemoryLimit(std::uint64_t(*megabytes) << 20);
+    }
+    // The memory the faces' tiles may hold before the least used go to the swap file in the
+    // user's cache folder, in megabytes; without it (or 0) every tile stays in memory.
+    if (const std::optional<std::int32_t> megabytes =
+            readSettingNumber("FaceMemory", IfMissing::Silent);
+        megabytes && *megabytes >= 0) {
+        TileMemory::shared().setLimit(std::uint64_t(*megabytes) << 20);
     }
 
     std::vector<const char*> argv;

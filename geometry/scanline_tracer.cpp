@@ -90,6 +90,13 @@ private:
     bool vectorAddressable() const { return stride_ <= 32767 && bandRows_ <= 32768; }
     int traceEights(int written, int count, std::ptrdiff_t destinationStep,
                     std::uint8_t*& destination) const;
+#if defined(HALVOREN_X86_KERNELS)
+    // The same, with the test of each gather against a picture's end or without it.
+    template <bool boundedGathers>
+    __attribute__((target("avx2"))) int traceEightsOf(int written, int count,
+                                                      std::ptrdiff_t destinationStep,
+                                                      std::uint8_t*& destination) const;
+#endif
     int traceFours(int written, int count, std::ptrdiff_t destinationStep,
                    std::uint8_t*& destination) const;
 
@@ -124,12 +131,20 @@ __attribute__((target("avx2"), always_inline)) inline bool anyAbove(__m256i valu
     return !_mm256_testz_si256(_mm256_cmpgt_epi32(values, limit), _mm256_set1_epi32(-1));
 }
 
-__attribute__((target("avx2"))) int FaceRun::traceEights(int written, int count,
-                                                         std::ptrdiff_t destinationStep,
-                                                         std::uint8_t*& destination) const {
+int FaceRun::traceEights(int written, int count, std::ptrdiff_t destinationStep,
+                         std::uint8_t*& destination) const {
     if (!vectorAddressable()) {
         return written;
     }
+    // A face's tiles leave room for every gather; only a picture in one block bounds them.
+    return lastGatherable_ == std::numeric_limits<std::int32_t>::max()
+               ? traceEightsOf<false>(written, count, destinationStep, destination)
+               : traceEightsOf<true>(written, count, destinationStep, destination);
+}
+
+template <bool boundedGathers>
+int FaceRun::traceEightsOf(int written, int count, std::ptrdiff_t destinationStep,
+                           std::uint8_t*& destination) const {
     const __m256 one = _mm256_set1_ps(1.0f), minusOne = _mm256_set1_ps(-1.0f);
     const __m256 width = _mm256_set1_ps(width_), height = _mm256_set1_ps(height_);
     const __m256 halfWidth = _mm256_set1_ps(halfWidth_), halfHeight = _mm256_set1_ps(halfHeight_);
@@ -140,7 +155,10 @@ __attribute__((target("avx2"))) int FaceRun::traceEights(int written, int count,
     const __m256i lastGatherable = _mm256_set1_epi32(lastGatherable_);
     const int bandShift = shift_;
     const std::uint8_t* const* const rowAddresses = rows_;
-    __m256i currentBand = _mm256_set1_epi32(-1), bandStart = _mm256_setzero_si256();
+    // The band of rows the last group lay in, none at first: its first row, the bounds of w
+    // inside it (as the face's bounds at the face's edges) and its first row's address.
+    __m256i bandStart = _mm256_setzero_si256();
+    __m256 bandLow = _mm256_set1_ps(0.0f), bandHigh = _mm256_set1_ps(0.0f);
     const int* base = nullptr;
     // Within each 128-bit half: the first three bytes of each of its four texels.
     const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0,
@@ -157,27 +175,33 @@ __attribute__((target("avx2"))) int FaceRun::traceEights(int written, int count,
         const __m256 r = _mm256_div_ps(one, d);
         const __m256 u = _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(a, r), one), halfWidth);
         const __m256 w = _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(b, r), one), halfHeight);
-        const __m256 inside = _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(u, minusOne, _CMP_GT_OQ),
-                                                          _mm256_cmp_ps(u, width, _CMP_LT_OQ)),
-                                            _mm256_and_ps(_mm256_cmp_ps(w, minusOne, _CMP_GT_OQ),
-                                                          _mm256_cmp_ps(w, height, _CMP_LT_OQ)));
-        if (_mm256_movemask_ps(inside) != 0xFF) {
-            break; // the narrower code finds the sample that leaves
-        }
+        const __m256 across = _mm256_and_ps(_mm256_cmp_ps(u, minusOne, _CMP_GT_OQ),
+                                            _mm256_cmp_ps(u, width, _CMP_LT_OQ));
+        // The rows of the band the last group lay in bound the common case, so that it costs
+        // no test beyond the face's own.
+        const __m256 inBand =
+            _mm256_and_ps(across, _mm256_and_ps(_mm256_cmp_ps(w, bandLow, _CMP_GT_OQ),
+                                                _mm256_cmp_ps(w, bandHigh, _CMP_LT_OQ)));
         const __m256i rows = _mm256_cvttps_epi32(w);
         const __m256i columns = _mm256_cvttps_epi32(u);
-        const __m256i bands = _mm256_srl_epi32(rows, shift);
         __m256i texels;
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(bands, currentBand)) == -1) {
+        if (_mm256_movemask_ps(inBand) == 0xFF) {
             const __m256i offsets = bandOffsets(columns, rows, bandStart, multipliers);
-            if (anyAbove(offsets, lastGatherable)) {
+            if (boundedGathers && anyAbove(offsets, lastGatherable)) {
                 break;
             }
             texels = _mm256_i32gather_epi32(base, offsets, 1);
         } else {
+            const __m256 inside =
+                _mm256_and_ps(across, _mm256_and_ps(_mm256_cmp_ps(w, minusOne, _CMP_GT_OQ),
+                                                    _mm256_cmp_ps(w, height, _CMP_LT_OQ)));
+            if (_mm256_movemask_ps(inside) != 0xFF) {
+                break; // the narrower code finds the sample that leaves
+            }
             // Another band than the last group's: the base changes only here, so that the
             // gathers of a run inside one band do not wait for its lookup. A group across two
             // bands gathers from each; the run goes on in its last lane's band.
+            const __m256i bands = _mm256_srl_epi32(rows, shift);
             const int firstBand = _mm256_cvtsi256_si32(bands);
             const int lastBand = _mm256_extract_epi32(bands, 7);
             const __m256i inFirst = _mm256_cmpeq_epi32(bands, _mm256_set1_epi32(firstBand));
@@ -188,12 +212,15 @@ __attribute__((target("avx2"))) int FaceRun::traceEights(int written, int count,
             const __m256i firstStart = _mm256_set1_epi32(firstBand << bandShift);
             const int* firstBase =
                 reinterpret_cast<const int*>(rowAddresses[firstBand << bandShift]);
-            currentBand = _mm256_set1_epi32(lastBand);
-            bandStart = _mm256_set1_epi32(lastBand << bandShift);
-            base = reinterpret_cast<const int*>(rowAddresses[lastBand << bandShift]);
+            const int lastStart = lastBand << bandShift;
+            bandStart = _mm256_set1_epi32(lastStart);
+            bandLow = _mm256_set1_ps(lastStart == 0 ? -1.0f : float(lastStart));
+            bandHigh = _mm256_set1_ps(std::min(height_, float(lastStart + bandRows_)));
+            base = reinterpret_cast<const int*>(rowAddresses[lastStart]);
             const __m256i firstOffsets = bandOffsets(columns, rows, firstStart, multipliers);
             const __m256i lastOffsets = bandOffsets(columns, rows, bandStart, multipliers);
-            if (anyAbove(_mm256_blendv_epi8(firstOffsets, lastOffsets, inLast), lastGatherable)) {
+            if (boundedGathers &&
+                anyAbove(_mm256_blendv_epi8(firstOffsets, lastOffsets, inLast), lastGatherable)) {
                 break;
             }
             if (firstBand == lastBand) {

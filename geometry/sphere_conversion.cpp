@@ -188,11 +188,21 @@ __attribute__((target("avx2"), always_inline)) inline __m256d cells(__m256d scal
     return _mm256_max_pd(_mm256_min_pd(last, rounded), _mm256_setzero_pd());
 }
 
-// The addresses of the samples in groups [first, first + count) of the longitudes at one
-// latitude; each lane follows facePixel step by step.
+// Where the samples in groups [first, first + count) of the longitudes at one latitude lie:
+// the entry of the sample's row in its face's table of row addresses, and the byte offset of
+// its column in that row. Each lane follows facePixel step by step; the averaging reads the
+// row's address, which a gather here would wait for.
+struct SamplePlaces {
+    static constexpr std::size_t size = 2 * 128;
+    const std::uint8_t* const* rows[size];
+    std::int64_t columns[size];
+
+    const std::uint8_t* operator[](std::size_t k) const { return *rows[k] + columns[k]; }
+};
+
 __attribute__((target("avx2"))) void sampleAddresses(const LongitudeGroup* groups,
                                                      std::size_t count, const LatitudeSample& p,
-                                                     const std::uint8_t** out) {
+                                                     SamplePlaces& places) {
     const FaceSampler& cap = *p.cap;
     const __m256d tangent = _mm256_set1_pd(p.tangent), steepness = _mm256_set1_pd(p.steepness);
     const __m256d columnScale = _mm256_set1_pd(p.columnScale);
@@ -202,10 +212,9 @@ __attribute__((target("avx2"))) void sampleAddresses(const LongitudeGroup* group
     const __m256d capRowBias = _mm256_set1_pd(cap.rows.bias);
     const __m256d capRowLast = _mm256_set1_pd(cap.rows.last);
     const __m256d three = _mm256_set1_pd(3.0);
-    const auto* capTable = reinterpret_cast<const long long*>(cap.rowAddresses);
     const __m256i capRows =
-        _mm256_set1_epi64x(std::int64_t(reinterpret_cast<std::intptr_t>(capTable)));
-    for (const LongitudeGroup* g = groups; g != groups + count; ++g, out += 4) {
+        _mm256_set1_epi64x(std::int64_t(reinterpret_cast<std::intptr_t>(cap.rowAddresses)));
+    for (const LongitudeGroup* g = groups; g != groups + count; ++g) {
         const __m256d onSide = _mm256_cmp_pd(steepness, _mm256_loadu_pd(g->sideBelow), _CMP_LT_OQ);
         const __m256i sideMask = _mm256_castpd_si256(onSide);
         // Away from the corners of the side faces all four samples lie on one face kind:
@@ -228,15 +237,14 @@ __attribute__((target("avx2"))) void sampleAddresses(const LongitudeGroup* group
                 _mm256_cvtepi32_epi64(_mm256_cvttpd_epi32(_mm256_mul_pd(capColumn, three)));
             column = _mm256_blendv_epi8(capColumnBytes, column, sideMask);
         }
-        // Each lane's row address comes from its face's table of rows.
+        // Each lane's entry in its face's table of rows.
         const __m256i tables = _mm256_blendv_epi8(
             capRows, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g->sideRows)), sideMask);
         const __m256i entries = _mm256_add_epi64(
             tables, _mm256_slli_epi64(_mm256_cvtepi32_epi64(_mm256_cvttpd_epi32(row)), 3));
-        const __m256i rowAddresses =
-            _mm256_i64gather_epi64(capTable, _mm256_sub_epi64(entries, capRows), 1);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                            _mm256_add_epi64(rowAddresses, column));
+        const std::size_t k = 4 * std::size_t(g - groups);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(places.rows + k), entries);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(places.columns + k), column);
     }
 }
 
@@ -246,8 +254,8 @@ __attribute__((target("avx2"))) void fillRowsAvx2(const std::vector<LongitudeGro
                                                   int end, int block, int blockEnd,
                                                   BGRImage& picture) {
     constexpr int chunk = 128; // picture pixels: two samples each, so a whole number of groups
-    const std::uint8_t* lower[2 * chunk];
-    const std::uint8_t* upper[2 * chunk];
+    static_assert(2 * chunk <= SamplePlaces::size);
+    SamplePlaces lower, upper;
     for (int start = block; start < blockEnd; start += chunk) {
         const int stop = std::min(blockEnd, start + chunk);
         const LongitudeGroup* g = groups.data() + start / 2;

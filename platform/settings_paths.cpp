@@ -63,6 +63,10 @@ std::filesystem::path userCacheFolder() {
     return baseFolder("HALVOREN_CACHE_HOME", "XDG_CACHE_HOME", ".cache", programFolder);
 }
 
+std::filesystem::path userStateFolder() {
+    return baseFolder("HALVOREN_STATE_HOME", "XDG_STATE_HOME", ".local/state", programFolder);
+}
+
 std::filesystem::path machineSettingsFile() {
     const std::string folders = variable("HALVOREN_CONFIG_DIRS", "XDG_CONFIG_DIRS");
     std::string_view rest = folders;

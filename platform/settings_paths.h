@@ -16,3 +16,8 @@ std::filesystem::path machineSettingsFile();
 // program keeps what it can make again (the face store's swap file); empty when no home
 // folder can be found. HALVOREN_CACHE_HOME takes the place of XDG_CACHE_HOME.
 std::filesystem::path userCacheFolder();
+
+// The folder where this user's state lives that a next run needs (the recovery of unsaved
+// work); empty when no home folder can be found. HALVOREN_STATE_HOME takes the place of
+// XDG_STATE_HOME.
+std::filesystem::path userStateFolder();

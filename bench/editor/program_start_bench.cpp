@@ -39,6 +39,7 @@ struct BenchSetting {
             << R"(/tools/panoramas/default/halvoren_sky_FR.png"})";
         ::setenv("HALVOREN_CONFIG_DIRS", (folder / "machine").c_str(), 1);
         ::setenv("HALVOREN_CONFIG_HOME", (folder / "user").c_str(), 1);
+        ::setenv("HALVOREN_STATE_HOME", (folder / "state").c_str(), 1);
         ::setenv("HALVOREN_LINK_NAME", ("HalvorenBench" + std::to_string(::getpid())).c_str(), 1);
         if (const char* old = std::getenv("TMPDIR")) {
             oldTemporaryFolder = old;

@@ -59,6 +59,7 @@ struct Setting {
         : folder(fs::temp_directory_path() / ("halvoren-bench-" + std::to_string(::getpid()))) {
         fs::create_directories(folder / "tmp");
         ::setenv("HALVOREN_CONFIG_HOME", (folder / "user").c_str(), 1);
+        ::setenv("HALVOREN_STATE_HOME", (folder / "state").c_str(), 1);
         ::setenv("HALVOREN_CONFIG_DIRS", (folder / "machine").c_str(), 1);
         ::setenv("TMPDIR", (folder / "tmp").c_str(), 1);
         ::setenv("HALVOREN_LINK_NAME", ("HalvorenBench" + std::to_string(::getpid())).c_str(), 1);

@@ -49,6 +49,7 @@ EditorApplication::EditorApplication()
     });
     connect(&view, &ViewWidget::menuRequested, this, &EditorApplication::showMenu);
     connect(&view, &ViewWidget::logoClicked, this, &EditorApplication::openProductPage);
+    connect(&endingSignals_, &EndingSignals::ending, this, &EditorApplication::endBySignal);
 }
 
 EditorApplication::~EditorApplication() {
@@ -201,6 +202,15 @@ void EditorApplication::showMenu(ViewWidget::Menu menu, QPoint globalPosition) {
                    : menu == ViewWidget::Menu::Help ? menus.helpMenu()
                                                     : menus.paintMenu();
     shown->exec(globalPosition);
+}
+
+void EditorApplication::endBySignal() {
+    loop_.finishLaunchCheck();
+    loop_.run([this] { engine_.endWithoutAsking(); });
+    loop_.stop();
+    window_.allowClose();
+    window_.close();
+    QApplication::quit();
 }
 
 void EditorApplication::requestClose() {

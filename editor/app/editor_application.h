@@ -2,6 +2,7 @@
 // engine, and the commands of the menus, the keys and the control bar.
 #pragma once
 
+#include "editor/app/ending_signals.h"
 #include "editor/app/engine_loop.h"
 #include "editor/app/main_window.h"
 #include "editor/dialogs/qt_prompts.h"
@@ -52,9 +53,13 @@ private:
     void toggleRuntimeDebugging();
     void openProductPage();
 
+    // A signal that ends the program: as closing the window, without asking.
+    void endBySignal();
+
     MainWindow window_;
     QtPrompts prompts_;
     EditorEngine engine_;
     EngineLoop loop_;
+    EndingSignals endingSignals_;
     bool ended_ = false;
 };

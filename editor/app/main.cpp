@@ -1,6 +1,7 @@
 // halvoren: the panorama editor.
 #include "documents/installation_settings.h"
 #include "editor/app/editor_application.h"
+#include "editor/app/ending_signals.h"
 #include "editor/dialogs/qt_message_sink.h"
 #include "halvoren_editor_resources.h"
 #include "platform/module_resources.h"
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
     if (answeredInformation(argc, argv)) {
         return 0;
     }
+    // Before Qt starts a thread: the ending signals come through the loop.
+    blockEndingSignals();
     QApplication application(argc, argv);
     // The command line without the options Qt took out, bytes as given.
     const std::vector<std::string> commandLine(argv, argv + argc);

@@ -10,6 +10,7 @@
 #include "documents/open_dialog.h"
 #include "documents/opened_file_name.h"
 #include "documents/read_from_file.h"
+#include "documents/recovery_file.h"
 #include "documents/standard_file_types.h"
 #include "documents/templates.h"
 #include "editor/engine/command_line.h"
@@ -107,6 +108,11 @@ int EditorEngine::start(std::span<const std::string> commandLine) {
 
     viewHeading_ = 0.0f;
     viewPitch_ = 0.0f;
+    // Unsaved work a run that ended without closing kept comes back if the user wants it.
+    if (recoveryWanted_) {
+        offerRecovery();
+        recovery_ = std::make_unique<RecoveryKeeper>();
+    }
     window_.resizeForView(calculateNominalSize(*document_, defaultFieldOfView));
     window_.commandsChanged();
     updateTitle();
@@ -832,6 +838,11 @@ bool EditorEngine::requestClose() {
                          SaveChangesOutcome::Cancelled) {
         return false;
     }
+    // Saved or given up: nothing is kept for a next start.
+    if (recovery_) {
+        recovery_->discard();
+        recoveryKept_ = false;
+    }
     deleteCanvasFile();
     quitRequested_ = true;
     return true;
@@ -871,4 +882,78 @@ std::string EditorEngine::titleText() const {
 
 void EditorEngine::updateTitle() {
     window_.setTitle(titleText());
+    syncRecovery();
+}
+
+void EditorEngine::syncRecovery() {
+    if (!recovery_) {
+        return;
+    }
+    if (!document_ || !document_->modified()) {
+        if (recoveryKept_) {
+            recovery_->discard();
+            recoveryKept_ = false;
+            keptFaces_ = {};
+        }
+        return;
+    }
+    // Only a change of the faces is kept again, not a turn of the view.
+    const SixImage::Faces& faces = document_->faces();
+    bool same = recoveryKept_;
+    for (std::size_t i = 0; same && i < cubeFaceCount; ++i) {
+        same = faces[i].size() == keptFaces_[i].size() &&
+               faces[i].bytesNotSharedWith(keptFaces_[i]) == 0;
+    }
+    if (same) {
+        return;
+    }
+    keptFaces_ = faces;
+    recoveryKept_ = true;
+    recovery_->keep(faces, {document_->fileName(), document_->saveType(), viewHeading_, viewPitch_,
+                            std::time(nullptr)});
+}
+
+void EditorEngine::offerRecovery() {
+    const std::optional<RecoveryRecord> kept = findRecovery();
+    if (!kept) {
+        return;
+    }
+    char when[64] = "";
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", std::localtime(&kept->kept));
+    const std::string name = kept->fileName.empty()
+                                 ? std::string("an untitled panorama")
+                                 : std::filesystem::path(kept->fileName).filename().string();
+    const std::string text = "Halvoren was not closed properly and kept the unsaved changes to " +
+                             name + " (" + when + ").\n\nRestore them?";
+    const MessageAnswer answer = showMessage({.text = text,
+                                              .caption = "Halvoren",
+                                              .icon = MessageIcon::Question,
+                                              .buttons = MessageButtons::YesNo,
+                                              .owner = prompts_.owner(),
+                                              .defaultAnswer = MessageAnswer::Yes});
+    if (answer != MessageAnswer::Yes) {
+        removeRecovery();
+        return;
+    }
+    auto restored = std::make_unique<PaintedSixImage>();
+    try {
+        restoreRecovery(*restored, prompts_, *kept);
+    } catch (const ioException& error) {
+        prompts_.showFileError(error);
+        return;
+    }
+    viewHeading_ = restored->heading();
+    viewPitch_ = clampPitch(restored->pitch());
+    document_ = std::move(restored);
+    // Kept again at once, under this run.
+    recoveryKept_ = false;
+}
+
+void EditorEngine::endWithoutAsking() {
+    // What is kept stays for the next start; the link's files and the canvas file go.
+    if (recovery_) {
+        recovery_->flush();
+    }
+    deleteCanvasFile();
+    quitRequested_ = true;
 }

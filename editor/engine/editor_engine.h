@@ -18,6 +18,7 @@
 #include "editor/engine/editor_prompts.h"
 #include "editor/engine/editor_window.h"
 #include "editor/engine/paint_programs.h"
+#include "editor/engine/recovery_keeper.h"
 #include "geometry/painted_six_image.h"
 #include "link/ipc_block.h"
 #include "link/ipc_channel.h"
@@ -144,6 +145,14 @@ public:
     // deletes the canvas file and sets quitRequested.
     bool requestClose();
 
+    // Before start: whether this editor keeps unsaved work for a next start and offers back
+    // what an earlier run kept (the window editor does; serve, with nobody to ask, does not).
+    void setRecoveryKept(bool kept) { recoveryWanted_ = kept; }
+
+    // Ending by a signal (SIGTERM, SIGHUP, SIGINT): as closing, without asking, and keeping
+    // the recovery of unsaved work for the next start; sets quitRequested.
+    void endWithoutAsking();
+
     // After the last pass: cancels a plug-in run that waits, closes the link and frees the
     // panorama. Safe to call more than once.
     void endProgram();
@@ -177,7 +186,11 @@ private:
     HistoryCommands historyCommands() const;
     void noteHistoryCommands(HistoryCommands before);
 
+    // The title, and the recovery of unsaved work, follow the panorama.
     void updateTitle();
+    void syncRecovery();
+    // At start: a recovery a run that ended without closing kept is offered back.
+    void offerRecovery();
     void setViewAngles(float heading, float pitch);
     SaveOutcome saveUntilDone(bool askForName);
     void openFirstDocument(const std::string* fileName);
@@ -218,6 +231,11 @@ private:
     EditorPrompts& prompts_;
     std::unique_ptr<IPCChannel> channel_;
     std::unique_ptr<PaintedSixImage> document_;
+    // The recovery of unsaved work, from start on, and the faces it was last given.
+    std::unique_ptr<RecoveryKeeper> recovery_;
+    SixImage::Faces keptFaces_;
+    bool recoveryKept_ = false;
+    bool recoveryWanted_ = true;
     float viewHeading_ = 0.0f;
     float viewPitch_ = 0.0f;
     TransferMode transferMode_ = TransferMode::Receiving;

@@ -1,4 +1,5 @@
 #include "codecs/png_codec.h"
+#include "documents/recovery_file.h"
 #include "editor/engine/editor_engine.h"
 #include "image/raw_image.h"
 #include "platform/replacement_journal.h"
@@ -9,11 +10,29 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Waits up to ten seconds for what another thread of the engine does.
+template <typename Condition>
+bool waitUntil(Condition condition) {
+    for (int i = 0; i < 1000; ++i) {
+        if (condition()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+}
+
+} // namespace
 
 namespace {
 
@@ -275,4 +294,67 @@ TEST_F(DocumentCommands, UndoAndRedoTakeBackAResizeAndTheMarkFollows) {
     EXPECT_FALSE(engine->redo());
     EXPECT_EQ(engine->document()->faceSize(CubeFace::Down), (IntSize{64, 64}));
     EXPECT_TRUE(engine->document()->modified());
+}
+
+// Unsaved changes are kept in the state folder; a run that ends without closing leaves them
+// for the next start, which offers them back: Yes restores them, modified; No removes them.
+TEST_F(DocumentCommands, UnsavedChangesOfARunThatDidNotCloseAreOfferedAtTheNextStart) {
+    const fs::path kept = recoveryFolder() / "recovery_FR.png";
+    ASSERT_EQ(start(), 0);
+    EXPECT_FALSE(fs::exists(kept));
+    ASSERT_TRUE(engine->resizePanorama({128, 128}));
+    ASSERT_TRUE(waitUntil([&] { return findRecovery().has_value() && fs::exists(kept); }));
+    engine.reset(); // as a crash would leave it: no close, no question
+
+    for (const MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
+        if (answer == MessageAnswer::Yes) {
+            // Kept again by a run that ends without closing.
+            engine = std::make_unique<EditorEngine>(window, prompts);
+            questionAnswer = MessageAnswer::No;
+            ASSERT_EQ(start(), 0);
+            ASSERT_TRUE(engine->resizePanorama({64, 64}));
+            ASSERT_TRUE(waitUntil([&] { return fs::exists(kept); }));
+            engine.reset();
+        }
+        messages.clear();
+        questionAnswer = answer;
+        engine = std::make_unique<EditorEngine>(window, prompts);
+        ASSERT_EQ(start(), 0);
+        EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                                [](const std::string& text) {
+                                    return text.find("kept the unsaved changes to an untitled "
+                                                     "panorama") != std::string::npos;
+                                }),
+                  1)
+            << ::testing::PrintToString(messages);
+        const IntSize expected = answer == MessageAnswer::Yes ? IntSize{64, 64} : IntSize{256, 256};
+        EXPECT_EQ(engine->document()->faceSize(CubeFace::Front), expected);
+        EXPECT_EQ(engine->document()->modified(), answer == MessageAnswer::Yes);
+        if (answer == MessageAnswer::No) {
+            EXPECT_FALSE(findRecovery());
+            engine.reset();
+        }
+    }
+    // Closing with the question answered No gives the changes up: nothing is kept.
+    questionAnswer = MessageAnswer::No;
+    EXPECT_TRUE(engine->requestClose());
+    EXPECT_FALSE(findRecovery());
+    EXPECT_FALSE(fs::exists(kept));
+}
+
+// A save leaves nothing to recover; ending by a signal keeps what is unsaved.
+TEST_F(DocumentCommands, ASaveRemovesTheKeptChangesAndEndingBySignalKeepsThem) {
+    ASSERT_EQ(start(), 0);
+    ASSERT_TRUE(engine->resizePanorama({128, 128}));
+    ASSERT_TRUE(waitUntil([&] { return findRecovery().has_value(); }));
+    const std::string saved = (folder / "saved.wrl").string();
+    ASSERT_EQ(engine->saveAsType(saved, 3), SaveOutcome::Saved);
+    EXPECT_FALSE(findRecovery());
+    ASSERT_TRUE(engine->resizePanorama({64, 64}));
+    engine->endWithoutAsking();
+    EXPECT_TRUE(engine->quitRequested());
+    const std::optional<RecoveryRecord> record = findRecovery();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(fs::path(record->fileName).filename(), "saved.wrl");
+    EXPECT_EQ(record->saveType, 3);
 }

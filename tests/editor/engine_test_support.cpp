@@ -75,6 +75,7 @@ EditorPrompts::NewPanoramaChoice ScriptedPrompts::chooseNewPanorama(IntSize& rem
 EngineTest::EngineTest()
     : folder(testFolder()), link_("HALVOREN_LINK_NAME", uniqueLinkName()),
       home_("HALVOREN_CONFIG_HOME", (folder / "user").string()),
+      state_("HALVOREN_STATE_HOME", (folder / "state").string()),
       dirs_("HALVOREN_CONFIG_DIRS", (folder / "machine").string()),
       tmpdir_("TMPDIR", (folder / "tmp").string()), tmp_("TMP", std::nullopt) {
     previousSink_ = setMessageSink([this](const Message& message) {

@@ -117,6 +117,8 @@ protected:
 private:
     ScopedVariable link_;
     ScopedVariable home_;
+    // The recovery of unsaved work stays in the test's folder.
+    ScopedVariable state_;
     ScopedVariable dirs_;
     ScopedVariable tmpdir_;
     ScopedVariable tmp_;

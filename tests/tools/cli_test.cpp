@@ -101,6 +101,8 @@ protected:
     ScopedVariable home{"HALVOREN_CONFIG_HOME",
                         (fs::path(HALVOREN_TEST_BINARY_DIR) / "cli").string()};
     ScopedVariable dirs{"HALVOREN_CONFIG_DIRS", std::nullopt};
+    ScopedVariable state{"HALVOREN_STATE_HOME",
+                         (fs::path(HALVOREN_TEST_BINARY_DIR) / "cli-state").string()};
 };
 
 std::unique_ptr<RawImage> readPicture(ImageReadFn reader, const std::string& name) {

@@ -109,6 +109,8 @@ private:
 int ServeSession::run(std::span<const std::string> arguments, int signals) {
     std::vector<std::string> commandLine{"halvoren-cli serve"};
     commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
+    // Nobody to ask whether kept work should come back: serve neither keeps nor offers it.
+    engine_.setRecoveryKept(false);
     if (engine_.start(commandLine) != 0) {
         return exitFailure;
     }

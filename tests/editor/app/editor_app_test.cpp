@@ -85,6 +85,7 @@ protected:
         : folder(makeFolder()),
           link_("HALVOREN_LINK_NAME", "HalvorenAppTest" + std::to_string(::getpid())),
           home_("HALVOREN_CONFIG_HOME", (folder / "user").string()),
+          state_("HALVOREN_STATE_HOME", (folder / "state").string()),
           dirs_("HALVOREN_CONFIG_DIRS", (folder / "machine").string()),
           tmpdir_("TMPDIR", (folder / "tmp").string()), tmp_("TMP", std::nullopt) {
         fs::create_directories(folder / "tmp");
@@ -197,6 +198,7 @@ protected:
 private:
     ScopedVariable link_;
     ScopedVariable home_;
+    ScopedVariable state_;
     ScopedVariable dirs_;
     ScopedVariable tmpdir_;
     ScopedVariable tmp_;

@@ -49,6 +49,15 @@ const Accelerator accelerators[] = {
 
 } // namespace
 
+void MainMenus::nameHistorySteps(const std::string& undo, const std::string& redo) {
+    const auto name = [](const char* verb, const std::string& step, const char* keys) {
+        return QString::fromUtf8(step.empty() ? std::string(verb) + "\t" + keys
+                                              : std::string(verb) + " " + step + "\t" + keys);
+    };
+    action(EditorCommand::Undo)->setText(name("&Undo", undo, "Ctrl+Z"));
+    action(EditorCommand::Redo)->setText(name("&Redo", redo, "Ctrl+Shift+Z"));
+}
+
 MainMenus::MainMenus(QMainWindow& window) : QObject(&window) {
     QMenuBar* bar = window.menuBar();
     fileMenu_ = bar->addMenu("&File");

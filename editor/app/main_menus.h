@@ -8,6 +8,7 @@
 #include <QObject>
 #include <functional>
 #include <map>
+#include <string>
 
 class QAction;
 class QMainWindow;
@@ -35,6 +36,9 @@ public:
 
     // Enables each action whose command is available and greys the others.
     void enableAvailable(const std::function<bool(EditorCommand)>& isAvailable);
+    // Edit > Undo and Redo with the names of the steps they would take back or do again
+    // ("Undo Paint"); plain without one.
+    void nameHistorySteps(const std::string& undo, const std::string& redo);
 
 signals:
     // A command was chosen from a menu or with its keys.

@@ -88,6 +88,10 @@ void MainWindow::commandsChanged() {
     if (engine_ != nullptr) {
         menus_->enableAvailable(
             [this](EditorCommand command) { return engine_->isAvailable(command); });
+        // Undo and Redo say what they would take back or do again.
+        const PaintedSixImage* document = engine_->document();
+        menus_->nameHistorySteps(document != nullptr ? document->history().undoName() : "",
+                                 document != nullptr ? document->history().redoName() : "");
     }
 }
 

@@ -1101,12 +1101,14 @@ TEST_F(EditorAppTest, UndoAndRedoKeysTakeBackAResizeAndDoItAgain) {
     const IntSize original = document.faceSize(CubeFace::Front);
     ASSERT_TRUE(editor->engine().resizePanorama({64, 64}));
     ASSERT_TRUE(waitUntil([this] { return title().find('*') != std::string::npos; })) << title();
+    EXPECT_EQ(action(EditorCommand::Undo)->text(), "&Undo Resize Panorama\tCtrl+Z");
     xdotool("windowfocus --sync " + windowId());
     xdotool("key ctrl+z");
     EXPECT_TRUE(waitUntil([&] { return document.faceSize(CubeFace::Front) == original; }));
     EXPECT_TRUE(waitUntil([this] { return title().find('*') == std::string::npos; })) << title();
     EXPECT_FALSE(action(EditorCommand::Undo)->isEnabled());
     EXPECT_TRUE(action(EditorCommand::Redo)->isEnabled());
+    EXPECT_EQ(action(EditorCommand::Redo)->text(), "&Redo Resize Panorama\tCtrl+Shift+Z");
     xdotool("key ctrl+shift+z");
     EXPECT_TRUE(waitUntil([&] { return document.faceSize(CubeFace::Up) == IntSize{64, 64}; }));
     xdotool("key ctrl+z");

@@ -5,5 +5,6 @@ FaceReader::FaceReader(const TiledFace& face) {
 }
 
 FaceWriter::FaceWriter(TiledFace& face) {
+    face.ownEveryBand();
     pinBands(face, pins_, [](TiledFace& f, int b) { return f.writeBand(b); });
 }

@@ -83,6 +83,14 @@ protected:
                 rows_.push_back(first + std::ptrdiff_t(y) * stride_);
             }
         }
+        // Tiles that lie in one block, one after the other, are one band to the reader.
+        bool oneBlock = true;
+        for (int y = bandRows(); oneBlock && y < size_.height; y += bandRows()) {
+            oneBlock = rows_[std::size_t(y)] == rows_[0] + std::ptrdiff_t(y) * stride_;
+        }
+        if (oneBlock) {
+            bandShift_ = std::bit_width(unsigned(size_.height - 1));
+        }
     }
 
 private:

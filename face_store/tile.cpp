@@ -31,6 +31,17 @@ Tile::Tile(TileMemory& memory, int width, int height, PixelFormat format,
     memory_.pageOutBeyondLimit();
 }
 
+Tile::Tile(TileMemory& memory, int width, int height, PixelFormat format,
+           const std::shared_ptr<std::uint8_t[]>& block, std::size_t offset)
+    : memory_(memory), width_(std::max(width, 0)), height_(std::max(height, 0)), format_(format),
+      pixels_(block, block.get() + offset) {
+    const std::lock_guard lock(memory_.mutex_);
+    ++memory_.tiles_;
+    memory_.resident_ += byteCount();
+    memory_.markUsed(*this);
+    memory_.pageOutBeyondLimit();
+}
+
 std::shared_ptr<Tile> Tile::copyOf(const Tile& other) {
     auto copy = std::make_shared<Tile>(other.memory_, other.width_, other.height_, other.format_,
                                        std::span<const std::uint8_t>());
@@ -43,6 +54,11 @@ std::shared_ptr<Tile> Tile::copyOf(const Tile& other) {
 Tile::~Tile() {
     const std::lock_guard lock(memory_.mutex_);
     memory_.forget(*this);
+}
+
+bool Tile::written() const {
+    const std::lock_guard lock(memory_.mutex_);
+    return written_;
 }
 
 bool Tile::resident() const {
@@ -69,6 +85,7 @@ TilePin::TilePin(Tile& tile, Access access) : tile_(&tile), rowBytes_(tile.rowBy
     ++tile.pins_;
     if (access == Access::write) {
         tile.slotCurrent_ = false;
+        tile.written_ = true;
     }
     pixels_ = tile.pixels_.get();
     // Reading this tile back may have taken the memory over its limit.

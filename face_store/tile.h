@@ -25,6 +25,10 @@ public:
     // A tile of width × height pixels, each one the bytes of fill (one pixel of format).
     Tile(TileMemory& memory, int width, int height, PixelFormat format,
          std::span<const std::uint8_t> fill);
+    // A tile whose pixels lie in block from offset on, uninitialised; the tiles of one face
+    // that share a block have their rows at one stride. The block ends in spare bytes.
+    Tile(TileMemory& memory, int width, int height, PixelFormat format,
+         const std::shared_ptr<std::uint8_t[]>& block, std::size_t offset);
     // A new tile with other's pixels, in other's memory.
     static std::shared_ptr<Tile> copyOf(const Tile& other);
     ~Tile();
@@ -43,6 +47,8 @@ public:
 
     // Whether the pixels are in memory now rather than only in the swap file.
     bool resident() const;
+    // Whether anything wrote the tile since it was made with its fill.
+    bool written() const;
 
 private:
     friend class TileMemory;
@@ -54,11 +60,13 @@ private:
     const PixelFormat format_;
 
     // Guarded by the memory's lock.
-    std::unique_ptr<std::uint8_t[]> pixels_;
+    // Its own memory, or its part of a block shared with other tiles of its face.
+    std::shared_ptr<std::uint8_t[]> pixels_;
     int pins_ = 0;
     // Where the swap file holds the pixels, and whether that copy is the current one.
     std::optional<TileSwapFile::Slot> slot_;
     bool slotCurrent_ = false;
+    bool written_ = false;
     // The tile's place among the memory's unpinned resident tiles.
     std::list<Tile*>::iterator unpinnedPlace_;
     bool unpinned_ = false;

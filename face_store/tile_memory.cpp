@@ -2,6 +2,7 @@
 
 #include "base/io_exception.h"
 #include "face_store/tile.h"
+#include "platform/memory_pages.h"
 #include "platform/settings_paths.h"
 
 TileMemory::TileMemory(std::filesystem::path swapFolder) : swap_(std::move(swapFolder)) {}
@@ -43,6 +44,10 @@ void TileMemory::pageOutBeyondLimit() {
             }
             tile.slotCurrent_ = true;
             ++swapWrites_;
+        }
+        // A tile that shares its face's block gives its pages back now; its own memory goes.
+        if (tile.pixels_.use_count() > 1) {
+            discardWholePages(tile.pixels_.get(), tile.byteCount());
         }
         tile.pixels_.reset();
         resident_ -= tile.byteCount();

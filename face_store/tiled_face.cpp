@@ -55,6 +55,34 @@ TilePin TiledFace::writeBand(int b) {
     return TilePin(*tile, TilePin::Access::write);
 }
 
+void TiledFace::ownEveryBand() {
+    // Only a face no band of which is its own yet: one that has bands of its own keeps
+    // them, and the bands it shares are copied one by one when written.
+    for (const auto& tile : tiles_) {
+        if (tile.use_count() == 1 && tile->written()) {
+            return;
+        }
+    }
+    if (tiles_.empty()) {
+        return;
+    }
+    TileMemory& memory = tiles_.front()->memory();
+    const std::size_t bytes = rowBytes() * std::size_t(size_.height);
+    const std::shared_ptr<std::uint8_t[]> block(new std::uint8_t[bytes + Tile::spareBytes]);
+    std::memset(block.get() + bytes, 0, Tile::spareBytes);
+    std::size_t offset = 0;
+    for (auto& tile : tiles_) {
+        auto own =
+            std::make_shared<Tile>(memory, tile->width(), tile->height(), format_, block, offset);
+        {
+            const TilePin from(*tile, TilePin::Access::read);
+            std::memcpy(block.get() + offset, from.pixels(), tile->byteCount());
+        }
+        offset += tile->byteCount();
+        tile = std::move(own);
+    }
+}
+
 void TiledFace::readRow(int y, int x, int count, std::uint8_t* destination) const {
     const std::size_t pixelBytes = std::size_t(bytesPerPixel(format_));
     const TilePin pin = readBand(y / bandRows_);

@@ -60,6 +60,11 @@ public:
     // written elsewhere while it lives.
     TilePin writeBand(int b);
 
+    // Gives every band a tile of its own before the face is written whole (a new face, a face
+    // that a snapshot holds whole): when every band is shared, the new tiles lie in one block,
+    // so that the face's rows follow each other at one stride, as in a picture.
+    void ownEveryBand();
+
     // Copies count pixels of row y from column x on into destination (the face's format,
     // packed); the span must lie inside the face.
     void readRow(int y, int x, int count, std::uint8_t* destination) const;

@@ -43,15 +43,20 @@ struct CellAxis {
     }
 };
 
-// One face as the sampler reads it: its row addresses and its cell axes.
+// One face as the sampler reads it: its row addresses and its cell axes; for a face in one
+// block, its first row and stride as well.
 struct FaceSampler {
     const std::uint8_t* const* rowAddresses = nullptr;
+    const std::uint8_t* pixels = nullptr;
+    std::ptrdiff_t stride = 0;
+    bool oneBlock = false;
     CellAxis columns, rows;
     double halfWidth = 0.0, halfHeight = 0.0;
 
     FaceSampler() = default;
     explicit FaceSampler(const FaceReader& face)
-        : rowAddresses(face.rows()), columns(face.width()), rows(face.height()),
+        : rowAddresses(face.rows()), pixels(face.row(0)), stride(face.rowStride()),
+          oneBlock(face.bandRows() >= face.height()), columns(face.width()), rows(face.height()),
           halfWidth(face.width() / 2.0), halfHeight(face.height() / 2.0) {}
     const std::uint8_t* at(std::ptrdiff_t column, std::ptrdiff_t row) const {
         return rowAddresses[row] + column * 3;
@@ -140,8 +145,9 @@ struct LongitudeGroup {
     // On the side face while |tan φ| is below this: capStart, or the next double above it
     // where ties stay on the side face.
     double sideBelow[4];
-    double sideRowScale[4], sideRowBias[4], sideRowLast[4];
+    double sideRowScale[4], sideRowBias[4], sideRowLast[4], sideStride[4];
     double sine[4], cosine[4];
+    std::int64_t sidePixels[4]; // the address of the side face's first row, in one block
     std::int64_t sideRows[4];   // the address of the side face's row addresses
     std::int64_t sideColumn[4]; // the byte offset of the sample's column on its side face
 };
@@ -161,16 +167,21 @@ std::vector<LongitudeGroup> longitudeGroups(const std::vector<LongitudeSample>& 
         g.sideRowLast[lane] = side.rows.last;
         g.sine[lane] = l.sine;
         g.cosine[lane] = l.cosine;
+        g.sideStride[lane] = double(side.stride);
+        g.sidePixels[lane] = std::int64_t(reinterpret_cast<std::intptr_t>(side.pixels));
         g.sideRows[lane] = std::int64_t(reinterpret_cast<std::intptr_t>(side.rowAddresses));
         g.sideColumn[lane] = l.columnBytes;
     }
     return groups;
 }
 
-// The vector kernel computes rows and byte offsets inside a row in 32 bits.
-bool offsetsFitInt32(const FaceImages& faces) {
+// The vector kernel computes rows and byte offsets inside a row in 32 bits, and for faces
+// in one block the offsets inside the face.
+bool offsetsFitInt32(const FaceImages& faces, bool oneBlock) {
     for (const FaceReader& face : faces) {
-        if (face.rowStride() > std::numeric_limits<std::int32_t>::max()) {
+        const std::uint64_t bytes = oneBlock ? std::uint64_t(face.rowStride()) * face.height()
+                                             : std::uint64_t(face.rowStride());
+        if (bytes > std::uint64_t(std::numeric_limits<std::int32_t>::max())) {
             return false;
         }
     }
@@ -192,14 +203,20 @@ __attribute__((target("avx2"), always_inline)) inline __m256d cells(__m256d scal
 // the entry of the sample's row in its face's table of row addresses, and the byte offset of
 // its column in that row. Each lane follows facePixel step by step; the averaging reads the
 // row's address, which a gather here would wait for.
+// Faces in one block need no lookup: their samples' addresses come whole.
 struct SamplePlaces {
     static constexpr std::size_t size = 2 * 128;
     const std::uint8_t* const* rows[size];
     std::int64_t columns[size];
+    const std::uint8_t* whole[size];
 
-    const std::uint8_t* operator[](std::size_t k) const { return *rows[k] + columns[k]; }
+    template <bool oneBlock>
+    const std::uint8_t* at(std::size_t k) const {
+        return oneBlock ? whole[k] : *rows[k] + columns[k];
+    }
 };
 
+template <bool oneBlock>
 __attribute__((target("avx2"))) void sampleAddresses(const LongitudeGroup* groups,
                                                      std::size_t count, const LatitudeSample& p,
                                                      SamplePlaces& places) {
@@ -214,6 +231,9 @@ __attribute__((target("avx2"))) void sampleAddresses(const LongitudeGroup* group
     const __m256d three = _mm256_set1_pd(3.0);
     const __m256i capRows =
         _mm256_set1_epi64x(std::int64_t(reinterpret_cast<std::intptr_t>(cap.rowAddresses)));
+    const __m256i capPixels =
+        _mm256_set1_epi64x(std::int64_t(reinterpret_cast<std::intptr_t>(cap.pixels)));
+    const __m256d capStride = _mm256_set1_pd(double(cap.stride));
     for (const LongitudeGroup* g = groups; g != groups + count; ++g) {
         const __m256d onSide = _mm256_cmp_pd(steepness, _mm256_loadu_pd(g->sideBelow), _CMP_LT_OQ);
         const __m256i sideMask = _mm256_castpd_si256(onSide);
@@ -237,22 +257,36 @@ __attribute__((target("avx2"))) void sampleAddresses(const LongitudeGroup* group
                 _mm256_cvtepi32_epi64(_mm256_cvttpd_epi32(_mm256_mul_pd(capColumn, three)));
             column = _mm256_blendv_epi8(capColumnBytes, column, sideMask);
         }
+        const std::size_t k = 4 * std::size_t(g - groups);
+        if constexpr (oneBlock) {
+            // Offsets are whole numbers below 2^31: the conversion is exact.
+            const __m256d sideStride = _mm256_loadu_pd(g->sideStride);
+            const __m256d rowBytes =
+                _mm256_mul_pd(row, _mm256_blendv_pd(capStride, sideStride, onSide));
+            const __m256i start = _mm256_blendv_epi8(
+                capPixels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g->sidePixels)),
+                sideMask);
+            const __m256i address = _mm256_add_epi64(
+                _mm256_add_epi64(start, _mm256_cvtepi32_epi64(_mm256_cvttpd_epi32(rowBytes))),
+                column);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(places.whole + k), address);
+            continue;
+        }
         // Each lane's entry in its face's table of rows.
         const __m256i tables = _mm256_blendv_epi8(
             capRows, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g->sideRows)), sideMask);
         const __m256i entries = _mm256_add_epi64(
             tables, _mm256_slli_epi64(_mm256_cvtepi32_epi64(_mm256_cvttpd_epi32(row)), 3));
-        const std::size_t k = 4 * std::size_t(g - groups);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(places.rows + k), entries);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(places.columns + k), column);
     }
 }
 
 // Picture rows [first, end), columns [block, blockEnd), from the addresses of the samples.
-__attribute__((target("avx2"))) void fillRowsAvx2(const std::vector<LongitudeGroup>& groups,
-                                                  const LatitudeSample* latitudes, int first,
-                                                  int end, int block, int blockEnd,
-                                                  BGRImage& picture) {
+template <bool oneBlock>
+__attribute__((target("avx2"))) void
+fillRowsAvx2(const std::vector<LongitudeGroup>& groups, const LatitudeSample* latitudes, int first,
+             int end, int block, int blockEnd, BGRImage& picture) {
     constexpr int chunk = 128; // picture pixels: two samples each, so a whole number of groups
     static_assert(2 * chunk <= SamplePlaces::size);
     SamplePlaces lower, upper;
@@ -261,12 +295,12 @@ __attribute__((target("avx2"))) void fillRowsAvx2(const std::vector<LongitudeGro
         const LongitudeGroup* g = groups.data() + start / 2;
         const std::size_t count = (2 * std::size_t(stop - start) + 3) / 4;
         for (int i = first; i < end; ++i) {
-            sampleAddresses(g, count, latitudes[2 * (i - first)], lower);
-            sampleAddresses(g, count, latitudes[2 * (i - first) + 1], upper);
+            sampleAddresses<oneBlock>(g, count, latitudes[2 * (i - first)], lower);
+            sampleAddresses<oneBlock>(g, count, latitudes[2 * (i - first) + 1], upper);
             std::uint8_t* out = picture.pixel(start, i);
-            for (int j = 0; j < stop - start; ++j, out += 3) {
-                averageFourLinear(lower[2 * j], lower[2 * j + 1], upper[2 * j], upper[2 * j + 1],
-                                  out);
+            for (std::size_t j = 0; j < std::size_t(stop - start); ++j, out += 3) {
+                averageFourLinear(lower.at<oneBlock>(2 * j), lower.at<oneBlock>(2 * j + 1),
+                                  upper.at<oneBlock>(2 * j), upper.at<oneBlock>(2 * j + 1), out);
             }
         }
     }
@@ -303,7 +337,10 @@ bool cubeToSphere(const FaceImages& faces, BGRImage& picture, double latitudeMin
             longitudes[2 * std::size_t(j) + std::size_t(k)] = longitudeSample(longitude, readers);
         }
     }
-    const bool vector = availableKernel(kernel) == VectorKernel::avx2 && offsetsFitInt32(faces);
+    const bool oneBlock = std::all_of(readers.begin(), readers.end(),
+                                      [](const FaceSampler& face) { return face.oneBlock; });
+    const bool vector =
+        availableKernel(kernel) == VectorKernel::avx2 && offsetsFitInt32(faces, oneBlock);
     const std::vector<LongitudeGroup> groups =
         vector ? longitudeGroups(longitudes, readers) : std::vector<LongitudeGroup>{};
     runTasks((h + rowsPerTask - 1) / rowsPerTask, threads, [&](int task) {
@@ -321,7 +358,13 @@ bool cubeToSphere(const FaceImages& faces, BGRImage& picture, double latitudeMin
             const int blockEnd = std::min(w, block + columnsPerBlock);
 #if defined(HALVOREN_X86_KERNELS)
             if (vector) {
-                fillRowsAvx2(groups, latitudes.data(), first, end, block, blockEnd, picture);
+                if (oneBlock) {
+                    fillRowsAvx2<true>(groups, latitudes.data(), first, end, block, blockEnd,
+                                       picture);
+                } else {
+                    fillRowsAvx2<false>(groups, latitudes.data(), first, end, block, blockEnd,
+                                        picture);
+                }
                 continue;
             }
 #endif

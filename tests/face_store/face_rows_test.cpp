@@ -14,7 +14,8 @@ TEST(FaceRows, EveryRowAddressReadsTheRowOfTheFace) {
         fillWithPattern(face, 4);
         const FaceReader reader(face);
         ASSERT_EQ(reader.size(), size);
-        EXPECT_EQ(reader.bandRows(), face.bandRows());
+        // The tiles' bands, or one band when they lie in one block.
+        EXPECT_TRUE(reader.bandRows() == face.bandRows() || reader.bandRows() >= size.height);
         for (int y = 0; y < size.height; ++y) {
             const std::vector<std::uint8_t> row = patternRow(face, y, 4);
             ASSERT_EQ(std::memcmp(reader.row(y), row.data(), row.size()), 0) << y;
@@ -60,4 +61,33 @@ TEST(FaceRows, APictureInOneBlockIsOneBandAtItsStride) {
     EXPECT_GE(reader.bandRows(), 5);
     EXPECT_EQ(reader.bandBytes(4), block.size());
     EXPECT_TRUE(FaceReader(nullptr, {3, 5}, 12).empty());
+}
+
+// A face written whole from new lies in one block, its rows at one stride, as a picture's; a
+// face whose tiles a snapshot holds in part gets copies of those tiles alone.
+TEST(FaceRows, AFaceWrittenWholeFromNewLiesInOneBlock) {
+    TileMemory memory({});
+    TiledFace face({700, 900}, PixelFormat::bgr8, {}, memory);
+    ASSERT_GT(face.bandCount(), 1);
+    {
+        const FaceWriter writer(face);
+        EXPECT_GE(writer.bandRows(), 900);
+        for (int y = 0; y < writer.height(); ++y) {
+            const std::vector<std::uint8_t> row = patternRow(face, y, 3);
+            std::memcpy(writer.row(y), row.data(), row.size());
+        }
+    }
+    EXPECT_TRUE(holdsPattern(face, 3));
+    EXPECT_EQ(memory.figures().residentBytes, face.byteCount());
+
+    const TiledFace snapshot = face;
+    face.writeRow(10, 0, 1, patternRow(face, 10, 4).data());
+    EXPECT_FALSE(face.sharesBand(snapshot, 0));
+    EXPECT_TRUE(face.sharesBand(snapshot, 1));
+    EXPECT_EQ(FaceReader(face).bandRows(), face.bandRows());
+    EXPECT_TRUE(holdsPattern(snapshot, 3));
+    // Paged out and back, the block's tiles keep their pixels.
+    memory.setLimit(1);
+    memory.setLimit(0);
+    EXPECT_TRUE(holdsPattern(snapshot, 3));
 }

@@ -114,3 +114,18 @@ ProcedureOutcome runAboutProcedure(const FilterProcedure& procedure, const Proce
     }
     return outcomeOf(result);
 }
+
+void returnOutcome(const ProcedureOutcome& outcome, gint* returnCount, GimpParam** returnValues) {
+    static GimpParam values[2];
+    static std::string error;
+    error = outcome.error;
+    values[0].type = GIMP_PDB_STATUS;
+    values[0].data.d_status = outcome.status;
+    *returnCount = 1;
+    if (!error.empty()) {
+        values[1].type = GIMP_PDB_STRING;
+        values[1].data.d_string = error.data();
+        *returnCount = 2;
+    }
+    *returnValues = values;
+}

@@ -32,3 +32,7 @@ ProcedureOutcome runFilterProcedure(const FilterProcedure& procedure, const Proc
 
 // The filter's About box; a filter that shows none is described by the host.
 ProcedureOutcome runAboutProcedure(const FilterProcedure& procedure, const ProcedureCall& call);
+
+// The outcome as a procedure's return values for GIMP: the status, and the error text when
+// there is one. They stay valid until the next call.
+void returnOutcome(const ProcedureOutcome& outcome, gint* returnCount, GimpParam** returnValues);

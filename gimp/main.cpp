@@ -1,8 +1,10 @@
 // halvoren-gimp: a GIMP 2.10 plug-in that hosts Halvoren's filter plug-ins. At every start of
 // GIMP it reads the property lists of the filters in Halvoren's plug-in folder and registers
 // one procedure for each (Filters > Halvoren > Rotate Left, ...), so that filters installed
-// later appear at GIMP's next start; a run drives the filter on the active drawable.
+// later appear at GIMP's next start; a run drives the filter on the active drawable, in the
+// extension that GIMP starts beside them when it runs (gimp/filter_extension.h).
 #include "base/io_exception.h"
+#include "gimp/filter_extension.h"
 #include "gimp/filter_procedure_run.h"
 #include "gimp/filter_procedures.h"
 #include "gimp/plugin_folder.h"
@@ -85,10 +87,14 @@ void registerProcedures() {
 
 void init() {
     registerProcedures();
+    registerFilterExtension();
 }
 
 // Everything is registered at each start (init), none of it once for good.
 void query() {}
+
+// Whether this process is the extension, which runs the filters itself.
+bool inExtension = false;
 
 ProcedureOutcome dispatch(const gchar* name, gint count, const GimpParam* parameters) {
     const FilterProcedures procedures = currentProcedures();
@@ -112,6 +118,11 @@ ProcedureOutcome dispatch(const gchar* name, gint count, const GimpParam* parame
     if (about) {
         return runAboutProcedure(*procedure, call);
     }
+    if (!inExtension) {
+        if (std::optional<ProcedureOutcome> outcome = runInExtension(name, count, parameters)) {
+            return std::move(*outcome);
+        }
+    }
     call.image = parameters[1].data.d_image;
     call.drawable = parameters[2].data.d_drawable;
     if (count > 3) {
@@ -124,28 +135,25 @@ ProcedureOutcome dispatch(const gchar* name, gint count, const GimpParam* parame
     return runFilterProcedure(*procedure, call);
 }
 
+// No exception leaves for GIMP.
+ProcedureOutcome guardedDispatch(const gchar* name, gint count, const GimpParam* parameters) {
+    try {
+        return dispatch(name, count, parameters);
+    } catch (const std::exception& failure) {
+        return {GIMP_PDB_EXECUTION_ERROR, failure.what()};
+    } catch (...) {
+        return {GIMP_PDB_EXECUTION_ERROR, "the filter failed"};
+    }
+}
+
 void run(const gchar* name, gint count, const GimpParam* parameters, gint* returnCount,
          GimpParam** returnValues) {
-    static GimpParam values[2];
-    static std::string error;
-    ProcedureOutcome outcome;
-    try {
-        outcome = dispatch(name, count, parameters);
-    } catch (const std::exception& failure) {
-        outcome = {GIMP_PDB_EXECUTION_ERROR, failure.what()};
-    } catch (...) {
-        outcome = {GIMP_PDB_EXECUTION_ERROR, "the filter failed"};
+    if (std::strcmp(name, filterExtensionName) == 0) {
+        inExtension = true;
+        serveFilterRuns(guardedDispatch);
     }
-    error = outcome.error;
-    values[0].type = GIMP_PDB_STATUS;
-    values[0].data.d_status = outcome.status;
-    *returnCount = 1;
-    if (!error.empty()) {
-        values[1].type = GIMP_PDB_STRING;
-        values[1].data.d_string = error.data();
-        *returnCount = 2;
-    }
-    *returnValues = values;
+    const ProcedureOutcome outcome = guardedDispatch(name, count, parameters);
+    returnOutcome(outcome, returnCount, returnValues);
 }
 
 const GimpPlugInInfo plugInInfo = {init, nullptr, query, run};

@@ -16,9 +16,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -42,6 +44,15 @@ void paintWithoutEditor(const fs::path& folder, const std::string& file) {
     while (!gimp.waitForEnd(60'000)) {
     }
     gimp.collect();
+}
+
+// The parent process of a running process; 0 when it cannot be read.
+pid_t parentOf(pid_t process) {
+    std::istringstream stat(readText("/proc/" + std::to_string(process) + "/stat"));
+    std::string pid, name, state;
+    pid_t parent = 0;
+    stat >> pid >> name >> state >> parent;
+    return parent;
 }
 
 } // namespace
@@ -138,11 +149,7 @@ TEST_F(GimpTest, GimpClosingDuringAnActivateWaitEndsTheRunAndHidesTheEditorAgain
     const std::string waiting = editor->command("status");
     EXPECT_EQ(field(waiting, "command"), "20");
     // The run's process is halvoren-gimp; GIMP, its parent, is closed under it.
-    const pid_t plugIn = std::stoi(field(waiting, "peer"));
-    std::istringstream stat(readText("/proc/" + std::to_string(plugIn) + "/stat"));
-    std::string pid, name, state;
-    pid_t gimp = 0;
-    stat >> pid >> name >> state >> gimp;
+    const pid_t gimp = parentOf(std::stoi(field(waiting, "peer")));
     ASSERT_GT(gimp, 1);
     editor->clearLines();
     ASSERT_EQ(::kill(gimp, SIGTERM), 0);
@@ -240,4 +247,49 @@ TEST_F(GimpTest, APictureOfASizeTheEditorRefusesIsRefusedBeforeItIsRead) {
     }
     // The filter never ran: it would have said that no editor runs.
     EXPECT_EQ(log.find("Halvoren is not running"), std::string::npos) << log;
+}
+
+// The filters run in the one halvoren-gimp process that GIMP started with it: two runs in one
+// GIMP have the same process on the link, and it outlives them.
+TEST_F(GimpTest, RunsInOneGimpShareOneProcessThatStaysWhileGimpRuns) {
+    useGimp("(plug-in-halvoren-launch-halvoren RUN-NONINTERACTIVE image drawable 1005)\n"
+            "(plug-in-halvoren-launch-halvoren RUN-NONINTERACTIVE image drawable 1005)\n"
+            "(plug-in-halvoren-rotate-left RUN-NONINTERACTIVE image drawable 1005)");
+    auto editor = serve({makePanorama(128)});
+    paintLaunched(*editor, "paint 200x100");
+    std::vector<pid_t> peers;
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(editor->waitFor("event raise")) << run;
+        peers.push_back(std::stoi(field(editor->command("status"), "peer")));
+        editor->clearLines();
+        EXPECT_EQ(editor->command("paint"), "ok sent");
+    }
+    EXPECT_EQ(peers[0], peers[1]);
+    EXPECT_GT(parentOf(peers[0]), 1);
+    ASSERT_TRUE(editor->waitFor("event show"));
+    EXPECT_EQ(field(editor->command("status"), "heading"), "315");
+    EXPECT_EQ(editor->command("quit"), "ok quit");
+}
+
+// The extension's process killed during a run: that run ends with GIMP's error, and the next
+// run, with no extension left, runs the filter in a process of its own.
+TEST_F(GimpTest, WhenTheExtensionDiesTheNextRunStillRunsTheFilter) {
+    useGimp("(catch #f (plug-in-halvoren-launch-halvoren RUN-NONINTERACTIVE image drawable "
+            "1005))\n"
+            "(plug-in-halvoren-rotate-left RUN-NONINTERACTIVE image drawable 1005)");
+    auto editor = serve({makePanorama(128)});
+    const std::string canvas = paintLaunched(*editor, "paint 200x100");
+    ASSERT_TRUE(editor->waitFor("event raise"));
+    const pid_t extension = std::stoi(field(editor->command("status"), "peer"));
+    editor->clearLines();
+    ASSERT_EQ(::kill(extension, SIGKILL), 0);
+    // The Launch run ends with its process; GIMP's script goes on to the turn and saves.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(canvas + ".gimp.bmp") && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(field(editor->command("status"), "heading"), "315");
+    const std::string log = readText(canvas + ".gimp.log");
+    EXPECT_NE(log.find("plug-in-halvoren-launch-halvoren"), std::string::npos) << log;
+    EXPECT_EQ(editor->command("quit"), "ok quit");
 }

@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# One whole shift exchange of a 1024 x 768 canvas on 1024-pixel faces inside GIMP, from the
-# filter's start to GIMP holding the new view (halvoren-gimp running HalvorenLeft through its
-# procedure in GIMP's batch mode), beside the same exchange through halvoren-filterhost (its
-# start, the canvas file read, the exchange, the result written). halvoren-cli serve is the
-# editor in both, with its paint-back and render. GIMP's own start is taken out by timing a
-# GIMP session of one run and one of 1 + RUNS runs; each host run is timed alone.
+# One whole shift exchange of a canvas (1920 x 1080 unless told) on 1024-pixel faces inside
+# GIMP, from the filter's start to GIMP holding the new view (HalvorenLeft through its
+# procedure in GIMP's batch mode, run by halvoren-gimp's extension), beside the same exchange
+# through halvoren-filterhost (its start, the canvas file read, the exchange, the result
+# written). halvoren-cli serve is the editor in both, with its paint-back and render. GIMP's
+# own start is taken out by timing a GIMP session of one run and one of 1 + RUNS runs; each
+# host run is timed alone. Every process is pinned to the same processors (taskset), and the
+# two sides alternate for ROUNDS rounds; the figures are the minimum and median of the
+# rounds' means, with the load average before and after.
 #
-# Usage: bench/shift_exchange_in_gimp.sh [BUILD_DIR] [RUNS]   (default: build/release, 10)
+# Usage: bench/shift_exchange_in_gimp.sh [BUILD_DIR] [RUNS] [ROUNDS] [SIZE] [CPUS]
+#   (default: build/release, 5, 7, 1920x1080, 2-5)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build/release}" && pwd)
-runs=${2:-10}
+runs=${2:-5}
+rounds=${3:-7}
+size=${4:-1920x1080}
+cpus=${5:-2-5}
 cli=$build/tools/cli/halvoren-cli
 host=$build/filterhost/halvoren-filterhost
 plugin=$build/gimp/halvoren-gimp
@@ -72,9 +79,10 @@ printf '{ "PaintApp": "%s", "PluginPath": "%s" }\n' "$work/paint" "$build/plugin
 session() {
   echo "$1 $2" >"$work/mode"
   : >"$work/times"
-  coproc SERVE { "$cli" serve "$work/pano_FR.png"; }
+  # The paint program and everything it starts inherit the processors.
+  coproc SERVE { taskset -c "$cpus" "$cli" serve "$work/pano_FR.png"; }
   local line
-  echo "paint 1024x768" >&"${SERVE[1]}"
+  echo "paint $size" >&"${SERVE[1]}"
   while read -r line <&"${SERVE[0]}"; do
     case $line in
     "ok launched "*) ;;
@@ -87,13 +95,23 @@ session() {
 }
 elapsed() { awk '{ total += $1 - $2 } END { printf "%.1f", total * 1000 / NR }' "$work/times"; }
 
-session gimp 1
-one=$(elapsed)
-session gimp $((runs + 1))
-many=$(elapsed)
-session host "$runs"
-hostEach=$(elapsed)
-gimpEach=$(awk -v a="$one" -v b="$many" -v n="$runs" 'BEGIN { printf "%.1f", (b - a) / n }')
-echo "one shift exchange, 1024 x 768 canvas, 1024-pixel faces, mean of $runs:"
-echo "  inside GIMP (halvoren-gimp):  $gimpEach ms   (a GIMP session of one run: $one ms)"
-echo "  halvoren-filterhost:          $hostEach ms"
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+stats() { sort -n | awk '{ v[NR] = $1 } END { printf "min %.1f ms, median %.1f ms", v[1], v[int((NR + 1) / 2)] }'; }
+echo "load average before: $(load)"
+: >"$work/gimp.rounds"
+: >"$work/host.rounds"
+for round in $(seq "$rounds"); do
+  session gimp 1
+  one=$(elapsed)
+  session gimp $((runs + 1))
+  many=$(elapsed)
+  awk -v a="$one" -v b="$many" -v n="$runs" 'BEGIN { printf "%.1f\n", (b - a) / n }' \
+    >>"$work/gimp.rounds"
+  session host "$runs"
+  elapsed >>"$work/host.rounds"
+  echo "round $round: GIMP $(tail -1 "$work/gimp.rounds") ms, host $(tail -1 "$work/host.rounds") ms" >&2
+done
+echo "load average after: $(load)"
+echo "one shift exchange, $size canvas, 1024-pixel faces, processors $cpus, $rounds rounds of $runs:"
+echo "  inside GIMP (halvoren-gimp):  $(stats <"$work/gimp.rounds")"
+echo "  halvoren-filterhost:          $(stats <"$work/host.rounds")"

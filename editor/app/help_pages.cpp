@@ -1,6 +1,7 @@
 #include "editor/app/help_pages.h"
 
 #include "platform/child_process.h"
+#include "platform/program_search.h"
 #include "platform/settings_store.h"
 
 #include <sys/wait.h>
@@ -19,26 +20,6 @@ namespace {
 // How long an opener may take to say whether it opened the address. One that is still
 // running then runs the program that shows it in the foreground: it did open it.
 constexpr int openerAnswerMilliseconds = 3000;
-
-// A program of that name in a folder of $PATH (a name with a slash is taken as a path).
-std::optional<std::string> findProgram(const std::string& name) {
-    if (name.find('/') != std::string::npos) {
-        return ::access(name.c_str(), X_OK) == 0 ? std::optional(name) : std::nullopt;
-    }
-    const char* path = std::getenv("PATH");
-    std::string_view folders = path != nullptr ? path : "/usr/bin:/bin";
-    while (!folders.empty()) {
-        const std::size_t end = folders.find(':');
-        const std::string_view folder = folders.substr(0, end);
-        const std::string candidate = std::string(folder.empty() ? "." : folder) + "/" + name;
-        std::error_code error;
-        if (::access(candidate.c_str(), X_OK) == 0 && fs::is_regular_file(candidate, error)) {
-            return candidate;
-        }
-        folders = end == std::string_view::npos ? std::string_view() : folders.substr(end + 1);
-    }
-    return std::nullopt;
-}
 
 // Openers still running once their answer was taken; collected when they end.
 std::vector<ChildProcess>& runningOpeners() {

@@ -1,9 +1,11 @@
 #include "editor/dialogs/widget_controls.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
 QWidget* WidgetControls::find(int id) const {
@@ -14,6 +16,9 @@ std::string WidgetControls::text(int id) const {
     QWidget* widget = find(id);
     if (const auto* edit = qobject_cast<QLineEdit*>(widget)) {
         return edit->text().toStdString();
+    }
+    if (const auto* box = qobject_cast<QComboBox*>(widget)) {
+        return box->currentText().toStdString();
     }
     if (const auto* label = qobject_cast<QLabel*>(widget)) {
         return label->text().toStdString();
@@ -29,6 +34,8 @@ void WidgetControls::setText(int id, const std::string& text) {
     const QString value = QString::fromStdString(text);
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         edit->setText(value);
+    } else if (auto* box = qobject_cast<QComboBox*>(widget); box != nullptr && box->isEditable()) {
+        box->setEditText(value);
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setText(value);
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
@@ -44,5 +51,23 @@ bool WidgetControls::isChecked(int id) const {
 void WidgetControls::setChecked(int id, bool checked) {
     if (auto* button = qobject_cast<QAbstractButton*>(find(id))) {
         button->setChecked(checked);
+    }
+}
+
+void WidgetControls::setMarked(int id, bool marked) {
+    QWidget* widget = find(id);
+    if (widget == nullptr || widget->property("halvorenMarked").toBool() == marked) {
+        return;
+    }
+    widget->setProperty("halvorenMarked", marked);
+    // Only the control itself, not its children (a combo box's list).
+    widget->setStyleSheet(
+        marked ? QStringLiteral("*[halvorenMarked=\"true\"] { border: 2px solid #d00000; }")
+               : QString());
+    if (marked) {
+        widget->setFocus(Qt::OtherFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            edit->selectAll();
+        }
     }
 }

@@ -13,6 +13,9 @@ public:
     virtual void setText(int id, const std::string& text) = 0;
     virtual bool isChecked(int id) const = 0;
     virtual void setChecked(int id, bool checked) = 0;
+    // Marks a control whose entry was refused, or takes the mark away; controls that cannot
+    // show a mark ignore it.
+    virtual void setMarked(int /*id*/, bool /*marked*/) {}
 
 protected:
     DialogControls() = default;

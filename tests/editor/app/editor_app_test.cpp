@@ -10,9 +10,11 @@
 #include "editor/dialogs/qt_message_sink.h"
 #include "editor/engine/declining_prompts.h"
 #include "editor/engine/recent_files.h"
+#include "editor/models/preferences_dialog_model.h"
 #include "image/gl_dib_image.h"
 #include "platform/message_sink.h"
 #include "platform/settings_store.h"
+#include "tests/support/desktop_entries.h"
 #include "tests/support/scoped_variable.h"
 #include "tests/view/expected_view.h"
 #include "tests/view/noise_panorama.h"
@@ -25,8 +27,10 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDrag>
 #include <QElapsedTimer>
@@ -1118,4 +1122,75 @@ TEST_F(EditorAppTest, UndoAndRedoKeysTakeBackAResizeAndDoItAgain) {
     xdotool("key --delay 200 alt+e");
     saveScreenshot("edit-menu");
     xdotool("key Escape Escape");
+}
+
+// Preferences offer the paint programs of the machine's desktop entries in the paint program's
+// list: a wrong program and a turn with a letter after it are refused with their fields
+// marked, then a program chosen from the list with the keys and a turn put right are stored.
+TEST_F(EditorAppTest, PreferencesOfferThePaintProgramsFoundAndRefuseWhatCannotRun) {
+    const DesktopEntriesMachine machine(folder);
+    const ScopedVariable dataHome("XDG_DATA_HOME", machine.userData.string());
+    const ScopedVariable dataDirs("XDG_DATA_DIRS", machine.machineData.string());
+    const ScopedVariable path("PATH", machine.programs.string());
+    writeMachineSettings(R"(, "PaintApp": "/usr/bin/true", "PluginPath": "/opt/plugins")");
+    ASSERT_EQ(start(), 0);
+    const fs::path pictures = folder / "pictures";
+    fs::create_directories(pictures);
+    QStringList offered;
+    bool refusedStayedOpen = false;
+    bool marked = false;
+    std::string chosen;
+    bool done = false;
+    const auto type = [](QWidget* field, const QString& text) {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, text);
+    };
+    answerNextDialog([&](QWidget* dialog) {
+        auto* programs = dialog->findChild<QComboBox*>("1047");
+        auto* programEdit = dialog->findChild<QLineEdit*>("1047");
+        auto* turn = dialog->findChild<QLineEdit*>("1049");
+        ASSERT_NE(programs, nullptr);
+        ASSERT_NE(programEdit, nullptr);
+        ASSERT_NE(turn, nullptr);
+        for (int i = 0; i < programs->count(); ++i) {
+            offered.push_back(programs->itemText(i));
+        }
+        type(programEdit, QStringLiteral("/nowhere/paint"));
+        type(turn, QStringLiteral("4000r"));
+        QTest::mouseClick(dialog->findChild<QWidget*>("1045"), Qt::LeftButton);
+        refusedStayedOpen = dialog->isVisible();
+        marked = programs->property("halvorenMarked").toBool() &&
+                 turn->property("halvorenMarked").toBool();
+        dialog->grab().save(QString::fromStdString((pictures / "refused.png").string()));
+        // The list opened with a click on its arrow, Krita taken with the keys.
+        QTest::mouseClick(programs, Qt::LeftButton, {},
+                          QPoint(programs->width() - 4, programs->height() / 2));
+        waitUntil([programs] { return programs->view()->isVisible(); }, 5000);
+        QWidget* list = programs->view();
+        QTest::keyClick(list, Qt::Key_Home);
+        QTest::keyClick(list, Qt::Key_Down);
+        const QPixmap open = programs->view()->window()->grab();
+        open.save(QString::fromStdString((pictures / "programs.png").string()));
+        QTest::keyClick(list, Qt::Key_Return);
+        chosen = programEdit->text().toStdString();
+        type(turn, QStringLiteral("40"));
+        QTest::mouseClick(dialog->findChild<QWidget*>("1045"), Qt::LeftButton);
+        done = true;
+    });
+    action(EditorCommand::Preferences)->trigger();
+    ASSERT_TRUE(waitUntil([&done] { return done; }));
+    const std::string bin = machine.programs.string() + "/";
+    EXPECT_EQ(offered, QStringList({QString::fromStdString("GNU Image Manipulation Program (" +
+                                                           bin + "gimp-2.10)"),
+                                    QString::fromStdString("Krita (" + bin + "krita)"),
+                                    QString::fromStdString("Picture Viewer (" + bin + "viewer)")}));
+    EXPECT_TRUE(refusedStayedOpen);
+    EXPECT_TRUE(marked);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], PreferencesDialogModel::programRefusedText("/nowhere/paint") + "\n" +
+                               PreferencesDialogModel::shiftRefusedText);
+    EXPECT_EQ(chosen, bin + "krita");
+    EXPECT_EQ(readSettingString("PaintApp", IfMissing::Silent), bin + "krita");
+    EXPECT_EQ(readSettingNumber("shiftAmount", IfMissing::Silent), 40);
 }

@@ -28,6 +28,11 @@ QStringList texts(QWidget* dialog, std::initializer_list<int> ids) {
     QStringList result;
     for (const int id : ids) {
         QWidget* widget = child<QWidget>(dialog, id);
+        // An editable combo box's text is its edit's.
+        if (const auto* box = qobject_cast<QComboBox*>(widget)) {
+            result.push_back(box->currentText());
+            continue;
+        }
         result.push_back(widget == nullptr ? QStringLiteral("(none)")
                                            : widget->property("text").toString());
     }

@@ -25,9 +25,11 @@ public:
         return found != checks.end() && found->second;
     }
     void setChecked(int id, bool checked) override { checks[id] = checked; }
+    void setMarked(int id, bool marked) override { marks[id] = marked; }
 
     std::map<int, std::string> texts;
     std::map<int, bool> checks;
+    std::map<int, bool> marks;
     // Runs after every text write, as a window's notifications would.
     std::function<void(int id)> afterSetText;
 };

@@ -2,6 +2,7 @@
 #include "editor/models/preferences_dialog_model.h"
 #include "fake_dialog_controls.h"
 #include "platform/settings_store.h"
+#include "tests/support/desktop_entries.h"
 #include "tests/support/scoped_variable.h"
 
 #include <gtest/gtest.h>
@@ -131,11 +132,10 @@ TEST_F(PreferencesTest, ShiftEntriesAboveFiveAndBelow180AreStoredWithoutTheirFra
     const struct {
         const char* text;
         std::optional<int> stored;
-    } cases[] = {{"30.7", 30},        {"180", std::nullopt},
-                 {"5", std::nullopt}, {"6", 6},
-                 {"179.9", 179},      {"5.5", 5},
-                 {"  90 deg", 90},    {"abc", std::nullopt},
-                 {"", std::nullopt},  {"-45", std::nullopt}};
+    } cases[] = {{"30.7", 30},  {"180", std::nullopt}, {"5", std::nullopt},
+                 {"6", 6},      {"179.9", 179},        {"5.5", 5},
+                 {"  90 ", 90}, {"+45", 45},           {"-45", std::nullopt},
+                 {"1e2", 100},  {"4000", std::nullopt}};
     for (const auto& c : cases) {
         fs::remove_all(folder() / "user");
         const std::vector<Message> shown =
@@ -160,8 +160,11 @@ TEST_F(PreferencesTest, APaintProgramOtherThanShownIgnoringCaseIsStored) {
     installMachineSettings();
     pressOk([](FakeDialogControls& c) { c.texts[Id::paintProgramEdit] = "/USR/BIN/PAINT"; });
     EXPECT_EQ(userText("PaintApp"), std::nullopt);
-    pressOk([](FakeDialogControls& c) { c.texts[Id::paintProgramEdit] = "/usr/bin/gimp"; });
-    EXPECT_EQ(userText("PaintApp"), "/usr/bin/gimp");
+    const std::string program = (folder() / "gimp").string();
+    std::ofstream(program) << "#!/bin/sh\n";
+    fs::permissions(program, fs::perms::owner_all);
+    pressOk([&](FakeDialogControls& c) { c.texts[Id::paintProgramEdit] = program; });
+    EXPECT_EQ(userText("PaintApp"), program);
 }
 
 TEST_F(PreferencesTest, ANewPluginFolderGetsThePluginsAndTheLogSaysWhatWasMade) {
@@ -267,4 +270,148 @@ TEST_F(PreferencesTest, AnEmptyFolderIsNeverStored) {
     installMachineSettings();
     pressOk([](FakeDialogControls& c) { c.texts[Id::pluginFolderEdit] = ""; });
     EXPECT_EQ(userText("PluginPath"), std::nullopt);
+}
+
+// A changed paint program that cannot be run and a turn that is not a number keep the dialog
+// open with the fields marked and a box that says why; nothing is stored until OK is pressed
+// with both right.
+TEST_F(PreferencesTest, APaintProgramThatCannotRunAndATurnThatIsNoNumberAreRefused) {
+    installMachineSettings();
+    const fs::path runnable = folder() / "paint";
+    std::ofstream(runnable) << "#!/bin/sh\n";
+    fs::permissions(runnable, fs::perms::owner_all);
+    const fs::path plain = folder() / "notes.txt";
+    std::ofstream(plain) << "text";
+    const std::string good = runnable.string();
+    const struct {
+        const char* name;
+        std::string program;
+        const char* turn;
+        bool programRefused;
+        bool turnRefused;
+    } cases[] = {
+        {"trailing letter", good, "4000r", false, true},
+        {"words after the number", good, "90 deg", false, true},
+        {"no number", good, "abc", false, true},
+        {"empty turn", good, "", false, true},
+        {"missing program", (folder() / "no such program").string(), "45", true, false},
+        {"not executable", plain.string(), "45", true, false},
+        {"a folder", folder().string(), "45", true, false},
+        {"empty program", "", "45", true, false},
+        {"both", "/nowhere/paint", "12x", true, true},
+        // The program shown at opening is kept unchecked, though it is not there.
+        {"unchanged program", "/usr/bin/paint", "45", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder() / "user");
+        const CapturedMessages shown;
+        FakeDialogControls controls;
+        PreferencesDialogModel dialog(controls);
+        dialog.initialise();
+        controls.texts[Id::paintProgramEdit] = c.program;
+        controls.texts[Id::shiftEdit] = c.turn;
+        const bool refused = c.programRefused || c.turnRefused;
+        EXPECT_EQ(dialog.buttonClicked(Id::okButton),
+                  refused ? DialogOutcome::Open : DialogOutcome::Accepted);
+        EXPECT_EQ(controls.marks[Id::paintProgramEdit], c.programRefused);
+        EXPECT_EQ(controls.marks[Id::shiftEdit], c.turnRefused);
+        std::string expected;
+        if (c.programRefused) {
+            expected = PreferencesDialogModel::programRefusedText(c.program);
+        }
+        if (c.turnRefused) {
+            expected += (expected.empty() ? "" : "\n") +
+                        std::string(PreferencesDialogModel::shiftRefusedText);
+        }
+        EXPECT_EQ(texts(shown.shown),
+                  refused ? std::vector<std::string>{expected} : std::vector<std::string>{});
+        EXPECT_EQ(userText("PaintApp"), std::nullopt);
+        EXPECT_EQ(readSettingNumber("shiftAmount", IfMissing::Silent),
+                  refused ? std::nullopt : std::optional<std::int32_t>(45));
+        if (!refused) {
+            continue;
+        }
+        // Put right and pressed again: stored, the marks taken away.
+        controls.texts[Id::paintProgramEdit] = good;
+        controls.texts[Id::shiftEdit] = "30";
+        EXPECT_EQ(dialog.buttonClicked(Id::okButton), DialogOutcome::Accepted);
+        EXPECT_FALSE(controls.marks[Id::paintProgramEdit]);
+        EXPECT_FALSE(controls.marks[Id::shiftEdit]);
+        EXPECT_EQ(userText("PaintApp"), good);
+        EXPECT_EQ(readSettingNumber("shiftAmount", IfMissing::Silent), 30);
+    }
+}
+
+// The paint programs offered: those of the desktop entries that GIMP or Krita name, or that
+// open BMP or EXR, each once, GIMP and Krita first; choosing one puts its path in the field.
+TEST_F(PreferencesTest, ThePaintProgramsOfTheDesktopEntriesAreOfferedAndChosen) {
+    installMachineSettings();
+    const DesktopEntriesMachine machine(folder());
+    const ScopedVariable dataHome("XDG_DATA_HOME", machine.userData.string());
+    const ScopedVariable dataDirs("XDG_DATA_DIRS", machine.machineData.string() + ":" +
+                                                       (folder() / "no such folder").string());
+    const ScopedVariable path("PATH", machine.programs.string());
+    FakeDialogControls controls;
+    PreferencesDialogModel dialog(controls);
+    dialog.initialise();
+    std::vector<std::pair<std::string, std::string>> offered;
+    for (const PaintProgramChoice& choice : dialog.paintPrograms()) {
+        offered.emplace_back(choice.name, choice.program);
+    }
+    const std::string bin = machine.programs.string() + "/";
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"GNU Image Manipulation Program", bin + "gimp-2.10"},
+        {"Krita", bin + "krita"},
+        {"Picture Viewer", bin + "viewer"},
+    };
+    EXPECT_EQ(offered, expected);
+    dialog.choosePaintProgram(1);
+    EXPECT_EQ(controls.texts[Id::paintProgramEdit], bin + "krita");
+    dialog.choosePaintProgram(7); // no such row: nothing changes
+    EXPECT_EQ(controls.texts[Id::paintProgramEdit], bin + "krita");
+    EXPECT_EQ(dialog.buttonClicked(Id::okButton), DialogOutcome::Accepted);
+    EXPECT_EQ(userText("PaintApp"), bin + "krita");
+
+    // GIMP and Krita without an entry are found in $PATH; a link to a program offered counts
+    // as that program.
+    fs::create_symlink(bin + "gimp-2.10", bin + "gimp");
+    const ScopedVariable noEntries("XDG_DATA_HOME", (folder() / "none").string());
+    const ScopedVariable noMachineEntries("XDG_DATA_DIRS", (folder() / "none").string());
+    const std::vector<PaintProgramChoice> found = findPaintPrograms(applicationFolders());
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].name, "GIMP");
+    EXPECT_EQ(found[0].program, bin + "gimp");
+    EXPECT_EQ(found[1].program, bin + "krita");
+}
+
+TEST(PaintProgramEntries, OnlyAnApplicationThatRunsOnAFileAloneIsOffered) {
+    const ScopedVariable path("PATH", "/bin:/usr/bin");
+    const struct {
+        const char* name;
+        const char* entry;
+        bool offered;
+    } cases[] = {
+        {"opens BMP", "[Desktop Entry]\nType=Application\nName=P\nExec=sh %F\nMimeType=image/bmp",
+         true},
+        {"opens EXR, no field code",
+         "[Desktop Entry]\nType=Application\nName=P\nExec=sh\nMimeType=a/b;image/x-exr;", true},
+        {"no picture type",
+         "[Desktop Entry]\nType=Application\nName=P\nExec=sh %F\nMimeType=image/png", false},
+        {"a link, not an application",
+         "[Desktop Entry]\nType=Link\nName=P\nExec=sh %F\nMimeType=image/bmp", false},
+        {"keys of another group",
+         "[Other]\nType=Application\nName=P\nExec=sh %F\nMimeType=image/bmp", false},
+        {"another argument",
+         "[Desktop Entry]\nType=Application\nName=P\nExec=sh -c %F\nMimeType=image/bmp", false},
+        {"an icon field code",
+         "[Desktop Entry]\nType=Application\nName=P\nExec=sh %i\nMimeType=image/bmp", false},
+        {"an open quote",
+         "[Desktop Entry]\nType=Application\nName=P\nExec=\"/bin/sh %F\nMimeType=image/bmp", false},
+        {"no name", "[Desktop Entry]\nType=Application\nExec=sh %F\nMimeType=image/bmp", false},
+        {"empty", "", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(paintProgramOfEntry(c.entry).has_value(), c.offered) << c.name;
+    }
 }

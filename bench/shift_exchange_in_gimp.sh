@@ -90,6 +90,20 @@ session() {
     "event show") [ -s "$work/times" ] && break ;;
     esac
   done
+  # Each run turned the view 45 degrees to the left: a run that failed would be timed too.
+  echo status >&"${SERVE[1]}"
+  while read -r line <&"${SERVE[0]}"; do
+    case $line in
+    "ok "*heading=*)
+      local heading=${line#*heading=}
+      heading=${heading%% *}
+      if [ "$heading" != $(((360 - 45 * $2 % 360) % 360)) ]; then
+        echo "the $2 runs of $1 left the view at heading $heading" >&2
+        exit 1
+      fi
+      break ;;
+    esac
+  done
   echo quit >&"${SERVE[1]}"
   wait "$SERVE_PID" || true
 }

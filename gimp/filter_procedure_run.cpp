@@ -71,7 +71,8 @@ ProcedureOutcome runFilterProcedure(const FilterProcedure& procedure, const Proc
     gimp_progress_init(procedure.menuName.c_str());
     HostImage image = readDrawable(call.drawable);
 
-    GimpUserInterface userInterface(call.interactive, call.dialogAnswer, call.hostDescriptor);
+    GimpUserInterface userInterface(call.interactive, call.dialogAnswer, call.hostDescriptor,
+                                    call.inExtension);
     FilterRunHooks hooks{[&userInterface] { return userInterface.hostClosing(); },
                          [](std::int32_t done, std::int32_t total) {
                              if (total > 0) {
@@ -101,7 +102,8 @@ ProcedureOutcome runAboutProcedure(const FilterProcedure& procedure, const Proce
     if (!filter) {
         return failed(error);
     }
-    GimpUserInterface userInterface(call.interactive, call.dialogAnswer, call.hostDescriptor);
+    GimpUserInterface userInterface(call.interactive, call.dialogAnswer, call.hostDescriptor,
+                                    call.inExtension);
     HostImage none;
     FilterRun run(filter->library->entry(), none, userInterface.platformData(),
                   filter->description.cases[0], {});

@@ -20,6 +20,8 @@ struct ProcedureCall {
     std::optional<int> dialogAnswer;
     // GIMP's pipe to the plug-in, watched while the filter waits; -1 when unknown.
     int hostDescriptor = -1;
+    // Whether the run is the extension's, whose pipe also brings other calls.
+    bool inExtension = false;
 };
 
 struct ProcedureOutcome {

@@ -81,8 +81,9 @@ gint runModal(GtkWidget* window) {
 } // namespace
 
 GimpUserInterface::GimpUserInterface(bool interactive, std::optional<int> dialogAnswer,
-                                     int hostDescriptor)
-    : interactive_(interactive), dialogAnswer_(dialogAnswer), hostDescriptor_(hostDescriptor) {
+                                     int hostDescriptor, bool takesCalls)
+    : interactive_(interactive), dialogAnswer_(dialogAnswer), hostDescriptor_(hostDescriptor),
+      takesCalls_(takesCalls) {
     table_.size = sizeof table_;
     table_.context = this;
     table_.messageBox = messageBox;
@@ -93,12 +94,20 @@ GimpUserInterface::GimpUserInterface(bool interactive, std::optional<int> dialog
     platformData_.userInterface = &table_;
 }
 
-bool GimpUserInterface::hostClosing() const {
+bool GimpUserInterface::hostClosing() {
     if (hostDescriptor_ < 0) {
         return false;
     }
     pollfd pipe{hostDescriptor_, POLLIN, 0};
-    return poll(&pipe, 1, 0) == 1 && (pipe.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+    if (poll(&pipe, 1, 0) != 1) {
+        return false;
+    }
+    if (!takesCalls_ || (pipe.revents & (POLLHUP | POLLERR)) != 0) {
+        return (pipe.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+    }
+    // One message, which is there whole: a call is answered, a quit ends the process.
+    gimp_extension_process(0);
+    return false;
 }
 
 std::int32_t GimpUserInterface::messageBox(void* context, const void*, const char* caption,

@@ -2,7 +2,9 @@
 // windows when the run is interactive and GIMP has a display; otherwise boxes go to GIMP's
 // messages and a dialog takes the answer the procedure was called with (else its default
 // button). The filter's waits watch GIMP's pipe to the plug-in, on which GIMP, while a filter
-// runs, only ever asks the plug-in to quit (the user cancelled the run, or GIMP is closing).
+// runs, asks the plug-in to quit (the user cancelled the run, or GIMP is closing) and, in the
+// extension, hands it further calls: those are taken at once (and refused, one filter running
+// at a time), so that only GIMP's quit or the pipe's end ends the run.
 #pragma once
 
 #include "plugins/filter_interface.h"
@@ -13,8 +15,10 @@
 
 class GimpUserInterface {
 public:
-    // hostDescriptor: GIMP's pipe to the plug-in, or -1.
-    GimpUserInterface(bool interactive, std::optional<int> dialogAnswer, int hostDescriptor);
+    // hostDescriptor: GIMP's pipe to the plug-in, or -1; takesCalls: the process is the
+    // extension, whose pipe also brings calls.
+    GimpUserInterface(bool interactive, std::optional<int> dialogAnswer, int hostDescriptor,
+                      bool takesCalls);
 
     GimpUserInterface(const GimpUserInterface&) = delete;
     GimpUserInterface& operator=(const GimpUserInterface&) = delete;
@@ -22,8 +26,9 @@ public:
     // The platform data to put into the filter record; it points into this object.
     FilterPlatformData* platformData() { return &platformData_; }
 
-    // True once GIMP asked the plug-in to quit.
-    bool hostClosing() const;
+    // True once GIMP asked the plug-in to quit. In the extension a call waiting on the pipe is
+    // taken here, and GIMP's quit ends the process inside.
+    bool hostClosing();
 
     // How many boxes and dialogs the filter has shown.
     int shown() const { return shown_; }
@@ -41,6 +46,7 @@ private:
     bool interactive_;
     std::optional<int> dialogAnswer_;
     int hostDescriptor_;
+    bool takesCalls_;
     int shown_ = 0;
     HostUserInterface table_{};
     FilterPlatformData platformData_{};

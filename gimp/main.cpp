@@ -107,6 +107,7 @@ ProcedureOutcome dispatch(const gchar* name, gint count, const GimpParam* parame
     }
     ProcedureCall call;
     call.hostDescriptor = hostDescriptor;
+    call.inExtension = inExtension;
     const bool about = procedure->aboutName == name;
     const gint needed = about ? 1 : 3;
     if (count < needed) {

@@ -8,6 +8,7 @@
 #include "link/ipc_channel.h"
 #include "platform/child_process.h"
 #include "tests/gimp/gimp_fixture.h"
+#include "tests/support/scoped_variable.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -291,5 +292,41 @@ TEST_F(GimpTest, WhenTheExtensionDiesTheNextRunStillRunsTheFilter) {
     EXPECT_EQ(field(editor->command("status"), "heading"), "315");
     const std::string log = readText(canvas + ".gimp.log");
     EXPECT_NE(log.find("plug-in-halvoren-launch-halvoren"), std::string::npos) << log;
+    EXPECT_EQ(editor->command("quit"), "ok quit");
+}
+
+// A filter called from another process while Launch Halvoren... waits in the process that runs
+// the filters: that call is refused with a message, and the waiting run goes on to take the
+// view the editor sends.
+TEST_F(GimpTest, ACallWhileLaunchWaitsIsRefusedAndTheWaitGoesOn) {
+    installTestCaller();
+    const std::string gate = makeFifo("caller-gate");
+    const fs::path result = folder / "caller-result";
+    const ScopedVariable gateName("HALVOREN_TEST_CALLER_GATE", gate);
+    const ScopedVariable resultName("HALVOREN_TEST_CALLER_RESULT", result.string());
+    useGimp("(plug-in-halvoren-launch-halvoren RUN-NONINTERACTIVE image drawable 1005)");
+    auto editor = serve({makePanorama(128)});
+    const std::string canvas = paintLaunched(*editor, "paint 200x100");
+    ASSERT_TRUE(editor->waitFor("event raise"));
+    const std::string peer = field(editor->command("status"), "peer");
+    std::ofstream(gate) << "go\n";
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (readText(result).find('\n') == std::string::npos &&
+           std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(readText(result),
+              "execution error\nA Halvoren filter is running already; finish it, then "
+              "run the filter again.\n");
+    // The Launch run waits still, in the same process.
+    const std::string waiting = editor->command("status");
+    EXPECT_EQ(field(waiting, "command"), "20");
+    EXPECT_EQ(field(waiting, "peer"), peer);
+    EXPECT_EQ(editor->command("view 90 0"), "ok view h=90 v=0");
+    EXPECT_EQ(editor->command("paint"), "ok sent");
+    ASSERT_TRUE(editor->waitFor("event show"));
+    const float heading = -90.0f * degreesToRadians;
+    expectViewWithMark(*readPicture(canvas + ".gimp.bmp"),
+                       *render(saved(*editor), heading, 0.0f, {200, 100}), heading, 0.0f);
     EXPECT_EQ(editor->command("quit"), "ok quit");
 }

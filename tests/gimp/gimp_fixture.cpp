@@ -60,6 +60,12 @@ GimpTest::GimpTest() {
     setSetting("PluginPath", filters.string());
 }
 
+void GimpTest::installTestCaller() {
+    const fs::path plugInFolder = folder / "gimp-folder" / "plug-ins" / "gimp_test_caller";
+    fs::create_directories(plugInFolder);
+    fs::create_symlink(HALVOREN_GIMP_TEST_CALLER, plugInFolder / "gimp_test_caller");
+}
+
 std::string GimpTest::gimpScript(Gimp gimp) const {
     return (folder / (gimp == Gimp::Batch ? "run-gimp" : "run-gimp-windowed")).string();
 }

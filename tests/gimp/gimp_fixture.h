@@ -34,6 +34,10 @@ protected:
     // Runs Paint this view on a canvas of that size and waits for GIMP to end.
     std::string paintInGimp(ServeProcess& editor, const std::string& size);
 
+    // Installs in GIMP the tests' caller of the filters (gimp_test_caller.cpp), which GIMP
+    // starts at its next start.
+    void installTestCaller();
+
     // The panorama serve holds now, saved; the name of its front face.
     std::string saved(ServeProcess& editor);
 

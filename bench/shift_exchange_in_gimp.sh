@@ -129,3 +129,6 @@ echo "load average after: $(load)"
 echo "one shift exchange, $size canvas, 1024-pixel faces, processors $cpus, $rounds rounds of $runs:"
 echo "  inside GIMP (halvoren-gimp):  $(stats <"$work/gimp.rounds")"
 echo "  halvoren-filterhost:          $(stats <"$work/host.rounds")"
+median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+awk -v g="$(median "$work/gimp.rounds")" -v h="$(median "$work/host.rounds")" \
+  'BEGIN { printf "  inside GIMP / halvoren-filterhost, medians: %.2f\n", g / h }'

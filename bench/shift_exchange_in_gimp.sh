@@ -122,7 +122,7 @@ for round in $(seq "$rounds"); do
   awk -v a="$one" -v b="$many" -v n="$runs" 'BEGIN { printf "%.1f\n", (b - a) / n }' \
     >>"$work/gimp.rounds"
   session host "$runs"
-  elapsed >>"$work/host.rounds"
+  echo "$(elapsed)" >>"$work/host.rounds"
   echo "round $round: GIMP $(tail -1 "$work/gimp.rounds") ms, host $(tail -1 "$work/host.rounds") ms" >&2
 done
 echo "load average after: $(load)"

@@ -181,13 +181,17 @@ std::vector<PaintProgramChoice> findPaintPrograms(const std::vector<fs::path>& f
     std::vector<PaintProgramChoice> found;
     std::set<std::string> ids;
     for (const fs::path& folder : folders) {
+        // In the order of their paths, so that the same machine always gives the same list.
+        std::vector<fs::path> entries;
         std::error_code error;
         for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
              it.increment(error)) {
-            const fs::path& path = it->path();
-            if (path.extension() != ".desktop") {
-                continue;
+            if (it->path().extension() == ".desktop") {
+                entries.push_back(it->path());
             }
+        }
+        std::sort(entries.begin(), entries.end());
+        for (const fs::path& path : entries) {
             // The entry's id: its path below the folder, with dashes for slashes.
             std::string id = path.lexically_relative(folder).string();
             std::replace(id.begin(), id.end(), '/', '-');

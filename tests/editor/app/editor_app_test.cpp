@@ -13,6 +13,7 @@
 #include "editor/models/preferences_dialog_model.h"
 #include "image/gl_dib_image.h"
 #include "platform/message_sink.h"
+#include "platform/program_search.h"
 #include "platform/settings_store.h"
 #include "tests/support/desktop_entries.h"
 #include "tests/support/scoped_variable.h"
@@ -1128,6 +1129,8 @@ TEST_F(EditorAppTest, UndoAndRedoKeysTakeBackAResizeAndDoItAgain) {
 // list: a wrong program and a turn with a letter after it are refused with their fields
 // marked, then a program chosen from the list with the keys and a turn put right are stored.
 TEST_F(EditorAppTest, PreferencesOfferThePaintProgramsFoundAndRefuseWhatCannotRun) {
+    // xdotool is found before $PATH names the test's programs alone.
+    const std::string xdotool = findProgram("xdotool").value_or("xdotool");
     const DesktopEntriesMachine machine(folder);
     const ScopedVariable dataHome("XDG_DATA_HOME", machine.userData.string());
     const ScopedVariable dataDirs("XDG_DATA_DIRS", machine.machineData.string());
@@ -1141,11 +1144,6 @@ TEST_F(EditorAppTest, PreferencesOfferThePaintProgramsFoundAndRefuseWhatCannotRu
     bool marked = false;
     std::string chosen;
     bool done = false;
-    const auto type = [](QWidget* field, const QString& text) {
-        field->setFocus();
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(field, text);
-    };
     answerNextDialog([&](QWidget* dialog) {
         auto* programs = dialog->findChild<QComboBox*>("1047");
         auto* programEdit = dialog->findChild<QLineEdit*>("1047");
@@ -1156,26 +1154,43 @@ TEST_F(EditorAppTest, PreferencesOfferThePaintProgramsFoundAndRefuseWhatCannotRu
         for (int i = 0; i < programs->count(); ++i) {
             offered.push_back(programs->itemText(i));
         }
-        type(programEdit, QStringLiteral("/nowhere/paint"));
-        type(turn, QStringLiteral("4000r"));
-        QTest::mouseClick(dialog->findChild<QWidget*>("1045"), Qt::LeftButton);
+        // The user's input through the X server: the pointer on a point of a control, keys.
+        const std::string window = std::to_string(dialog->winId());
+        const auto user = [&window, &xdotool](const std::string& arguments) {
+            const std::string command = xdotool + " " + arguments;
+            EXPECT_EQ(std::system(command.c_str()), 0) << command;
+            QTest::qWait(150);
+            QCoreApplication::processEvents();
+        };
+        const auto clickAt = [&](QWidget* control, QPoint point) {
+            const QPoint at = control->mapTo(dialog, point);
+            user("mousemove --window " + window + " " + std::to_string(at.x()) + " " +
+                 std::to_string(at.y()) + " click 1");
+        };
+        const auto click = [&](QWidget* control) { clickAt(control, control->rect().center()); };
+        const auto type = [&](QWidget* field, const std::string& text) {
+            click(field);
+            user("key ctrl+a");
+            user("type --delay 20 '" + text + "'");
+        };
+        user("windowfocus --sync " + window);
+        type(programEdit, "/nowhere/paint");
+        type(turn, "4000r");
+        click(dialog->findChild<QWidget*>("1045"));
         refusedStayedOpen = dialog->isVisible();
         marked = programs->property("halvorenMarked").toBool() &&
                  turn->property("halvorenMarked").toBool();
         dialog->grab().save(QString::fromStdString((pictures / "refused.png").string()));
         // The list opened with a click on its arrow, Krita taken with the keys.
-        QTest::mouseClick(programs, Qt::LeftButton, {},
-                          QPoint(programs->width() - 4, programs->height() / 2));
+        clickAt(programs, QPoint(programs->width() - 6, programs->height() / 2));
         waitUntil([programs] { return programs->view()->isVisible(); }, 5000);
-        QWidget* list = programs->view();
-        QTest::keyClick(list, Qt::Key_Home);
-        QTest::keyClick(list, Qt::Key_Down);
-        const QPixmap open = programs->view()->window()->grab();
-        open.save(QString::fromStdString((pictures / "programs.png").string()));
-        QTest::keyClick(list, Qt::Key_Return);
+        user("key Home Down");
+        programs->view()->window()->grab().save(
+            QString::fromStdString((pictures / "programs.png").string()));
+        user("key Return");
         chosen = programEdit->text().toStdString();
-        type(turn, QStringLiteral("40"));
-        QTest::mouseClick(dialog->findChild<QWidget*>("1045"), Qt::LeftButton);
+        type(turn, "40");
+        click(dialog->findChild<QWidget*>("1045"));
         done = true;
     });
     action(EditorCommand::Preferences)->trigger();

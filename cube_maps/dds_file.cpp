@@ -50,9 +50,10 @@ struct DxgiName {
 };
 
 // DXGI_FORMAT values of the formats we read and write.
-constexpr std::array<DxgiName, 13> dxgiNames = {{
+constexpr std::array<DxgiName, 14> dxgiNames = {{
     {2, TexelFormat::Rgba32Float},
     {10, TexelFormat::Rgba16Float},
+    {26, TexelFormat::Rg11b10Float},
     {28, TexelFormat::Rgba8Unorm},
     {29, TexelFormat::Rgba8Srgb},
     {67, TexelFormat::Rgb9e5Float},

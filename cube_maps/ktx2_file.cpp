@@ -2,6 +2,7 @@
 
 #include "base/io_exception.h"
 #include "codecs/little_endian.h"
+#include "cube_maps/ktx_key_values.h"
 #include "cube_maps/texture_file_io.h"
 
 #include <zstd.h>
@@ -51,20 +52,21 @@ struct VkFormatName {
 };
 
 // Vulkan's VkFormat numbers of the formats written and read.
-constexpr std::array<VkFormatName, 13> vkFormats = {{
-    {37, TexelFormat::Rgba8Unorm, 1},   // R8G8B8A8_UNORM
-    {43, TexelFormat::Rgba8Srgb, 1},    // R8G8B8A8_SRGB
-    {97, TexelFormat::Rgba16Float, 2},  // R16G16B16A16_SFLOAT
-    {109, TexelFormat::Rgba32Float, 4}, // R32G32B32A32_SFLOAT
-    {123, TexelFormat::Rgb9e5Float, 4}, // E5B9G9R9_UFLOAT_PACK32
-    {133, TexelFormat::Bc1Unorm, 1},    // BC1_RGBA_UNORM_BLOCK
-    {134, TexelFormat::Bc1Srgb, 1},     // BC1_RGBA_SRGB_BLOCK
-    {135, TexelFormat::Bc2Unorm, 1},    // BC2_UNORM_BLOCK
-    {136, TexelFormat::Bc2Srgb, 1},     // BC2_SRGB_BLOCK
-    {137, TexelFormat::Bc3Unorm, 1},    // BC3_UNORM_BLOCK
-    {138, TexelFormat::Bc3Srgb, 1},     // BC3_SRGB_BLOCK
-    {139, TexelFormat::Bc4Unorm, 1},    // BC4_UNORM_BLOCK
-    {141, TexelFormat::Bc5Unorm, 1},    // BC5_UNORM_BLOCK
+constexpr std::array<VkFormatName, 14> vkFormats = {{
+    {37, TexelFormat::Rgba8Unorm, 1},    // R8G8B8A8_UNORM
+    {43, TexelFormat::Rgba8Srgb, 1},     // R8G8B8A8_SRGB
+    {97, TexelFormat::Rgba16Float, 2},   // R16G16B16A16_SFLOAT
+    {109, TexelFormat::Rgba32Float, 4},  // R32G32B32A32_SFLOAT
+    {122, TexelFormat::Rg11b10Float, 4}, // B10G11R11_UFLOAT_PACK32
+    {123, TexelFormat::Rgb9e5Float, 4},  // E5B9G9R9_UFLOAT_PACK32
+    {133, TexelFormat::Bc1Unorm, 1},     // BC1_RGBA_UNORM_BLOCK
+    {134, TexelFormat::Bc1Srgb, 1},      // BC1_RGBA_SRGB_BLOCK
+    {135, TexelFormat::Bc2Unorm, 1},     // BC2_UNORM_BLOCK
+    {136, TexelFormat::Bc2Srgb, 1},      // BC2_SRGB_BLOCK
+    {137, TexelFormat::Bc3Unorm, 1},     // BC3_UNORM_BLOCK
+    {138, TexelFormat::Bc3Srgb, 1},      // BC3_SRGB_BLOCK
+    {139, TexelFormat::Bc4Unorm, 1},     // BC4_UNORM_BLOCK
+    {141, TexelFormat::Bc5Unorm, 1},     // BC5_UNORM_BLOCK
 }};
 
 const VkFormatName* nameOf(TexelFormat format) {
@@ -119,6 +121,12 @@ std::vector<std::uint8_t> dataFormatDescriptor(TexelFormat format) {
         }
         break;
     }
+    case TexelFormat::Rg11b10Float:
+        for (std::uint8_t c : {channelRed, channelGreen, channelBlue}) {
+            samples.push_back({std::uint16_t(11 * c), std::uint8_t(c == channelBlue ? 9 : 10),
+                               std::uint8_t(c | qualifierFloat), 0, floatBits(1.0f)});
+        }
+        break;
     case TexelFormat::Rgb9e5Float:
         for (std::uint8_t c : {channelRed, channelGreen, channelBlue}) {
             samples.push_back({std::uint16_t(9 * c), 8, c, 0, 8448});
@@ -178,16 +186,6 @@ std::vector<std::uint8_t> dataFormatDescriptor(TexelFormat format) {
     return dfd;
 }
 
-void appendKeyValue(std::vector<std::uint8_t>& data, const std::string& key,
-                    const std::string& value) {
-    const std::size_t length = key.size() + 1 + value.size() + 1;
-    const std::size_t start = data.size();
-    data.resize(start + 4 + (length + 3) / 4 * 4);
-    writeU32(data.data() + start, std::uint32_t(length));
-    std::memcpy(data.data() + start + 4, key.c_str(), key.size() + 1);
-    std::memcpy(data.data() + start + 4 + key.size() + 1, value.c_str(), value.size() + 1);
-}
-
 std::size_t alignUp(std::size_t value, std::size_t alignment) {
     return (value + alignment - 1) / alignment * alignment;
 }
@@ -202,37 +200,6 @@ std::uint64_t levelBytes(const TextureImages& texture, int level) {
     throw ioException(fileName, ioException::Reading, reason);
 }
 
-// The value of a key in the key/value data, or none; entries that run past the data refuse
-// the file.
-std::optional<std::string> findValue(std::span<const std::uint8_t> data, const std::string& key,
-                                     const std::string& fileName) {
-    std::size_t at = 0;
-    std::optional<std::string> found;
-    while (at < data.size()) {
-        if (data.size() - at < 4) {
-            refuse(fileName, "the key/value data ends inside an entry");
-        }
-        const std::uint32_t length = readU32(data.data() + at);
-        if (length < 2 || length > data.size() - at - 4) {
-            refuse(fileName, "a key/value entry runs past the key/value data");
-        }
-        const auto entry = data.subspan(at + 4, length);
-        const auto nul = std::find(entry.begin(), entry.end(), std::uint8_t(0));
-        if (nul == entry.end()) {
-            refuse(fileName, "a key of the key/value data has no end");
-        }
-        if (std::string(entry.begin(), nul) == key) {
-            std::string value(nul + 1, entry.end());
-            if (!value.empty() && value.back() == '\0') {
-                value.pop_back();
-            }
-            found = value;
-        }
-        at += 4 + alignUp(length, 4);
-    }
-    return found;
-}
-
 } // namespace
 
 bool ktx2Carries(TexelFormat format) {
@@ -245,7 +212,7 @@ bool looksLikeKtx2(std::span<const std::uint8_t> bytes) {
 }
 
 void writeKtx2File(const std::string& fileName, const TextureImages& texture,
-                   const Ktx2WriteOptions& options) {
+                   const Ktx2WriteOptions& options, const Ktx2KeyValues& extraKeyValues) {
     checkTextureForWriting(texture, fileName);
     const VkFormatName* name = nameOf(texture.format);
     if (name == nullptr) {
@@ -280,9 +247,21 @@ void writeKtx2File(const std::string& fileName, const TextureImages& texture,
 
     const std::vector<std::uint8_t> dfd = dataFormatDescriptor(texture.format);
     std::vector<std::uint8_t> keyValues;
-    // Sorted by key, as the rules ask.
-    appendKeyValue(keyValues, "KTXorientation", "rd");
-    appendKeyValue(keyValues, "KTXwriter", "Halvoren");
+    Ktx2KeyValues entries = extraKeyValues;
+    for (const auto& entry : entries) {
+        if (entry.first.empty() || entry.first.starts_with("KTX") ||
+            entry.first.starts_with("ktx")) {
+            throw ioException(fileName, ioException::Writing,
+                              "the key \"" + entry.first + "\" is reserved");
+        }
+    }
+    entries.emplace_back("KTXorientation", "rd");
+    entries.emplace_back("KTXwriter", "Halvoren");
+    // Sorted by key, bytes compared, as the rules ask.
+    std::sort(entries.begin(), entries.end());
+    for (const auto& [key, value] : entries) {
+        appendKtxKeyValue(keyValues, key, value);
+    }
 
     const std::size_t dfdOffset = headerBytes + levelEntryBytes * std::size_t(levelCount);
     const std::size_t kvdOffset = dfdOffset + dfd.size();
@@ -409,7 +388,7 @@ TextureImages parseKtx2(std::span<const std::uint8_t> bytes, const std::string& 
     if (kvdOffset + kvdLength > bytes.size()) {
         refuse(fileName, "the key/value data lies outside the file");
     }
-    const auto orientation = findValue(
+    const auto orientation = findKtxValue(
         bytes.subspan(std::size_t(kvdOffset), std::size_t(kvdLength)), "KTXorientation", fileName);
     if (orientation && *orientation != "rd") {
         refuse(fileName, "orientation \"" + *orientation + "\" is not supported (only \"rd\")");

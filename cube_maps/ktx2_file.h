@@ -11,12 +11,18 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct Ktx2WriteOptions {
     // 0 for levels stored as they are; 1 to 22 compresses each level with Zstandard at that
     // level (supercompression scheme 2).
     int zstdLevel = 0;
 };
+
+// Text entries of the key/value data besides KTXorientation and KTXwriter; their keys must
+// not start with "KTX" or "ktx", which the rules reserve.
+using Ktx2KeyValues = std::vector<std::pair<std::string, std::string>>;
 
 // True for the formats a KTX2 file can carry here: RGBA8 (sRGB or not), RGBA16F, RGBA32F,
 // RGB9E5 and BC1 to BC5.
@@ -25,7 +31,7 @@ bool ktx2Carries(TexelFormat format);
 // Writes the texture; a texture checkTextureForWriting refuses, or a format ktx2Carries does
 // not take, is an ioException Writing with the reason, and no file is left behind.
 void writeKtx2File(const std::string& fileName, const TextureImages& texture,
-                   const Ktx2WriteOptions& options = {});
+                   const Ktx2WriteOptions& options = {}, const Ktx2KeyValues& keyValues = {});
 
 // Reads a 2D texture or a cube, without arrays or volumes, stored as it is or Zstandard
 // compressed. Every offset and length is checked against the file, the level sizes against

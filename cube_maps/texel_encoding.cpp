@@ -45,6 +45,38 @@ std::uint8_t unitToByte(float value) {
     return std::uint8_t(std::lround(std::min(value, 1.0f) * 255.0f));
 }
 
+// An unsigned float of GL_EXT_packed_float: exponent bits 5, bias 15, mantissaBits 6 or 5.
+std::uint32_t packUnsignedFloat(float value, int mantissaBits) {
+    const std::uint32_t largest = (30u << mantissaBits) | ((1u << mantissaBits) - 1u);
+    if (!(value > 0.0f)) {
+        return 0; // negative, zero and NaN
+    }
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    const int dropped = 23 - mantissaBits;
+    if (bits < 0x38800000u) {
+        // Below 2^-14: a denormal in units of 2^(-14 - mantissaBits), rounded to nearest even.
+        return std::uint32_t(std::nearbyint(std::ldexp(value, 14 + mantissaBits)));
+    }
+    // Rebias the exponent from 127 to 15 and round the dropped mantissa bits to even; a carry
+    // into the exponent is the right next value.
+    const std::uint32_t rebiased = bits - 0x38000000u;
+    const std::uint32_t half = (1u << (dropped - 1)) - 1u;
+    const std::uint32_t rounded = (rebiased + half + ((rebiased >> dropped) & 1u)) >> dropped;
+    return std::min(rounded, largest);
+}
+
+float unpackUnsignedFloat(std::uint32_t value, int mantissaBits) {
+    const std::uint32_t exponent = value >> mantissaBits;
+    const std::uint32_t mantissa = value & ((1u << mantissaBits) - 1u);
+    if (exponent == 0) {
+        return std::ldexp(float(mantissa), -14 - mantissaBits);
+    }
+    if (exponent == 31) {
+        return mantissa == 0 ? INFINITY : NAN;
+    }
+    return std::ldexp(1.0f + std::ldexp(float(mantissa), -mantissaBits), int(exponent) - 15);
+}
+
 } // namespace
 
 float srgbToLinear(std::uint8_t value) {
@@ -130,6 +162,17 @@ void unpackRgb9e5(std::uint32_t word, float rgb[3]) {
     }
 }
 
+std::uint32_t packRg11b10(float red, float green, float blue) {
+    return packUnsignedFloat(red, 6) | packUnsignedFloat(green, 6) << 11 |
+           packUnsignedFloat(blue, 5) << 22;
+}
+
+void unpackRg11b10(std::uint32_t word, float rgb[3]) {
+    rgb[0] = unpackUnsignedFloat(word & 0x7ffu, 6);
+    rgb[1] = unpackUnsignedFloat((word >> 11) & 0x7ffu, 6);
+    rgb[2] = unpackUnsignedFloat(word >> 22, 5);
+}
+
 LinearImage linearFromSrgb8(const Rgba8Image& image) {
     LinearImage result(image.size);
     for (std::size_t i = 0; i < image.bytes.size(); i += 4) {
@@ -175,6 +218,12 @@ std::vector<std::uint8_t> encodeTexels(const LinearImage& image, TexelFormat for
             storeU32(&bytes[4 * i], packRgb9e5(texel[0], texel[1], texel[2]));
         }
         return bytes;
+    case TexelFormat::Rg11b10Float:
+        for (std::size_t i = 0; i < count; ++i) {
+            const float* texel = &image.texels[4 * i];
+            storeU32(&bytes[4 * i], packRg11b10(texel[0], texel[1], texel[2]));
+        }
+        return bytes;
     default:
         return {}; // block formats go through the block codec
     }
@@ -203,6 +252,12 @@ LinearImage decodeTexels(std::span<const std::uint8_t> bytes, TexelFormat format
     case TexelFormat::Rgb9e5Float:
         for (std::size_t i = 0; i < count; ++i) {
             unpackRgb9e5(loadU32(&bytes[4 * i]), &image.texels[4 * i]);
+            image.texels[4 * i + 3] = 1.0f;
+        }
+        break;
+    case TexelFormat::Rg11b10Float:
+        for (std::size_t i = 0; i < count; ++i) {
+            unpackRg11b10(loadU32(&bytes[4 * i]), &image.texels[4 * i]);
             image.texels[4 * i + 3] = 1.0f;
         }
         break;

@@ -27,10 +27,16 @@ float halfToFloat(std::uint16_t half);
 std::uint32_t packRgb9e5(float red, float green, float blue);
 void unpackRgb9e5(std::uint32_t word, float rgb[3]);
 
+// One R11G11B10F word from linear red, green, blue (rounded to nearest even; negative values
+// and NaN become 0, values beyond the largest finite value become it), and back.
+std::uint32_t packRg11b10(float red, float green, float blue);
+void unpackRg11b10(std::uint32_t word, float rgb[3]);
+
 LinearImage linearFromSrgb8(const Rgba8Image& image);
 Rgba8Image srgb8FromLinear(const LinearImage& image);
 
-// The texel bytes of an uncompressed format (8-bit formats sRGB-encoded; RGB9E5 drops alpha).
+// The texel bytes of an uncompressed format (8-bit formats sRGB-encoded; RGB9E5 and R11G11B10F drop
+// alpha).
 std::vector<std::uint8_t> encodeTexels(const LinearImage& image, TexelFormat format);
 
 // The image those bytes hold; the bytes must be imageByteCount(format, size) long.

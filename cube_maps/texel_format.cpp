@@ -7,6 +7,7 @@ bool isBlockCompressed(TexelFormat format) {
     case TexelFormat::Rgba16Float:
     case TexelFormat::Rgba32Float:
     case TexelFormat::Rgb9e5Float:
+    case TexelFormat::Rg11b10Float:
         return false;
     default:
         return true;
@@ -18,6 +19,7 @@ int bytesPerBlock(TexelFormat format) {
     case TexelFormat::Rgba8Unorm:
     case TexelFormat::Rgba8Srgb:
     case TexelFormat::Rgb9e5Float:
+    case TexelFormat::Rg11b10Float:
         return 4;
     case TexelFormat::Rgba16Float:
         return 8;
@@ -66,6 +68,8 @@ std::string_view texelFormatName(TexelFormat format) {
         return "RGBA32F";
     case TexelFormat::Rgb9e5Float:
         return "RGB9E5";
+    case TexelFormat::Rg11b10Float:
+        return "R11G11B10F";
     case TexelFormat::Bc1Unorm:
         return "BC1";
     case TexelFormat::Bc1Srgb:

@@ -6,12 +6,13 @@
 #include <string_view>
 
 enum class TexelFormat {
-    Rgba8Unorm,  // red, green, blue, alpha bytes, no transfer function stated
-    Rgba8Srgb,   // the same bytes, sRGB-encoded colour, linear alpha
-    Rgba16Float, // four IEEE half floats, linear light
-    Rgba32Float, // four IEEE floats, linear light
-    Rgb9e5Float, // three 9-bit mantissas and a shared 5-bit exponent in one 32-bit word
-    Bc1Unorm,    // 8-byte blocks of 4 × 4 texels (DXT1)
+    Rgba8Unorm,   // red, green, blue, alpha bytes, no transfer function stated
+    Rgba8Srgb,    // the same bytes, sRGB-encoded colour, linear alpha
+    Rgba16Float,  // four IEEE half floats, linear light
+    Rgba32Float,  // four IEEE floats, linear light
+    Rgb9e5Float,  // three 9-bit mantissas and a shared 5-bit exponent in one 32-bit word
+    Rg11b10Float, // red and green 11-bit, blue 10-bit unsigned floats in one 32-bit word
+    Bc1Unorm,     // 8-byte blocks of 4 × 4 texels (DXT1)
     Bc1Srgb,
     Bc2Unorm, // 16-byte blocks, explicit 4-bit alpha (DXT3)
     Bc2Srgb,

@@ -35,6 +35,13 @@ std::vector<std::vector<std::uint8_t>> encodeChain(const Rgba8Image& base, Texel
 
 } // namespace
 
+Rgba8Image gpuCubeFace(const FaceImages& faces, int gpuFace, IntSize size) {
+    // The GPU cube map's faces +X −X +Y −Y +Z −Z are the six files of the OpenGL
+    // convention, each upright as we hold it.
+    const FaceReader& source = faces[faceIndex(openGlFaces.placements[std::size_t(gpuFace)].face)];
+    return rgbaTopFirst(source, size);
+}
+
 TextureOutcome textureFromFaces(const FaceImages& faces, const TextureRequest& request) {
     TextureOutcome outcome;
     if (!facesUsable(faces)) {
@@ -83,14 +90,11 @@ TextureOutcome textureFromFaces(const FaceImages& faces, const TextureRequest& r
         }
     };
     if (request.shape == TextureShape::Cube) {
-        // The GPU cube map's faces +X −X +Y −Y +Z −Z are the six files of the OpenGL
-        // convention, each upright as we hold it. The faces are made side by side, each
-        // filtering its levels on its share of the threads.
+        // The faces are made side by side, each filtering its levels on its share of the
+        // threads.
         const unsigned threads = resolveThreadCount(request.threads);
         runTasks(6, threads, [&](int face) {
-            const FaceReader& source =
-                faces[faceIndex(openGlFaces.placements[std::size_t(face)].face)];
-            store(face, rgbaTopFirst(source, size), std::max(1u, threads / 6));
+            store(face, gpuCubeFace(faces, face, size), std::max(1u, threads / 6));
         });
     } else {
         RawImage sphere(size);

@@ -6,6 +6,7 @@
 // filtered there (cube_maps/mip_chain.h).
 #pragma once
 
+#include "cube_maps/rgba8_image.h"
 #include "cube_maps/texture_images.h"
 #include "geometry/face_images.h"
 #include "geometry/parallel_tasks.h"
@@ -38,3 +39,7 @@ struct TextureOutcome {
 };
 
 TextureOutcome textureFromFaces(const FaceImages& faces, const TextureRequest& request);
+
+// Face `gpuFace` (0 to 5: +X −X +Y −Y +Z −Z) of the GPU cube map, stretched to the size by
+// nearest pixel, top row first; the faces must be usable (facesUsable).
+Rgba8Image gpuCubeFace(const FaceImages& faces, int gpuFace, IntSize size);

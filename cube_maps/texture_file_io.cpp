@@ -3,6 +3,7 @@
 #include "base/io_exception.h"
 #include "codecs/picture_output.h"
 #include "cube_maps/dds_file.h"
+#include "cube_maps/ktx1_file.h"
 #include "cube_maps/ktx2_file.h"
 #include "platform/mapped_file.h"
 #include "platform/regular_file.h"
@@ -58,5 +59,36 @@ TextureFileKind textureFileKindOf(const std::string& fileName) {
     if (looksLikeDds(bytes)) {
         return TextureFileKind::Dds;
     }
+    if (looksLikeKtx1(bytes)) {
+        return TextureFileKind::Ktx1;
+    }
     return looksLikeKtx2(bytes) ? TextureFileKind::Ktx2 : TextureFileKind::None;
+}
+
+const char* textureFileKindName(TextureFileKind kind) {
+    switch (kind) {
+    case TextureFileKind::Dds:
+        return "DDS";
+    case TextureFileKind::Ktx1:
+        return "KTX 1";
+    case TextureFileKind::Ktx2:
+        return "KTX2";
+    case TextureFileKind::None:
+        break;
+    }
+    return "no texture";
+}
+
+TextureImages readTextureFile(const std::string& fileName) {
+    switch (textureFileKindOf(fileName)) {
+    case TextureFileKind::Dds:
+        return readDdsFile(fileName);
+    case TextureFileKind::Ktx1:
+        return readKtx1File(fileName);
+    case TextureFileKind::Ktx2:
+        return readKtx2File(fileName);
+    case TextureFileKind::None:
+        break;
+    }
+    throw ioException(fileName, ioException::Reading, "the file is not a DDS or KTX texture");
 }

@@ -18,7 +18,16 @@ void readWholeTextureFile(const std::string& fileName,
 void writeTextureFile(const std::string& fileName,
                       const std::vector<std::span<const std::uint8_t>>& pieces);
 
-// What a file is by its first bytes: a DDS file, a KTX 2.0 file, or neither (also when it
-// cannot be read).
-enum class TextureFileKind { None, Dds, Ktx2 };
+// What a file is by its first bytes: a DDS file, a KTX 1 or KTX 2.0 file, or none of them
+// (also when it cannot be read).
+enum class TextureFileKind { None, Dds, Ktx1, Ktx2 };
 TextureFileKind textureFileKindOf(const std::string& fileName);
+
+// "DDS", "KTX 1", "KTX2".
+const char* textureFileKindName(TextureFileKind kind);
+
+struct TextureImages;
+
+// The texture of a DDS, KTX 1 or KTX2 file, by its first bytes, through that format's reader;
+// any other file is an ioException Reading "the file is not a DDS or KTX texture".
+TextureImages readTextureFile(const std::string& fileName);

@@ -1,7 +1,8 @@
 // Writes the seed corpus of the texture readers: small cubes and 2D textures of every format,
-// with and without mips, both DDS headers, KTX2 with and without Zstandard.
-//   make_texture_seeds OUT  →  OUT/dds, OUT/ktx2
+// with and without mips, both DDS headers, KTX 1, KTX2 with and without Zstandard.
+//   make_texture_seeds OUT  →  OUT/dds, OUT/ktx1, OUT/ktx2
 #include "cube_maps/dds_file.h"
+#include "cube_maps/ktx1_file.h"
 #include "cube_maps/ktx2_file.h"
 #include "cube_maps/texture_export.h"
 #include "image/raw_image.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     }
     const fs::path out = argv[1];
     fs::create_directories(out / "dds");
+    fs::create_directories(out / "ktx1");
     fs::create_directories(out / "ktx2");
     std::array<std::unique_ptr<RawImage>, 6> faces;
     FaceImages images;
@@ -31,10 +33,11 @@ int main(int argc, char** argv) {
         }
         images[face] = FaceReader(faces[face]->pixels, faces[face]->size(), faces[face]->stride);
     }
-    const TexelFormat formats[] = {
-        TexelFormat::Rgba8Unorm,  TexelFormat::Rgba8Srgb,   TexelFormat::Rgba16Float,
-        TexelFormat::Rgba32Float, TexelFormat::Rgb9e5Float, TexelFormat::Bc1Srgb,
-        TexelFormat::Bc1Unorm,    TexelFormat::Bc3Srgb,     TexelFormat::Bc3Unorm};
+    const TexelFormat formats[] = {TexelFormat::Rgba8Unorm,  TexelFormat::Rgba8Srgb,
+                                   TexelFormat::Rgba16Float, TexelFormat::Rgba32Float,
+                                   TexelFormat::Rgb9e5Float, TexelFormat::Rg11b10Float,
+                                   TexelFormat::Bc1Srgb,     TexelFormat::Bc1Unorm,
+                                   TexelFormat::Bc3Srgb,     TexelFormat::Bc3Unorm};
     int written = 0;
     for (const TexelFormat format : formats) {
         for (const TextureShape shape : {TextureShape::Cube, TextureShape::Equirect}) {
@@ -57,6 +60,7 @@ int main(int argc, char** argv) {
                                      made.texture, kind);
                     }
                 }
+                writeKtx1File(out / "ktx1" / name, made.texture);
                 writeKtx2File(out / "ktx2" / name, made.texture);
                 writeKtx2File(out / "ktx2" / (name + "z"), made.texture, {3});
             }

@@ -1,9 +1,10 @@
-// The DDS or KTX2 reader on any bytes, then the decoding of every image it returns. An
+// The DDS, KTX 1 or KTX2 reader on any bytes, then the decoding of every image it returns. An
 // ioException is the expected end of a bad input; anything else (a crash, an overrun, a leak,
 // another exception, an allocation beyond the limit) is a finding.
 #include "base/io_exception.h"
 #include "cube_maps/block_compression.h"
 #include "cube_maps/dds_file.h"
+#include "cube_maps/ktx1_file.h"
 #include "cube_maps/ktx2_file.h"
 #include "cube_maps/texel_encoding.h"
 
@@ -37,6 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
 #if defined(FUZZ_TEXTURE_dds)
         decodeAll(parseDds(bytes, "fuzz.dds", fuzzByteLimit));
+#elif defined(FUZZ_TEXTURE_ktx1)
+        decodeAll(parseKtx1(bytes, "fuzz.ktx", fuzzByteLimit));
+        ktx1Value(bytes, "sh", "fuzz.ktx");
 #elif defined(FUZZ_TEXTURE_ktx2)
         decodeAll(parseKtx2(bytes, "fuzz.ktx2", fuzzByteLimit));
 #else

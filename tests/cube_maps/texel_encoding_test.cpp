@@ -64,6 +64,31 @@ TEST(TexelEncoding, SharedExponentWords) {
     EXPECT_NEAR(rgb[2], 20.0f, 20.0 / 512);
 }
 
+TEST(TexelEncoding, PackedFloatWords) {
+    float rgb[3];
+    // 1.0 is exponent 15 with no mantissa in each field; blue sits at bit 22.
+    EXPECT_EQ(packRg11b10(1.0f, 0.0f, 0.0f), 15u << 6);
+    EXPECT_EQ(packRg11b10(0.0f, 1.0f, 0.0f), (15u << 6) << 11);
+    EXPECT_EQ(packRg11b10(0.0f, 0.0f, 1.0f), (15u << 5) << 22);
+    // Negative values and NaN become 0; beyond the largest finite values (65024 for 11 bits,
+    // 64512 for 10) the largest.
+    EXPECT_EQ(packRg11b10(-3.0f, NAN, 0.0f), 0u);
+    unpackRg11b10(packRg11b10(1e9f, INFINITY, 1e9f), rgb);
+    EXPECT_EQ(rgb[0], 65024.0f);
+    EXPECT_EQ(rgb[1], 65024.0f);
+    EXPECT_EQ(rgb[2], 64512.0f);
+    // Every finite value of each field comes back to its own bits, denormals among them.
+    for (std::uint32_t value = 0; value < (31u << 6); ++value) {
+        unpackRg11b10(value | value << 11 | (value >> 1) << 22, rgb);
+        ASSERT_EQ(packRg11b10(rgb[0], rgb[1], rgb[2]), value | value << 11 | (value >> 1) << 22)
+            << value;
+    }
+    // Rounding to nearest: 1 + 1/128 lies halfway between 1 and 1 + 1/64 (ties to even),
+    // a little more rounds up.
+    EXPECT_EQ(packRg11b10(1.0f + 1.0f / 128, 0, 0), 15u << 6);
+    EXPECT_EQ(packRg11b10(1.0f + 1.0f / 100, 0, 0), (15u << 6) | 1u);
+}
+
 TEST(TexelEncoding, FloatFormatsDecodeWhatTheyEncode) {
     LinearImage image({3, 2});
     for (std::size_t i = 0; i < image.texels.size(); ++i) {

@@ -4,6 +4,7 @@
 #include "base/io_exception.h"
 #include "cube_maps/block_compression.h"
 #include "cube_maps/dds_file.h"
+#include "cube_maps/ktx1_file.h"
 #include "cube_maps/ktx2_file.h"
 #include "cube_maps/texel_encoding.h"
 #include "test_textures.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-enum class Container { DdsLegacy, DdsDx10, Ktx2, Ktx2Zstd };
+enum class Container { DdsLegacy, DdsDx10, Ktx1, Ktx2, Ktx2Zstd };
 
 struct RoundTrip {
     const char* name;
@@ -45,6 +46,16 @@ const RoundTrip roundTrips[] = {
     {"ktx2_zstd_rgba16f_equirect", Container::Ktx2Zstd, TexelFormat::Rgba16Float,
      TextureShape::Equirect},
     {"ktx2_zstd_rgb9e5", Container::Ktx2Zstd, TexelFormat::Rgb9e5Float, TextureShape::Cube},
+    {"dds_r11g11b10f", Container::DdsDx10, TexelFormat::Rg11b10Float, TextureShape::Cube},
+    {"ktx2_r11g11b10f", Container::Ktx2, TexelFormat::Rg11b10Float, TextureShape::Cube},
+    {"ktx1_rgba8_srgb", Container::Ktx1, TexelFormat::Rgba8Srgb, TextureShape::Cube},
+    {"ktx1_rgba8_equirect", Container::Ktx1, TexelFormat::Rgba8Unorm, TextureShape::Equirect},
+    {"ktx1_rgba16f", Container::Ktx1, TexelFormat::Rgba16Float, TextureShape::Cube},
+    {"ktx1_rgba32f_equirect", Container::Ktx1, TexelFormat::Rgba32Float, TextureShape::Equirect},
+    {"ktx1_rgb9e5", Container::Ktx1, TexelFormat::Rgb9e5Float, TextureShape::Cube},
+    {"ktx1_r11g11b10f", Container::Ktx1, TexelFormat::Rg11b10Float, TextureShape::Cube},
+    {"ktx1_bc1_srgb", Container::Ktx1, TexelFormat::Bc1Srgb, TextureShape::Cube},
+    {"ktx1_bc3_equirect", Container::Ktx1, TexelFormat::Bc3Unorm, TextureShape::Equirect},
 };
 
 class TextureRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
@@ -69,6 +80,10 @@ TEST_P(TextureRoundTrip, ReadsBackWhatWasWritten) {
     case Container::Ktx2Zstd:
         writeKtx2File(file, texture, {trip.container == Container::Ktx2Zstd ? 9 : 0});
         read = readKtx2File(file);
+        break;
+    case Container::Ktx1:
+        writeKtx1File(file, texture);
+        read = readKtx1File(file);
         break;
     }
     expectSameTexture(read, texture);
@@ -111,7 +126,8 @@ TEST(TextureExport, FloatLevelsAreTheFacesInLinearLight) {
     };
     for (const Tolerance t :
          {Tolerance{TexelFormat::Rgba32Float, 0.0}, Tolerance{TexelFormat::Rgba16Float, 0x1p-11},
-          Tolerance{TexelFormat::Rgb9e5Float, 0x1p-9}}) {
+          Tolerance{TexelFormat::Rgb9e5Float, 0x1p-9},
+          Tolerance{TexelFormat::Rg11b10Float, 0x1p-6}}) {
         const TextureImages texture = makeTexture(faces, t.format);
         for (int face = 0; face < 6; ++face) {
             const LinearImage decoded =

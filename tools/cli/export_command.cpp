@@ -1,18 +1,24 @@
 // halvoren-cli export: writes the panorama as a texture file for engines, a cube map or an
-// equirectangular 2D texture with its mip chain, as DDS or KTX2; or as multiresolution tiles
-// for web pages.
+// equirectangular 2D texture with its mip chain, as DDS or KTX2; its image-based light as
+// glTF or KTX2; or as multiresolution tiles for web pages.
 #include "cli_prompts.h"
 #include "command_line.h"
 #include "commands.h"
 #include "cube_maps/dds_file.h"
+#include "cube_maps/ibl_files.h"
+#include "cube_maps/image_based_light.h"
 #include "cube_maps/ktx2_file.h"
+#include "cube_maps/linear_cube.h"
 #include "cube_maps/texture_export.h"
+#include "cube_maps/texture_file_io.h"
 #include "cube_maps/web_panorama.h"
 #include "documents/text_placeholder.h"
 #include "panorama_input.h"
 #include "thread_option.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -21,18 +27,30 @@ namespace {
 const char* const usage =
     "usage: halvoren-cli export KIND INPUT OUTPUT [--format F] [--mips N|full] [--face-size N]\n"
     "                           [--shape cube|equirect] [--header legacy|dx10] [--zstd LEVEL]\n"
-    "                           [--from ID] [--vfov DEGREES] [--threads N]\n"
+    "                           [--samples N] [--from ID] [--vfov DEGREES] [--threads N]\n"
     "  writes the panorama INPUT as the texture file OUTPUT for engines and viewers\n"
-    "  KIND             dds (DirectDraw Surface), ktx2 (Khronos KTX 2.0), or web: OUTPUT is\n"
-    "                   a folder of 512-pixel JPEG tiles at each level down to one tile a\n"
-    "                   face, Pannellum's multires config.json and a viewer page, index.html\n"
-    "                   (web takes --face-size alone of the options below)\n"
+    "  KIND             dds (DirectDraw Surface), ktx2 (Khronos KTX 2.0), ibl or web\n"
+    "    web            OUTPUT is a folder of 512-pixel JPEG tiles at each level down to one\n"
+    "                   tile a face, Pannellum's multires config.json and a viewer page,\n"
+    "                   index.html (web takes --face-size alone of the options below)\n"
+    "    ibl            the sky's image-based light: a specular cube prefiltered with GGX,\n"
+    "                   level i of n for roughness i/(n-1), and the nine spherical-harmonics\n"
+    "                   coefficients of its irradiance. OUTPUT.gltf: glTF 2.0 with\n"
+    "                   EXT_lights_image_based and the N x 6 face pictures beside it (PNG,\n"
+    "                   RGBD); OUTPUT.ktx2: a cube for KHR_lights_environment, its mip levels\n"
+    "                   the specular chain (full by default), roughness and coefficients in\n"
+    "                   its key/value data. INPUT may also be a DDS, KTX 1 or KTX2 cube map,\n"
+    "                   whose light above 1 is kept. --face-size is the first level's side\n"
+    "                   (256 by default; a power of two for .gltf), --mips the levels (6 by\n"
+    "                   default for .gltf), --samples the GGX samples a texel (256), --format\n"
+    "                   one of rgba16f (the default), rgba32f, rgb9e5, r11g11b10f for .ktx2\n"
     "%s"
     "  --format F       the texels (rgba8 by default):\n"
     "                     rgba8    8-bit sRGB colour and alpha; level 0 holds the faces' bytes\n"
     "                     rgba16f  half floats, linear light\n"
     "                     rgba32f  floats, linear light\n"
     "                     rgb9e5   three 9-bit mantissas with a shared exponent, linear light\n"
+    "                     r11g11b10f  11-, 11- and 10-bit unsigned floats, linear light\n"
     "                     bc1      BC1 (DXT1) blocks, 4 bits a texel, sRGB colour\n"
     "                     bc3      BC3 (DXT5) blocks, 8 bits a texel, sRGB colour and alpha\n"
     "  --mips N|full    mip levels, each side halved (box filter in linear light) down to\n"
@@ -44,7 +62,7 @@ const char* const usage =
     "  --header H       dds only: legacy (the default for rgba8) names the format as every\n"
     "                   DDS reader knows it, without sRGB (rgba8 as B8G8R8A8, bc1 as DXT1,\n"
     "                   bc3 as DXT5); dx10 (the default for the others) adds the DX10\n"
-    "                   header, which states sRGB; rgb9e5 needs it\n"
+    "                   header, which states sRGB; rgb9e5 and r11g11b10f need it\n"
     "  --zstd LEVEL     ktx2 only: compress each level with Zstandard at LEVEL (1 to 22)\n"
     "%s";
 
@@ -60,9 +78,133 @@ constexpr FormatChoice formats[] = {
     {"rgba16f", TexelFormat::Rgba16Float, TexelFormat::Rgba16Float, true},
     {"rgba32f", TexelFormat::Rgba32Float, TexelFormat::Rgba32Float, true},
     {"rgb9e5", TexelFormat::Rgb9e5Float, TexelFormat::Rgb9e5Float, false},
+    {"r11g11b10f", TexelFormat::Rg11b10Float, TexelFormat::Rg11b10Float, false},
     {"bc1", TexelFormat::Bc1Srgb, TexelFormat::Bc1Unorm, true},
     {"bc3", TexelFormat::Bc3Srgb, TexelFormat::Bc3Unorm, true},
 };
+
+const FormatChoice* formatNamed(const std::string& name) {
+    for (const FormatChoice& choice : formats) {
+        if (name == choice.name) {
+            return &choice;
+        }
+    }
+    return nullptr;
+}
+
+// The input's options and --threads, applied; or the exit status of their usage error.
+std::optional<int> inputAndThreads(const CommandLine& line, const char* text, InputChoice& source) {
+    source = chooseInput(line);
+    if (!source.problem.empty()) {
+        return usageError("export", source.problem, text);
+    }
+    if (const std::string problem = applyThreadsOption(line); !problem.empty()) {
+        return usageError("export", problem, text);
+    }
+    return std::nullopt;
+}
+
+// export ibl: the light of a panorama or of a cube texture file.
+int runIblExport(const CommandLine& line, const char* text) {
+    const std::string& input = line.positionals[1];
+    const std::string& output = line.positionals[2];
+    const std::string extension = std::filesystem::path(output).extension().string();
+    const bool gltf = extension == ".gltf";
+    if (!gltf && extension != ".ktx2") {
+        return usageError("export", "ibl writes OUTPUT.gltf or OUTPUT.ktx2", text);
+    }
+    for (const char* option : {"--shape", "--header", "--zstd"}) {
+        if (line.option(option)) {
+            return usageError("export", std::string(option) + " is not for ibl", text);
+        }
+    }
+    TexelFormat format = TexelFormat::Rgba16Float;
+    if (const auto value = line.option("--format")) {
+        const FormatChoice* choice = formatNamed(*value);
+        if (gltf || choice == nullptr || isBlockCompressed(choice->srgb) ||
+            choice->srgb == TexelFormat::Rgba8Srgb) {
+            return usageError("export",
+                              gltf ? "--format is for .ktx2 light (a .gltf's pictures are PNG)"
+                                   : "--format for light takes rgba16f, rgba32f, rgb9e5 or "
+                                     "r11g11b10f",
+                              text);
+        }
+        format = choice->srgb;
+    }
+    ImageBasedLightRequest request;
+    if (const auto value = line.option("--face-size")) {
+        const auto side = parseWholeNumber(*value, 1, maxTextureSide);
+        if (!side || (gltf && (*side & (*side - 1)) != 0)) {
+            return usageError("export",
+                              gltf ? "--face-size for .gltf light takes a power of two up to 16384"
+                                   : "--face-size takes a whole number from 1 to 16384",
+                              text);
+        }
+        request.specularSide = *side;
+    }
+    const int full = fullMipLevelCount({request.specularSide, request.specularSide});
+    request.levels = gltf ? std::min(6, full) : full;
+    if (const auto value = line.option("--mips"); value && *value != "full") {
+        const auto levels = parseWholeNumber(*value, 1, full);
+        if (!levels) {
+            return usageError(
+                "export", "--mips for that side takes full or 1 to " + std::to_string(full), text);
+        }
+        request.levels = *levels;
+    } else if (value) {
+        request.levels = full;
+    }
+    if (const auto value = line.option("--samples")) {
+        const auto samples = parseWholeNumber(*value, 1, 65536);
+        if (!samples) {
+            return usageError("export", "--samples takes a whole number from 1 to 65536", text);
+        }
+        request.samples = *samples;
+    }
+    InputChoice source;
+    if (const auto done = inputAndThreads(line, text, source)) {
+        return *done;
+    }
+
+    CliPrompts prompts("export", source.verticalFieldOfView);
+    LinearCube sky;
+    if (textureFileKindOf(input) != TextureFileKind::None) {
+        try {
+            sky = linearCubeFromTexture(readTextureFile(input), input);
+        } catch (const ioException& error) {
+            prompts.showFileError(error);
+            return exitFailure;
+        }
+    } else {
+        const std::optional<InputPanorama> panorama = readInput(prompts, input, source.openIndex);
+        if (!panorama) {
+            return exitFailure;
+        }
+        const FaceImages faces = panorama->document->faceImages();
+        if (!facesUsable(faces)) {
+            return usageError("export", "the panorama has no faces", text);
+        }
+        sky = linearCubeFromFaces(faces);
+    }
+    prompts.setActivity("making " + output);
+    request.progress = [&](int done, int total) { prompts.progress(done, total); };
+    const ImageBasedLightOutcome made = bakeImageBasedLight(sky, request);
+    prompts.endProgress();
+    if (!made.problem.empty()) {
+        return usageError("export", made.problem, text);
+    }
+    try {
+        if (gltf) {
+            writeIblGltf(output, made.light);
+        } else {
+            writeIblKtx2(output, made.light, format);
+        }
+    } catch (const ioException& error) {
+        prompts.showFileError(error);
+        return exitFailure;
+    }
+    return exitSuccess;
+}
 
 } // namespace
 
@@ -72,7 +214,7 @@ int runExport(std::span<const std::string> arguments) {
     CommandLine line;
     if (const auto done = parseCommand("export", arguments,
                                        {{"--format", "--mips", "--face-size", "--shape", "--header",
-                                         "--zstd", "--from", "--vfov", "--threads"},
+                                         "--zstd", "--samples", "--from", "--vfov", "--threads"},
                                         3},
                                        usageMessage, line)) {
         return *done;
@@ -80,8 +222,14 @@ int runExport(std::span<const std::string> arguments) {
     const std::string& kind = line.positionals[0];
     const std::string& input = line.positionals[1];
     const std::string& output = line.positionals[2];
-    if (kind != "dds" && kind != "ktx2" && kind != "web") {
-        return usageError("export", "KIND is dds, ktx2 or web, not " + kind, text);
+    if (kind != "dds" && kind != "ktx2" && kind != "ibl" && kind != "web") {
+        return usageError("export", "KIND is dds, ktx2, ibl or web, not " + kind, text);
+    }
+    if (kind == "ibl") {
+        return runIblExport(line, text);
+    }
+    if (line.option("--samples")) {
+        return usageError("export", "--samples is for ibl", text);
     }
     const bool dds = kind == "dds";
     if (kind == "web") {
@@ -93,14 +241,10 @@ int runExport(std::span<const std::string> arguments) {
     }
 
     const std::string formatName = line.option("--format").value_or("rgba8");
-    const FormatChoice* format = nullptr;
-    for (const FormatChoice& choice : formats) {
-        if (formatName == choice.name) {
-            format = &choice;
-        }
-    }
+    const FormatChoice* format = formatNamed(formatName);
     if (format == nullptr) {
-        return usageError("export", "--format takes rgba8, rgba16f, rgba32f, rgb9e5, bc1 or bc3",
+        return usageError("export",
+                          "--format takes rgba8, rgba16f, rgba32f, rgb9e5, r11g11b10f, bc1 or bc3",
                           text);
     }
     DdsHeaderKind header =
@@ -151,12 +295,9 @@ int runExport(std::span<const std::string> arguments) {
         }
         request.side = *side;
     }
-    const InputChoice source = chooseInput(line);
-    if (!source.problem.empty()) {
-        return usageError("export", source.problem, text);
-    }
-    if (const std::string problem = applyThreadsOption(line); !problem.empty()) {
-        return usageError("export", problem, text);
+    InputChoice source;
+    if (const auto done = inputAndThreads(line, text, source)) {
+        return *done;
     }
 
     CliPrompts prompts("export", source.verticalFieldOfView);

@@ -3,9 +3,8 @@
 #include "codecs/quake_face.h"
 #include "command_line.h"
 #include "commands.h"
-#include "cube_maps/dds_file.h"
-#include "cube_maps/ktx2_file.h"
 #include "cube_maps/texture_file_io.h"
+#include "cube_maps/texture_images.h"
 #include "documents/file_names.h"
 #include "documents/save_plan.h"
 #include "documents/standard_file_types.h"
@@ -19,7 +18,7 @@ namespace {
 const char* const usage = "usage: halvoren-cli info INPUT [--from ID] [--vfov DEGREES]\n"
                           "  shows the type and face sizes of the panorama INPUT and the files\n"
                           "  that saving it beside itself in each save type would write; for a\n"
-                          "  DDS or KTX2 texture, its format, size, faces and mip levels\n"
+                          "  DDS, KTX 1 or KTX2 texture, its format, size, faces and mip levels\n"
                           "%s";
 
 const char* const faceNames[] = {"front", "back", "left", "right", "up", "down"};
@@ -58,13 +57,12 @@ std::string describe(const PlannedFile& file, bool twinPcx) {
     return {};
 }
 
-// A DDS or KTX2 texture, read whole so that a damaged one says so.
+// A DDS or KTX texture, read whole so that a damaged one says so.
 int textureInfo(const std::string& input, TextureFileKind kind) {
     try {
-        const bool dds = kind == TextureFileKind::Dds;
-        const TextureImages texture = dds ? readDdsFile(input) : readKtx2File(input);
+        const TextureImages texture = readTextureFile(input);
         std::printf("%s\n  %s texture\n  format %.*s\n  size %s\n  %s\n  mip levels %d\n",
-                    input.c_str(), dds ? "DDS" : "KTX2",
+                    input.c_str(), textureFileKindName(kind),
                     int(texelFormatName(texture.format).size()),
                     texelFormatName(texture.format).data(), sizeText(texture.size).c_str(),
                     texture.isCube() ? "cube map, 6 faces" : "2D, 1 face", texture.levelCount());

@@ -23,7 +23,7 @@ constexpr Command commands[] = {
     {"convert", "open a panorama and save it in another convention", runConvert},
     {"render", "write one perspective view of a panorama as a picture", runRender},
     {"info", "show a panorama's type, faces and what saving it would write", runInfo},
-    {"export", "write a panorama as a DDS or KTX2 texture for engines", runExport},
+    {"export", "write a panorama as DDS, KTX2, image-based light or web tiles", runExport},
     {"serve", "run the editor without a window, commands on standard input", runServe},
 };
 

@@ -1,0 +1,63 @@
+#include "cube_maps/irradiance_harmonics.h"
+
+#include <cmath>
+#include <numbers>
+
+std::array<double, 9> harmonicsBasis(Direction d) {
+    return {0.282095,
+            0.488603 * d.y,
+            0.488603 * d.z,
+            0.488603 * d.x,
+            1.092548 * d.x * d.y,
+            1.092548 * d.y * d.z,
+            0.315392 * (3.0 * d.z * d.z - 1.0),
+            1.092548 * d.x * d.z,
+            0.546274 * (d.x * d.x - d.y * d.y)};
+}
+
+Harmonics9 radianceHarmonics(const LinearCube& cube) {
+    Harmonics9 sum{};
+    for (int face = 0; face < 6; ++face) {
+        const LinearImage& image = cube[std::size_t(face)];
+        const int side = image.size.width;
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                const Direction d = cubeDirection(face, (x + 0.5) / side, (y + 0.5) / side);
+                const double length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+                const auto basis = harmonicsBasis({d.x / length, d.y / length, d.z / length});
+                const double weight = texelSolidAngle(side, x, y);
+                const float* texel = image.texel(x, y);
+                for (std::size_t i = 0; i < 9; ++i) {
+                    for (std::size_t c = 0; c < 3; ++c) {
+                        sum[i][c] += basis[i] * weight * double(texel[c]);
+                    }
+                }
+            }
+        }
+    }
+    return sum;
+}
+
+Harmonics9 irradianceFromRadiance(const Harmonics9& radiance) {
+    constexpr double pi = std::numbers::pi;
+    constexpr std::array<double, 9> band = {pi,     2 * pi / 3, 2 * pi / 3, 2 * pi / 3, pi / 4,
+                                            pi / 4, pi / 4,     pi / 4,     pi / 4};
+    Harmonics9 result{};
+    for (std::size_t i = 0; i < 9; ++i) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            result[i][c] = radiance[i][c] * band[i];
+        }
+    }
+    return result;
+}
+
+std::array<double, 3> evaluateHarmonics(const Harmonics9& coefficients, Direction unit) {
+    const auto basis = harmonicsBasis(unit);
+    std::array<double, 3> value{};
+    for (std::size_t i = 0; i < 9; ++i) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            value[c] += coefficients[i][c] * basis[i];
+        }
+    }
+    return value;
+}

@@ -1,0 +1,231 @@
+// Cubes that engines ship, read as they are: Open3D's KTX 1 skies and lights (made by
+// Filament's cmgen, R11G11B10F, with nine spherical-harmonics coefficients in their "sh"
+// key) and Qt 3D's RGBA16F DDS specular and irradiance cubes, from Debian's open3d-gui-data
+// and qt3d5-examples, fetched once into the build folder.
+#include "cube_maps/dds_file.h"
+#include "cube_maps/irradiance_harmonics.h"
+#include "cube_maps/ktx1_file.h"
+#include "cube_maps/linear_cube.h"
+#include "test_textures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The files of the package matching the pattern, extracted once beside the builds; empty
+// with a message when the package cannot be had (a failure under CI, where it must).
+std::vector<fs::path> packageFiles(const std::string& package, const std::string& pattern,
+                                   const std::string& extension) {
+    const fs::path data = fs::path(HALVOREN_SOURCE_DIR) / "build" / "test-data" / package;
+    const auto found = [&] {
+        std::vector<fs::path> files;
+        if (fs::exists(data)) {
+            for (const auto& entry : fs::recursive_directory_iterator(data)) {
+                if (entry.path().extension() == extension) {
+                    files.push_back(entry.path());
+                }
+            }
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    if (!found().empty()) {
+        return found();
+    }
+    fs::create_directories(data);
+    // Only the cube files are taken out of the package.
+    const std::string fetch = "cd '" + data.string() + "' && apt-get download " + package +
+                              " >/dev/null 2>&1 && dpkg --fsys-tarfile " + package +
+                              "_*.deb | tar -x --wildcards '" + pattern + "' && rm -f " + package +
+                              "_*.deb";
+    if (std::system(fetch.c_str()) != 0 || found().empty()) {
+        return {};
+    }
+    return found();
+}
+
+#define FETCH_OR_SKIP(files, package)                                                              \
+    if ((files).empty()) {                                                                         \
+        if (std::getenv("CI") != nullptr) {                                                        \
+            FAIL() << package << " could not be fetched with apt-get download";                    \
+        }                                                                                          \
+        GTEST_SKIP() << package << " could not be fetched with apt-get download";                  \
+    }
+
+// How far apart the texels on the two sides of the cube's seams are, over how far apart
+// neighbouring texels inside the faces are: faces laid out as GL's cube maps are meet about
+// as smoothly at their edges as inside (1 to 2.2 for these skies), a face turned or mirrored
+// wrongly does not.
+double seamRoughness(const LinearCube& cube) {
+    const int side = cube[0].size.width;
+    const auto light = [](const float* t) { return double(t[0] + t[1] + t[2]); };
+    double seam = 0, inside = 0;
+    for (int face = 0; face < 6; ++face) {
+        for (int i = 0; i < side; ++i) {
+            // The right and the bottom edge of each face: every seam once or twice.
+            for (const bool right : {true, false}) {
+                const int x = right ? side - 1 : i, y = right ? i : side - 1;
+                const double s = (x + 0.5) / side + (right ? 1.0 / side : 0.0);
+                const double t = (y + 0.5) / side + (right ? 0.0 : 1.0 / side);
+                const FacePoint beyond = cubeFacePoint(cubeDirection(face, s, t));
+                const LinearImage& other = cube[std::size_t(beyond.face)];
+                const int ox = std::clamp(int(beyond.s * side), 0, side - 1);
+                const int oy = std::clamp(int(beyond.t * side), 0, side - 1);
+                const float* edge = cube[std::size_t(face)].texel(x, y);
+                const float* before =
+                    cube[std::size_t(face)].texel(right ? x - 1 : x, right ? y : y - 1);
+                seam += std::fabs(light(edge) - light(other.texel(ox, oy)));
+                inside += std::fabs(light(edge) - light(before));
+            }
+        }
+    }
+    return seam / std::max(inside, 1e-12);
+}
+
+constexpr double smoothSeams = 2.5;
+
+LinearCube mirrored(LinearCube cube) {
+    for (LinearImage& face : cube) {
+        const int n = face.size.width;
+        for (int y = 0; y < n; ++y) {
+            for (int x = 0; x < n / 2; ++x) {
+                std::swap_ranges(face.texel(x, y), face.texel(x, y) + 4, face.texel(n - 1 - x, y));
+            }
+        }
+    }
+    return cube;
+}
+
+std::string nameOf(const fs::path& file) {
+    return file.filename().string();
+}
+
+TEST(EngineCubes, Open3dSkiesAndLightsOpen) {
+    const auto files = packageFiles("open3d-gui-data", "*.ktx", ".ktx");
+    FETCH_OR_SKIP(files, "open3d-gui-data");
+    int skies = 0, lights = 0, mirroredRough = 0;
+    for (const fs::path& file : files) {
+        const bool sky = nameOf(file).ends_with("_skybox.ktx");
+        if (!sky && !nameOf(file).ends_with("_ibl.ktx")) {
+            continue;
+        }
+        const TextureImages texture = readKtx1File(file.string());
+        EXPECT_EQ(texture.format, TexelFormat::Rg11b10Float) << file;
+        EXPECT_TRUE(texture.isCube()) << file;
+        EXPECT_EQ(texture.size, (IntSize{256, 256})) << file;
+        // A sky alone; a light's prefiltered chain down to 16 × 16.
+        EXPECT_EQ(texture.levelCount(), sky ? 1 : 5) << file;
+        const LinearCube cube = linearCubeFromTexture(texture, file.string());
+        bool sound = true;
+        for (const LinearImage& face : cube) {
+            for (const float value : face.texels) {
+                sound = sound && std::isfinite(value) && value >= 0.0f;
+            }
+        }
+        EXPECT_TRUE(sound) << file;
+        if (sky) {
+            EXPECT_LT(seamRoughness(cube), smoothSeams) << file;
+            mirroredRough += seamRoughness(mirrored(cube)) > smoothSeams ? 1 : 0;
+        }
+        (sky ? skies : lights) += 1;
+    }
+    EXPECT_GE(skies, 10);
+    EXPECT_EQ(lights, skies);
+    // The check tells: the same skies with their faces mirrored meet badly (all but the plain
+    // default sky).
+    EXPECT_GE(mirroredRough, skies - 1);
+}
+
+TEST(EngineCubes, OurHarmonicsOfOpen3dSkiesAreCmgensScaledByPiOverTheBasisConstants) {
+    // cmgen stores the coefficients ready for its shader, which sums them times the bare
+    // polynomials 1, y, z, x, xy, yz, 3z² − 1, xz, x² − y² and multiplies by π: its value is
+    // E_lm Y_lm-constant / π, so ours = theirs × π / constant. It also damps the higher bands
+    // against ringing (its windowing), which shows as ours a few percent above in band 1 and
+    // some 17 % above in band 2, the same in every direction of the band. Skies whose sun the
+    // R11G11B10F sky clipped (their light was measured on the unclipped picture) differ more and
+    // are counted, not held to it.
+    const auto files = packageFiles("open3d-gui-data", "*.ktx", ".ktx");
+    FETCH_OR_SKIP(files, "open3d-gui-data");
+    constexpr std::array<double, 9> constants = {0.282095, 0.488603, 0.488603, 0.488603, 1.092548,
+                                                 1.092548, 0.315392, 1.092548, 0.546274};
+    int agreeing = 0, skies = 0;
+    std::ostringstream report;
+    for (const fs::path& file : files) {
+        if (!nameOf(file).ends_with("_skybox.ktx")) {
+            continue;
+        }
+        const fs::path lightFile =
+            file.parent_path() / (nameOf(file).substr(0, nameOf(file).size() - 11) + "_ibl.ktx");
+        const std::vector<std::uint8_t> bytes = fileBytes(lightFile);
+        std::istringstream text(ktx1Value(bytes, "sh", lightFile.string()));
+        Harmonics9 theirs{};
+        for (auto& coefficient : theirs) {
+            text >> coefficient[0] >> coefficient[1] >> coefficient[2];
+        }
+        ASSERT_TRUE(text) << lightFile << " has no nine coefficients";
+        const Harmonics9 ours = irradianceFromRadiance(
+            radianceHarmonics(linearCubeFromTexture(readKtx1File(file.string()), file.string())));
+        // Each band as one vector of its coefficients (all channels): its length against
+        // theirs scaled, and the angle between the two.
+        bool agrees = true;
+        report << nameOf(file) << ":";
+        constexpr std::array<std::size_t, 4> bands = {0, 1, 4, 9};
+        constexpr std::array<double, 3> low = {0.98, 0.97, 1.08}, high = {1.02, 1.10, 1.25};
+        for (std::size_t band = 0; band < 3; ++band) {
+            double dot = 0, oursLength = 0, theirsLength = 0;
+            for (std::size_t i = bands[band]; i < bands[band + 1]; ++i) {
+                for (std::size_t c = 0; c < 3; ++c) {
+                    const double scaled = theirs[i][c] * std::numbers::pi / constants[i];
+                    dot += ours[i][c] * scaled;
+                    oursLength += ours[i][c] * ours[i][c];
+                    theirsLength += scaled * scaled;
+                }
+            }
+            const double ratio = std::sqrt(oursLength / theirsLength);
+            const double cosine = dot / std::sqrt(oursLength * theirsLength);
+            agrees = agrees && ratio > low[band] && ratio < high[band] && cosine > 0.999;
+            report << " band " << band << " x" << ratio << " cos " << cosine;
+        }
+        report << (agrees ? "\n" : "  (differs)\n");
+        agreeing += agrees ? 1 : 0;
+        ++skies;
+    }
+    std::printf("ours / (cmgen's × π / constant), green:\n%s", report.str().c_str());
+    EXPECT_GE(skies, 10);
+    EXPECT_GE(agreeing, 6) << report.str();
+}
+
+TEST(EngineCubes, Qt3dSpecularAndIrradianceCubesOpen) {
+    const auto files = packageFiles("qt3d5-examples", "*.dds", ".dds");
+    FETCH_OR_SKIP(files, "qt3d5-examples");
+    int cubes = 0;
+    for (const fs::path& file : files) {
+        const bool specular = nameOf(file).ends_with("_specular.dds");
+        if (!specular && !nameOf(file).ends_with("_irradiance.dds")) {
+            continue;
+        }
+        const TextureImages texture = readDdsFile(file.string());
+        EXPECT_EQ(texture.format, TexelFormat::Rgba16Float) << file;
+        EXPECT_TRUE(texture.isCube()) << file;
+        EXPECT_EQ(texture.size.width, specular ? 128 : 64) << file;
+        EXPECT_EQ(texture.levelCount(), fullMipLevelCount(texture.size)) << file;
+        const LinearCube cube = linearCubeFromTexture(texture, file.string());
+        for (const LinearImage& face : cube) {
+            for (const float value : face.texels) {
+                ASSERT_TRUE(std::isfinite(value)) << file;
+            }
+        }
+        EXPECT_LT(seamRoughness(cube), smoothSeams) << file;
+        ++cubes;
+    }
+    EXPECT_GE(cubes, 4);
+}
+
+} // namespace

@@ -610,6 +610,14 @@ TEST_F(Cli, ExportWritesTexturesThatInfoDescribes) {
          "e.ktx2",
          "KTX2 texture\n  format RGB9E5\n  size 32x32\n  cube map, 6 faces\n  mip levels 6\n"},
         {{"ktx2", "--format", "rgba32f", "--mips", "1"}, "f.ktx2", "format RGBA32F\n"},
+        {{"dds", "--format", "r11g11b10f"}, "g.dds", "format R11G11B10F\n  size 32x32\n"},
+        // The light's prefiltered cube, its levels a full chain.
+        {{"ibl", "--samples", "4"},
+         "h.ktx2",
+         "KTX2 texture\n  format RGBA16F\n  size 32x32\n  cube map, 6 faces\n  mip levels 6\n"},
+        {{"ibl", "--samples", "4", "--mips", "3", "--format", "rgb9e5"},
+         "i.ktx2",
+         "format RGB9E5\n  size 32x32\n  cube map, 6 faces\n  mip levels 3\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = {"export",     c.options[0],  defaultPanorama,
@@ -639,6 +647,14 @@ TEST_F(Cli, ExportUsageErrorsExitTwoAndWriteNothing) {
         {"export", "dds", defaultPanorama, path("o.dds"), "--shape", "sphere"},
         {"export", "web", defaultPanorama, path("o.dds"), "--format", "rgba8"},
         {"export", "web", defaultPanorama, path("o.dds"), "--mips", "2"},
+        {"export", "dds", defaultPanorama, path("o.dds"), "--samples", "4"},
+        {"export", "ibl", defaultPanorama, path("o.dds")},
+        {"export", "ibl", defaultPanorama, path("o.gltf"), "--face-size", "100"},
+        {"export", "ibl", defaultPanorama, path("o.gltf"), "--format", "rgba16f"},
+        {"export", "ibl", defaultPanorama, path("o.ktx2"), "--format", "bc1"},
+        {"export", "ibl", defaultPanorama, path("o.ktx2"), "--face-size", "16", "--mips", "6"},
+        {"export", "ibl", defaultPanorama, path("o.ktx2"), "--samples", "0"},
+        {"export", "ibl", defaultPanorama, path("o.ktx2"), "--zstd", "3"},
     };
     for (const auto& arguments : cases) {
         const CliRun result = run(arguments);
@@ -646,6 +662,8 @@ TEST_F(Cli, ExportUsageErrorsExitTwoAndWriteNothing) {
         EXPECT_NE(result.err.find("usage: halvoren-cli export"), std::string::npos) << result.err;
     }
     EXPECT_FALSE(fs::exists(folder / "o.dds"));
+    EXPECT_FALSE(fs::exists(folder / "o.gltf"));
+    EXPECT_FALSE(fs::exists(folder / "o.ktx2"));
     // A web panorama's folder cannot be made where a file is.
     std::ofstream(folder / "taken").close();
     const CliRun taken = run({"export", "web", defaultPanorama, path("taken")});
@@ -653,9 +671,80 @@ TEST_F(Cli, ExportUsageErrorsExitTwoAndWriteNothing) {
     EXPECT_NE(taken.err.find("IO Error writing " + path("taken")), std::string::npos) << taken.err;
     const CliRun help = run({"export", "--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* format : {"rgba8", "rgba16f", "rgba32f", "rgb9e5", "bc1", "bc3"}) {
+    for (const char* format :
+         {"rgba8", "rgba16f", "rgba32f", "rgb9e5", "r11g11b10f", "bc1", "bc3"}) {
         EXPECT_NE(help.out.find(std::string("  ") + format + " "), std::string::npos) << format;
     }
+    EXPECT_NE(help.out.find("EXT_lights_image_based"), std::string::npos);
+    EXPECT_NE(help.out.find("roughness i/(n-1)"), std::string::npos);
+}
+
+// A KTX 1 cube of 1 × 1 RGBA16F faces, as an engine writes one: no key/value data, each
+// face one texel of half floats (light above 1 in red).
+void writeTinyKtx1Cube(const fs::path& file) {
+    std::string bytes = "\xABKTX 11\xBB\r\n\x1A\n";
+    const auto put = [&](std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) {
+            bytes += char(value >> (8 * i));
+        }
+    };
+    for (const std::uint32_t field :
+         {0x04030201u, 0x140Bu, 2u, 0x1908u, 0x881Au, 0x1908u, 1u, 1u, 0u, 0u, 6u, 1u, 0u}) {
+        put(field);
+    }
+    put(8); // one face's bytes
+    for (int face = 0; face < 6; ++face) {
+        // 2.0, 0.5, 0.25, 1.0 as halves.
+        for (const std::uint16_t half : {0x4000, 0x3800, 0x3400, 0x3C00}) {
+            bytes += char(half & 0xff);
+            bytes += char(half >> 8);
+        }
+    }
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+TEST_F(Cli, ImageBasedLightAsGltfFromAPanoramaAndFromAnEngineCube) {
+    const CliRun gltf = run({"export", "ibl", defaultPanorama, path("sky.gltf"), "--face-size",
+                             "16", "--mips", "3", "--samples", "8"});
+    ASSERT_EQ(gltf.status, 0) << gltf.err;
+    const std::string text = readText(folder / "sky.gltf");
+    EXPECT_NE(text.find("\"EXT_lights_image_based\""), std::string::npos);
+    EXPECT_NE(text.find("\"specularImageSize\": 16"), std::string::npos);
+    for (int level = 0; level < 3; ++level) {
+        for (int face = 0; face < 6; ++face) {
+            const std::string name =
+                "sky_specular_" + std::to_string(level) + "_" + std::to_string(face) + ".png";
+            EXPECT_TRUE(fs::exists(folder / name)) << name;
+            EXPECT_NE(text.find(name), std::string::npos) << name;
+        }
+    }
+    // An engine's KTX 1 cube: info describes it, and its light, brighter than white, is baked.
+    writeTinyKtx1Cube(folder / "engine.ktx");
+    const CliRun info = run({"info", path("engine.ktx")});
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("KTX 1 texture\n  format RGBA16F\n  size 1x1\n  cube map, 6 faces\n"
+                            "  mip levels 1\n"),
+              std::string::npos)
+        << info.out;
+    const CliRun light = run({"export", "ibl", path("engine.ktx"), path("engine.gltf"),
+                              "--face-size", "4", "--mips", "2", "--samples", "4"});
+    ASSERT_EQ(light.status, 0) << light.err;
+    // A uniform sky of radiance (2, 0.5, 0.25) has the irradiance π × that: E00 = 2π√π × 2.
+    const std::string baked = readText(folder / "engine.gltf");
+    const std::size_t at = baked.find("\"irradianceCoefficients\"");
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t number = baked.find_first_of("0123456789", at + 25);
+    EXPECT_NEAR(std::stod(baked.substr(number)), 2 * 2 * M_PI * std::sqrt(M_PI), 1e-3);
+    // A damaged cube says why.
+    std::string cut = readText(folder / "engine.ktx");
+    cut.resize(cut.size() - 3);
+    std::ofstream(folder / "cut.ktx", std::ios::binary) << cut;
+    const CliRun refused = run({"export", "ibl", path("cut.ktx"), path("cut.gltf")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("IO Error reading " + path("cut.ktx") + ": level 0 runs past"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(fs::exists(folder / "cut.gltf"));
 }
 
 TEST_F(Cli, InfoRefusesADamagedTextureWithItsReason) {

@@ -156,7 +156,8 @@ void writeIblKtx2(const std::string& fileName, const ImageBasedLight& light, Tex
     }
     std::string roughness;
     for (std::size_t level = 0; level < light.roughness.size(); ++level) {
-        roughness += (level == 0 ? "" : " ") + number(light.roughness[level]);
+        roughness += level == 0 ? "" : " ";
+        roughness += number(light.roughness[level]);
     }
     writeKtx2File(fileName, texture, {},
                   {{"HalvorenRoughness", roughness},

@@ -142,7 +142,7 @@ ImageBasedLightOutcome bakeImageBasedLight(const LinearCube& sky,
     const unsigned threads = resolveThreadCount(request.threads);
     const CubeChain chain(sky, threads);
     ImageBasedLight& light = outcome.light;
-    light.irradiance = irradianceFromRadiance(radianceHarmonics(sky));
+    light.irradiance = irradianceFromRadiance(radianceHarmonics(sky, threads));
     for (int level = 0; level < request.levels; ++level) {
         const double roughness = levelRoughness(level, request.levels);
         light.roughness.push_back(roughness);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 std::array<double, 9> harmonicsBasis(Direction d) {
     return {0.282095,
@@ -15,27 +16,37 @@ std::array<double, 9> harmonicsBasis(Direction d) {
             0.546274 * (d.x * d.x - d.y * d.y)};
 }
 
-Harmonics9 radianceHarmonics(const LinearCube& cube) {
-    Harmonics9 sum{};
-    for (int face = 0; face < 6; ++face) {
+Harmonics9 radianceHarmonics(const LinearCube& cube, unsigned threads) {
+    // One sum a row of a face, added up in order afterwards.
+    const int side = cube[0].size.width;
+    std::vector<Harmonics9> rows(std::size_t(6 * side));
+    runTasks(6 * side, threads, [&](int task) {
+        const int face = task / side;
+        const int y = task % side;
         const LinearImage& image = cube[std::size_t(face)];
-        const int side = image.size.width;
-        for (int y = 0; y < side; ++y) {
-            for (int x = 0; x < side; ++x) {
-                const Direction d = cubeDirection(face, (x + 0.5) / side, (y + 0.5) / side);
-                const double length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-                const auto basis = harmonicsBasis({d.x / length, d.y / length, d.z / length});
-                const double weight = texelSolidAngle(side, x, y);
-                const float* texel = image.texel(x, y);
-                for (std::size_t i = 0; i < 9; ++i) {
-                    for (std::size_t c = 0; c < 3; ++c) {
-                        sum[i][c] += basis[i] * weight * double(texel[c]);
-                    }
+        Harmonics9& sum = rows[std::size_t(task)];
+        for (int x = 0; x < side; ++x) {
+            const Direction d = cubeDirection(face, (x + 0.5) / side, (y + 0.5) / side);
+            const double length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+            const auto basis = harmonicsBasis({d.x / length, d.y / length, d.z / length});
+            const double weight = texelSolidAngle(side, x, y);
+            const float* texel = image.texel(x, y);
+            for (std::size_t i = 0; i < 9; ++i) {
+                for (std::size_t c = 0; c < 3; ++c) {
+                    sum[i][c] += basis[i] * weight * double(texel[c]);
                 }
             }
         }
+    });
+    Harmonics9 total{};
+    for (const Harmonics9& row : rows) {
+        for (std::size_t i = 0; i < 9; ++i) {
+            for (std::size_t c = 0; c < 3; ++c) {
+                total[i][c] += row[i][c];
+            }
+        }
     }
-    return sum;
+    return total;
 }
 
 Harmonics9 irradianceFromRadiance(const Harmonics9& radiance) {

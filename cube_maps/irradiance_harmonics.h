@@ -9,6 +9,7 @@
 #pragma once
 
 #include "cube_maps/cube_directions.h"
+#include "geometry/parallel_tasks.h"
 
 #include <array>
 
@@ -17,8 +18,9 @@ using Harmonics9 = std::array<std::array<double, 3>, 9>;
 // The nine real basis functions at a unit direction.
 std::array<double, 9> harmonicsBasis(Direction unit);
 
-// The radiance coefficients L_lm of the cube, each texel weighted by its solid angle.
-Harmonics9 radianceHarmonics(const LinearCube& cube);
+// The radiance coefficients L_lm of the cube, each texel weighted by its solid angle; the
+// rows are summed on up to `threads` threads, the same sums for every count.
+Harmonics9 radianceHarmonics(const LinearCube& cube, unsigned threads = allThreads);
 
 // The irradiance coefficients E_lm = Â_l L_lm.
 Harmonics9 irradianceFromRadiance(const Harmonics9& radiance);

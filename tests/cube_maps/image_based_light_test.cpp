@@ -147,6 +147,7 @@ TEST(ImageBasedLight, RougherLevelsSpreadABrightCapWiderAndTheThreadCountChanges
     const ImageBasedLight one = bakeImageBasedLight(sky, request).light;
     request.threads = 7;
     const ImageBasedLight seven = bakeImageBasedLight(sky, request).light;
+    EXPECT_EQ(one.irradiance, seven.irradiance);
     for (std::size_t level = 0; level < 4; ++level) {
         for (std::size_t face = 0; face < 6; ++face) {
             ASSERT_EQ(one.specular[level][face].texels, seven.specular[level][face].texels);

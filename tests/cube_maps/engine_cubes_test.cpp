@@ -228,4 +228,50 @@ TEST(EngineCubes, Qt3dSpecularAndIrradianceCubesOpen) {
     EXPECT_GE(cubes, 4);
 }
 
+TEST(EngineCubes, Qt3dIrradianceCubesArePiTimesBelowOurIrradianceOfTheirSpecularCubes) {
+    // Qt 3D's irradiance cube holds E / π, the light a white diffuse surface sends back; our
+    // nine coefficients of its specular cube's sharpest level give E. Nine coefficients ring
+    // a little where the sky is dark, and their cube was convolved from a sharper sky than
+    // the 128-texel level, so single directions stray by up to a quarter; the mean holds.
+    const auto files = packageFiles("qt3d5-examples", "*.dds", ".dds");
+    FETCH_OR_SKIP(files, "qt3d5-examples");
+    int pairs = 0;
+    for (const fs::path& file : files) {
+        if (!nameOf(file).ends_with("_specular.dds")) {
+            continue;
+        }
+        const std::string stem = nameOf(file).substr(0, nameOf(file).size() - 13);
+        const fs::path irradianceFile = file.parent_path() / (stem + "_irradiance.dds");
+        const Harmonics9 ours = irradianceFromRadiance(
+            radianceHarmonics(linearCubeFromTexture(readDdsFile(file.string()), file.string())));
+        const LinearCube theirs =
+            linearCubeFromTexture(readDdsFile(irradianceFile.string()), irradianceFile.string());
+        const int side = theirs[0].size.width;
+        double low = 1e9, high = 0, sum = 0;
+        int count = 0;
+        for (int face = 0; face < 6; ++face) {
+            for (int y = 2; y < side; y += 8) {
+                for (int x = 2; x < side; x += 8) {
+                    const Direction d = cubeDirection(face, (x + 0.5) / side, (y + 0.5) / side);
+                    const double length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+                    const auto e =
+                        evaluateHarmonics(ours, {d.x / length, d.y / length, d.z / length});
+                    const float* t = theirs[std::size_t(face)].texel(x, y);
+                    const double ratio = (e[0] + e[1] + e[2]) / double(t[0] + t[1] + t[2]);
+                    low = std::min(low, ratio);
+                    high = std::max(high, ratio);
+                    sum += ratio;
+                    ++count;
+                }
+            }
+        }
+        const double pi = std::numbers::pi;
+        EXPECT_NEAR(sum / count, pi, 0.03 * pi) << stem;
+        EXPECT_GT(low, 0.65 * pi) << stem;
+        EXPECT_LT(high, 1.25 * pi) << stem;
+        ++pairs;
+    }
+    EXPECT_GE(pairs, 2);
+}
+
 } // namespace

@@ -655,6 +655,10 @@ TEST_F(Cli, ExportUsageErrorsExitTwoAndWriteNothing) {
         {"export", "ibl", defaultPanorama, path("o.ktx2"), "--face-size", "16", "--mips", "6"},
         {"export", "ibl", defaultPanorama, path("o.ktx2"), "--samples", "0"},
         {"export", "ibl", defaultPanorama, path("o.ktx2"), "--zstd", "3"},
+        {"export", "ibl", defaultPanorama, path("o.ktx2"), "--intensity", "2"},
+        {"export", "ibl", defaultPanorama, path("o.gltf"), "--intensity", "0"},
+        {"export", "ibl", defaultPanorama, path("o.gltf"), "--heading", "400"},
+        {"export", "ktx2", defaultPanorama, path("o.ktx2"), "--heading", "10"},
     };
     for (const auto& arguments : cases) {
         const CliRun result = run(arguments);
@@ -704,12 +708,18 @@ void writeTinyKtx1Cube(const fs::path& file) {
 }
 
 TEST_F(Cli, ImageBasedLightAsGltfFromAPanoramaAndFromAnEngineCube) {
-    const CliRun gltf = run({"export", "ibl", defaultPanorama, path("sky.gltf"), "--face-size",
-                             "16", "--mips", "3", "--samples", "8"});
+    const CliRun gltf =
+        run({"export", "ibl", defaultPanorama, path("sky.gltf"), "--face-size", "16", "--mips", "3",
+             "--samples", "8", "--intensity", "2.5", "--heading", "90"});
     ASSERT_EQ(gltf.status, 0) << gltf.err;
     const std::string text = readText(folder / "sky.gltf");
     EXPECT_NE(text.find("\"EXT_lights_image_based\""), std::string::npos);
     EXPECT_NE(text.find("\"specularImageSize\": 16"), std::string::npos);
+    EXPECT_NE(text.find("\"intensity\": 2.5"), std::string::npos);
+    // A quarter turn about +Y.
+    const std::size_t rotation = text.find("\"rotation\"");
+    ASSERT_NE(rotation, std::string::npos);
+    EXPECT_NE(text.find("0.7071067811865", rotation), std::string::npos);
     for (int level = 0; level < 3; ++level) {
         for (int face = 0; face < 6; ++face) {
             const std::string name =

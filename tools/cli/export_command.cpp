@@ -17,8 +17,10 @@
 #include "thread_option.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <numbers>
 #include <optional>
 #include <string>
 
@@ -27,7 +29,8 @@ namespace {
 const char* const usage =
     "usage: halvoren-cli export KIND INPUT OUTPUT [--format F] [--mips N|full] [--face-size N]\n"
     "                           [--shape cube|equirect] [--header legacy|dx10] [--zstd LEVEL]\n"
-    "                           [--samples N] [--from ID] [--vfov DEGREES] [--threads N]\n"
+    "                           [--samples N] [--intensity X] [--heading DEGREES]\n"
+    "                           [--from ID] [--vfov DEGREES] [--threads N]\n"
     "  writes the panorama INPUT as the texture file OUTPUT for engines and viewers\n"
     "  KIND             dds (DirectDraw Surface), ktx2 (Khronos KTX 2.0), ibl or web\n"
     "    web            OUTPUT is a folder of 512-pixel JPEG tiles at each level down to one\n"
@@ -43,7 +46,10 @@ const char* const usage =
     "                   whose light above 1 is kept. --face-size is the first level's side\n"
     "                   (256 by default; a power of two for .gltf), --mips the levels (6 by\n"
     "                   default for .gltf), --samples the GGX samples a texel (256), --format\n"
-    "                   one of rgba16f (the default), rgba32f, rgb9e5, r11g11b10f for .ktx2\n"
+    "                   one of rgba16f (the default), rgba32f, rgb9e5, r11g11b10f for .ktx2;\n"
+    "                   for .gltf, --intensity the light's multiplier (1) and --heading the\n"
+    "                   sky's turn about the vertical, counter-clockwise seen from above (its\n"
+    "                   rotation)\n"
     "%s"
     "  --format F       the texels (rgba8 by default):\n"
     "                     rgba8    8-bit sRGB colour and alpha; level 0 holds the faces' bytes\n"
@@ -161,6 +167,29 @@ int runIblExport(const CommandLine& line, const char* text) {
         }
         request.samples = *samples;
     }
+    IblGltfOptions gltfOptions;
+    if (const auto value = line.option("--intensity")) {
+        const auto intensity = parseNumber(*value, 0.0, 1e6, true);
+        if (!gltf || !intensity) {
+            return usageError("export",
+                              gltf ? "--intensity takes a number above 0 up to 1000000"
+                                   : "--intensity is for .gltf light",
+                              text);
+        }
+        gltfOptions.intensity = *intensity;
+    }
+    if (const auto value = line.option("--heading")) {
+        const auto heading = parseNumber(*value, -360.0, 360.0);
+        if (!gltf || !heading) {
+            return usageError("export",
+                              gltf ? "--heading takes degrees from -360 to 360"
+                                   : "--heading is for .gltf light",
+                              text);
+        }
+        // About +Y: sin and cos of half the angle.
+        const double half = *heading * std::numbers::pi / 360.0;
+        gltfOptions.rotation = {0.0, std::sin(half), 0.0, std::cos(half)};
+    }
     InputChoice source;
     if (const auto done = inputAndThreads(line, text, source)) {
         return *done;
@@ -195,7 +224,7 @@ int runIblExport(const CommandLine& line, const char* text) {
     }
     try {
         if (gltf) {
-            writeIblGltf(output, made.light);
+            writeIblGltf(output, made.light, gltfOptions);
         } else {
             writeIblKtx2(output, made.light, format);
         }
@@ -212,11 +241,12 @@ int runExport(std::span<const std::string> arguments) {
     const std::string usageMessage = fillPlaceholder(withInputOptions(usage), threadsOptionUsage);
     const char* const text = usageMessage.c_str();
     CommandLine line;
-    if (const auto done = parseCommand("export", arguments,
-                                       {{"--format", "--mips", "--face-size", "--shape", "--header",
-                                         "--zstd", "--samples", "--from", "--vfov", "--threads"},
-                                        3},
-                                       usageMessage, line)) {
+    if (const auto done = parseCommand(
+            "export", arguments,
+            {{"--format", "--mips", "--face-size", "--shape", "--header", "--zstd", "--samples",
+              "--intensity", "--heading", "--from", "--vfov", "--threads"},
+             3},
+            usageMessage, line)) {
         return *done;
     }
     const std::string& kind = line.positionals[0];
@@ -228,8 +258,10 @@ int runExport(std::span<const std::string> arguments) {
     if (kind == "ibl") {
         return runIblExport(line, text);
     }
-    if (line.option("--samples")) {
-        return usageError("export", "--samples is for ibl", text);
+    for (const char* option : {"--samples", "--intensity", "--heading"}) {
+        if (line.option(option)) {
+            return usageError("export", std::string(option) + " is for ibl", text);
+        }
     }
     const bool dds = kind == "dds";
     if (kind == "web") {

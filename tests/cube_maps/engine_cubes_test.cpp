@@ -3,6 +3,7 @@
 // key) and Qt 3D's RGBA16F DDS specular and irradiance cubes, from Debian's open3d-gui-data
 // and qt3d5-examples, fetched once into the build folder.
 #include "cube_maps/dds_file.h"
+#include "cube_maps/image_based_light.h"
 #include "cube_maps/irradiance_harmonics.h"
 #include "cube_maps/ktx1_file.h"
 #include "cube_maps/linear_cube.h"
@@ -141,6 +142,28 @@ TEST(EngineCubes, Open3dSkiesAndLightsOpen) {
     // The check tells: the same skies with their faces mirrored meet badly (all but the plain
     // default sky).
     EXPECT_GE(mirroredRough, skies - 1);
+}
+
+TEST(EngineCubes, OurLightOfAnOpen3dSkyMeetsAtItsSeamsOnEveryLevel) {
+    // Each sample of a rough level reads the sky's mip levels within one face, clamped at its
+    // edges; the many samples of a lobe from several faces must still leave no seam.
+    const auto files = packageFiles("open3d-gui-data", "*.ktx", ".ktx");
+    FETCH_OR_SKIP(files, "open3d-gui-data");
+    const auto sky = std::find_if(files.begin(), files.end(), [](const fs::path& file) {
+        return nameOf(file) == "park2_skybox.ktx";
+    });
+    ASSERT_NE(sky, files.end());
+    ImageBasedLightRequest request;
+    request.specularSide = 32;
+    request.levels = 5;
+    request.samples = 64;
+    const ImageBasedLight light =
+        bakeImageBasedLight(linearCubeFromTexture(readKtx1File(sky->string()), sky->string()),
+                            request)
+            .light;
+    for (std::size_t level = 0; level < light.specular.size(); ++level) {
+        EXPECT_LT(seamRoughness(light.specular[level]), 1.5) << "level " << level;
+    }
 }
 
 TEST(EngineCubes, OurHarmonicsOfOpen3dSkiesAreCmgensScaledByPiOverTheBasisConstants) {

@@ -2,6 +2,7 @@
 
 #include "cube_maps/mip_chain.h"
 #include "cube_maps/texture_images.h"
+#include "geometry/parallel_tasks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,10 +64,12 @@ double texelSolidAngle(int side, int x, int y) {
 
 CubeChain::CubeChain(LinearCube base, unsigned threads) {
     const int count = fullMipLevelCount(base[0].size);
+    // The faces side by side, each filtering its levels on its share of the threads.
     std::array<std::vector<LinearImage>, 6> chains;
-    for (std::size_t face = 0; face < 6; ++face) {
-        chains[face] = buildMipChain(std::move(base[face]), count, threads);
-    }
+    runTasks(6, threads, [&](int face) {
+        chains[std::size_t(face)] = buildMipChain(std::move(base[std::size_t(face)]), count,
+                                                  std::max(1u, resolveThreadCount(threads) / 6));
+    });
     levels_.resize(std::size_t(count));
     for (std::size_t level = 0; level < levels_.size(); ++level) {
         for (std::size_t face = 0; face < 6; ++face) {

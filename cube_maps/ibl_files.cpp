@@ -5,6 +5,7 @@
 #include "cube_maps/ktx2_file.h"
 #include "cube_maps/texel_encoding.h"
 #include "cube_maps/texture_file_io.h"
+#include "geometry/parallel_tasks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,17 +97,23 @@ void writeIblGltf(const std::string& fileName, const ImageBasedLight& light,
     }
     const fs::path path(fileName);
     const std::string stem = path.stem().string();
+    // The pictures are packed side by side, then written one after another.
+    const std::size_t levels = light.specular.size();
+    std::vector<std::vector<std::uint8_t>> pictures(levels * 6);
+    runTasks(int(pictures.size()), allThreads, [&](int task) {
+        pictures[std::size_t(task)] =
+            rgbdPicture(light.specular[std::size_t(task) / 6][std::size_t(task) % 6]);
+    });
     nlohmann::ordered_json images = nlohmann::ordered_json::array();
     nlohmann::ordered_json specular = nlohmann::ordered_json::array();
-    for (std::size_t level = 0; level < light.specular.size(); ++level) {
+    for (std::size_t level = 0; level < levels; ++level) {
         nlohmann::ordered_json faces = nlohmann::ordered_json::array();
         for (std::size_t face = 0; face < 6; ++face) {
             const std::string name =
                 stem + "_specular_" + std::to_string(level) + "_" + std::to_string(face) + ".png";
-            const LinearImage& image = light.specular[level][face];
-            const std::vector<std::uint8_t> pixels = rgbdPicture(image);
-            writePngFile((path.parent_path() / name).string(), image.size, image.size.width * 4, 4,
-                         pixels.data());
+            const IntSize size = light.specular[level][face].size;
+            writePngFile((path.parent_path() / name).string(), size, size.width * 4, 4,
+                         pictures[level * 6 + face].data());
             faces.push_back(images.size());
             images.push_back({{"uri", name}});
         }

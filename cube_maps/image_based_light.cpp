@@ -32,13 +32,16 @@ void hammersley(unsigned i, unsigned n, double& u, double& v) {
     v = double(bits) * 0x1p-32;
 }
 
-// One GGX sample in the normal's frame: the half vector's cos θ, sin θ and φ, and the pdf
-// of the reflected direction, D(h) (n·h) / (4 (v·h)) = D(h) / 4 with v = n.
+// One GGX sample, all in the normal's frame (the normal along z): the reflected direction
+// l = 2 (n·h) h − n of its half vector h, its weight n·l, and the sky's level of detail that
+// covers its share of the lobe. The pdf of l is D(h) (n·h) / (4 (v·h)) = D(h) / 4 with v = n;
+// the sample stands for the solid angle 1 / (N pdf), against the sky's texel's (Křivánek and
+// Colbert's level, biased by one).
 struct LobeSample {
-    double cosTheta, sinTheta, phi, pdf;
+    double x, y, z, weight, lod;
 };
 
-std::vector<LobeSample> lobeSamples(double alpha, int count) {
+std::vector<LobeSample> lobeSamples(double alpha, int count, double texelAngle) {
     std::vector<LobeSample> samples;
     const double a2 = alpha * alpha;
     for (int i = 0; i < count; ++i) {
@@ -47,9 +50,18 @@ std::vector<LobeSample> lobeSamples(double alpha, int count) {
         // Inverting the GGX distribution's cumulative density in cos² θ (Walter et al. eq. 35).
         const double cos2 = (1.0 - v) / (1.0 + (a2 - 1.0) * v);
         const double cosTheta = std::sqrt(cos2);
+        const double sinTheta = std::sqrt(1.0 - cos2);
+        const double nl = 2.0 * cos2 - 1.0;
+        if (nl <= 0.0) {
+            continue; // below the surface
+        }
+        const double phi = 2.0 * pi * u;
         const double denominator = cos2 * (a2 - 1.0) + 1.0;
-        const double d = a2 / (pi * denominator * denominator);
-        samples.push_back({cosTheta, std::sqrt(1.0 - cos2), 2.0 * pi * u, d / 4.0});
+        const double pdf = a2 / (pi * denominator * denominator) / 4.0;
+        const double sampleAngle = 1.0 / (double(count) * pdf);
+        samples.push_back({2.0 * cosTheta * sinTheta * std::cos(phi),
+                           2.0 * cosTheta * sinTheta * std::sin(phi), nl, nl,
+                           std::max(0.0, 0.5 * std::log2(sampleAngle / texelAngle) + 1.0)});
     }
     return samples;
 }
@@ -60,11 +72,10 @@ LinearCube prefiltered(const CubeChain& sky, int side, double roughness, int sam
     for (LinearImage& face : level) {
         face = LinearImage({side, side});
     }
-    // The sky's base texel covers this solid angle; a sample stands for 1 / (N pdf).
     const double texelAngle = 4.0 * pi / (6.0 * double(sky.side()) * double(sky.side()));
-    const double alpha = roughness * roughness;
     const std::vector<LobeSample> samples =
-        roughness > 0.0 ? lobeSamples(alpha, sampleCount) : std::vector<LobeSample>{};
+        roughness > 0.0 ? lobeSamples(roughness * roughness, sampleCount, texelAngle)
+                        : std::vector<LobeSample>{};
     // Unblurred, the level is read where its own texels cover the sky's.
     const double ownLod = std::log2(double(sky.side()) / double(side));
     runTasks(6 * side, threads, [&](int task) {
@@ -73,9 +84,9 @@ LinearCube prefiltered(const CubeChain& sky, int side, double roughness, int sam
         for (int x = 0; x < side; ++x) {
             float* out = level[std::size_t(face)].texel(x, y);
             const Direction n = normalised(cubeDirection(face, (x + 0.5) / side, (y + 0.5) / side));
-            if (samples.empty()) {
+            out[3] = 1.0f;
+            if (roughness <= 0.0) {
                 sky.sample(n, ownLod, out);
-                out[3] = 1.0f;
                 continue;
             }
             // A frame around the normal.
@@ -85,31 +96,19 @@ LinearCube prefiltered(const CubeChain& sky, int side, double roughness, int sam
             double sum[3] = {0, 0, 0};
             double weight = 0;
             for (const LobeSample& s : samples) {
-                const double hx = s.sinTheta * std::cos(s.phi);
-                const double hy = s.sinTheta * std::sin(s.phi);
-                const Direction h = {tx.x * hx + ty.x * hy + n.x * s.cosTheta,
-                                     tx.y * hx + ty.y * hy + n.y * s.cosTheta,
-                                     tx.z * hx + ty.z * hy + n.z * s.cosTheta};
-                // l = 2 (v·h) h − v with v = n; n·l = 2 (n·h)² − 1.
-                const double nl = 2.0 * s.cosTheta * s.cosTheta - 1.0;
-                if (nl <= 0.0) {
-                    continue;
-                }
-                const double vh2 = 2.0 * s.cosTheta;
-                const Direction l = {vh2 * h.x - n.x, vh2 * h.y - n.y, vh2 * h.z - n.z};
-                const double sampleAngle = 1.0 / (double(samples.size()) * s.pdf);
-                const double lod = std::max(0.0, 0.5 * std::log2(sampleAngle / texelAngle) + 1.0);
+                const Direction l = {tx.x * s.x + ty.x * s.y + n.x * s.z,
+                                     tx.y * s.x + ty.y * s.y + n.y * s.z,
+                                     tx.z * s.x + ty.z * s.y + n.z * s.z};
                 float rgb[3];
-                sky.sample(l, lod, rgb);
+                sky.sample(l, s.lod, rgb);
                 for (int c = 0; c < 3; ++c) {
-                    sum[c] += double(rgb[c]) * nl;
+                    sum[c] += double(rgb[c]) * s.weight;
                 }
-                weight += nl;
+                weight += s.weight;
             }
             for (int c = 0; c < 3; ++c) {
                 out[c] = weight > 0.0 ? float(sum[c] / weight) : 0.0f;
             }
-            out[3] = 1.0f;
         }
     });
     return level;
@@ -121,9 +120,16 @@ double levelRoughness(int level, int levels) {
     return levels > 1 ? double(level) / double(levels - 1) : 0.0;
 }
 
-ImageBasedLightOutcome bakeImageBasedLight(const LinearCube& sky,
-                                           const ImageBasedLightRequest& request) {
+ImageBasedLightOutcome bakeImageBasedLight(LinearCube sky, const ImageBasedLightRequest& request) {
     ImageBasedLightOutcome outcome;
+    for (const LinearImage& face : sky) {
+        const IntSize size = face.size;
+        if (size.width < 1 || size != IntSize{sky[0].size.width, sky[0].size.width} ||
+            face.texels.size() != std::size_t(size.width) * std::size_t(size.height) * 4) {
+            outcome.problem = "the sky's faces are not six squares of one side";
+            return outcome;
+        }
+    }
     const int side = request.specularSide;
     if (side < 1 || side > maxTextureSide) {
         outcome.problem = "the specular side is 1 to " + std::to_string(maxTextureSide);
@@ -140,9 +146,9 @@ ImageBasedLightOutcome bakeImageBasedLight(const LinearCube& sky,
         return outcome;
     }
     const unsigned threads = resolveThreadCount(request.threads);
-    const CubeChain chain(sky, threads);
     ImageBasedLight& light = outcome.light;
     light.irradiance = irradianceFromRadiance(radianceHarmonics(sky, threads));
+    const CubeChain chain(std::move(sky), threads);
     for (int level = 0; level < request.levels; ++level) {
         const double roughness = levelRoughness(level, request.levels);
         light.roughness.push_back(roughness);

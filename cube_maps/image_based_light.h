@@ -46,11 +46,12 @@ struct ImageBasedLight {
 // The roughness of level `level` of `levels`: level / (levels − 1), 0 for a single level.
 double levelRoughness(int level, int levels);
 
-// The light of the sky; an empty specular chain and the reason in problem when the request
-// is out of range (side 1 to 16384, levels 1 to the side's full chain, samples 1 to 65536).
+// The light of the sky; an empty specular chain and the reason in problem when the sky's
+// faces are not six squares of one side or the request is out of range (side 1 to 16384,
+// levels 1 to the side's full chain, samples 1 to 65536).
 struct ImageBasedLightOutcome {
     ImageBasedLight light;
     std::string problem;
 };
-ImageBasedLightOutcome bakeImageBasedLight(const LinearCube& sky,
-                                           const ImageBasedLightRequest& request);
+// The sky is taken over: its faces become the first level of the chain the samples read.
+ImageBasedLightOutcome bakeImageBasedLight(LinearCube sky, const ImageBasedLightRequest& request);

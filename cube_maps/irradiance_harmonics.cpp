@@ -17,23 +17,26 @@ std::array<double, 9> harmonicsBasis(Direction d) {
 }
 
 Harmonics9 radianceHarmonics(const LinearCube& cube, unsigned threads) {
-    // One sum a row of a face, added up in order afterwards.
+    // One sum a row, over the six faces, added up in order afterwards. A texel's solid angle
+    // and distance from the centre are the same at its place on every face.
     const int side = cube[0].size.width;
-    std::vector<Harmonics9> rows(std::size_t(6 * side));
-    runTasks(6 * side, threads, [&](int task) {
-        const int face = task / side;
-        const int y = task % side;
-        const LinearImage& image = cube[std::size_t(face)];
-        Harmonics9& sum = rows[std::size_t(task)];
+    std::vector<Harmonics9> rows(static_cast<std::size_t>(side));
+    runTasks(side, threads, [&](int y) {
+        Harmonics9& sum = rows[std::size_t(y)];
         for (int x = 0; x < side; ++x) {
-            const Direction d = cubeDirection(face, (x + 0.5) / side, (y + 0.5) / side);
-            const double length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-            const auto basis = harmonicsBasis({d.x / length, d.y / length, d.z / length});
             const double weight = texelSolidAngle(side, x, y);
-            const float* texel = image.texel(x, y);
-            for (std::size_t i = 0; i < 9; ++i) {
-                for (std::size_t c = 0; c < 3; ++c) {
-                    sum[i][c] += basis[i] * weight * double(texel[c]);
+            const double a = 2.0 * (x + 0.5) / side - 1.0, b = 2.0 * (y + 0.5) / side - 1.0;
+            const double inverseLength = 1.0 / std::sqrt(1.0 + a * a + b * b);
+            for (int face = 0; face < 6; ++face) {
+                const Direction d = cubeDirection(face, (x + 0.5) / side, (y + 0.5) / side);
+                const auto basis =
+                    harmonicsBasis({d.x * inverseLength, d.y * inverseLength, d.z * inverseLength});
+                const float* texel = cube[std::size_t(face)].texel(x, y);
+                for (std::size_t i = 0; i < 9; ++i) {
+                    const double w = basis[i] * weight;
+                    for (std::size_t c = 0; c < 3; ++c) {
+                        sum[i][c] += w * double(texel[c]);
+                    }
                 }
             }
         }

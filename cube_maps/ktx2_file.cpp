@@ -422,28 +422,32 @@ TextureImages parseKtx2(std::span<const std::uint8_t> bytes, const std::string& 
         const auto stored =
             bytes.subspan(std::size_t(readU64(entry)), std::size_t(readU64(entry + 8)));
         const std::size_t expected = std::size_t(levelBytes(texture, level));
-        std::vector<std::uint8_t> data;
-        if (scheme == schemeZstd) {
-            const unsigned long long declared =
-                ZSTD_getFrameContentSize(stored.data(), stored.size());
-            if (declared == ZSTD_CONTENTSIZE_ERROR ||
-                (declared != ZSTD_CONTENTSIZE_UNKNOWN && declared != expected)) {
-                refuse(fileName,
-                       "level " + std::to_string(level) + " is no Zstandard frame of its size");
-            }
-            data.resize(expected);
-            const std::size_t size =
-                ZSTD_decompress(data.data(), data.size(), stored.data(), stored.size());
-            if (ZSTD_isError(size) != 0 || size != expected) {
-                refuse(fileName,
-                       "level " + std::to_string(level) + " does not decompress: " +
-                           (ZSTD_isError(size) != 0 ? ZSTD_getErrorName(size) : "too few bytes"));
-            }
-        } else {
-            data.assign(stored.begin(), stored.end());
-        }
         const std::size_t faceBytes = expected / std::size_t(texture.faceCount);
         auto& images = texture.levels[std::size_t(level)];
+        if (scheme != schemeZstd) {
+            // Stored as they are: each face copied once, straight from the file.
+            for (int face = 0; face < texture.faceCount; ++face) {
+                const auto image = stored.subspan(faceBytes * std::size_t(face), faceBytes);
+                images.emplace_back(image.begin(), image.end());
+            }
+            continue;
+        }
+        // One Zstandard frame of the level's faces.
+        std::vector<std::uint8_t> data;
+        const unsigned long long declared = ZSTD_getFrameContentSize(stored.data(), stored.size());
+        if (declared == ZSTD_CONTENTSIZE_ERROR ||
+            (declared != ZSTD_CONTENTSIZE_UNKNOWN && declared != expected)) {
+            refuse(fileName,
+                   "level " + std::to_string(level) + " is no Zstandard frame of its size");
+        }
+        data.resize(expected);
+        const std::size_t size =
+            ZSTD_decompress(data.data(), data.size(), stored.data(), stored.size());
+        if (ZSTD_isError(size) != 0 || size != expected) {
+            refuse(fileName,
+                   "level " + std::to_string(level) + " does not decompress: " +
+                       (ZSTD_isError(size) != 0 ? ZSTD_getErrorName(size) : "too few bytes"));
+        }
         for (int face = 0; face < texture.faceCount; ++face) {
             const auto begin = data.begin() + std::ptrdiff_t(faceBytes * std::size_t(face));
             images.emplace_back(begin, begin + std::ptrdiff_t(faceBytes));

@@ -4,6 +4,7 @@
 #include "cube_maps/block_compression.h"
 #include "cube_maps/texel_encoding.h"
 #include "cube_maps/texture_export.h"
+#include "geometry/parallel_tasks.h"
 
 LinearCube linearCubeFromFaces(const FaceImages& faces) {
     const int side = faces[0].width();
@@ -19,11 +20,12 @@ LinearCube linearCubeFromTexture(const TextureImages& texture, const std::string
         throw ioException(fileName, ioException::Reading, "the texture is not a cube map");
     }
     LinearCube cube;
-    for (std::size_t face = 0; face < 6; ++face) {
-        const auto& bytes = texture.levels[0][face];
-        cube[face] = isBlockCompressed(texture.format)
-                         ? linearFromSrgb8(decompressBlocks(bytes, texture.format, texture.size))
-                         : decodeTexels(bytes, texture.format, texture.size);
-    }
+    runTasks(6, allThreads, [&](int face) {
+        const auto& bytes = texture.levels[0][std::size_t(face)];
+        cube[std::size_t(face)] =
+            isBlockCompressed(texture.format)
+                ? linearFromSrgb8(decompressBlocks(bytes, texture.format, texture.size))
+                : decodeTexels(bytes, texture.format, texture.size);
+    });
     return cube;
 }

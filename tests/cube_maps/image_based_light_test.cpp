@@ -186,6 +186,9 @@ TEST(ImageBasedLight, RefusesRequestsOutOfRange) {
     EXPECT_NE(problem(16, 0, 16), "");
     EXPECT_NE(problem(16, 2, 0), "");
     EXPECT_EQ(problem(16, 5, 16), "");
+    LinearCube uneven = sky;
+    uneven[3] = LinearImage({4, 3});
+    EXPECT_NE(bakeImageBasedLight(uneven, {}).problem, "");
 }
 
 TEST(IblFiles, RgbdKeepsLightToTwoHundredAndFiftyFive) {

@@ -217,7 +217,7 @@ int runIblExport(const CommandLine& line, const char* text) {
     }
     prompts.setActivity("making " + output);
     request.progress = [&](int done, int total) { prompts.progress(done, total); };
-    const ImageBasedLightOutcome made = bakeImageBasedLight(sky, request);
+    const ImageBasedLightOutcome made = bakeImageBasedLight(std::move(sky), request);
     prompts.endProgress();
     if (!made.problem.empty()) {
         return usageError("export", made.problem, text);

@@ -70,6 +70,8 @@ const Checked checkedFiles[] = {
      "DXGI Format: 2 (R32G32B32A32_FLOAT)"},
     {"rgb9e5_cube", TexelFormat::Rgb9e5Float, DdsHeaderKind::Dx10, TextureShape::Cube, 2,
      "DXGI Format: 67 (R9G9B9E5_SHAREDEXP)"},
+    {"r11g11b10f_cube", TexelFormat::Rg11b10Float, DdsHeaderKind::Dx10, TextureShape::Cube, 0,
+     "DXGI Format: 26 (R11G11B10_FLOAT)"},
     {"bc1_srgb_cube", TexelFormat::Bc1Srgb, DdsHeaderKind::Dx10, TextureShape::Cube, 0,
      "DXGI Format: 72 (BC1_UNORM_SRGB)"},
     {"bc3_srgb_cube", TexelFormat::Bc3Srgb, DdsHeaderKind::Dx10, TextureShape::Cube, 0,

@@ -37,15 +37,15 @@ std::string harmonicsText(const Harmonics9& coefficients) {
     return text;
 }
 
-// One face as the PNG writer takes it (blue, green, red, alpha; bottom row first), each row
-// reversed as the extension asks.
+// One face as the PNG writer takes it (blue, green, red, alpha; bottom row first), flipped
+// top to bottom: the PNG's first row is the face's last.
 std::vector<std::uint8_t> rgbdPicture(const LinearImage& face) {
     const int side = face.size.width;
     std::vector<std::uint8_t> pixels(std::size_t(side) * std::size_t(side) * 4);
     for (int y = 0; y < side; ++y) {
-        std::uint8_t* row = &pixels[std::size_t(side - 1 - y) * std::size_t(side) * 4];
+        std::uint8_t* row = &pixels[std::size_t(y) * std::size_t(side) * 4];
         for (int x = 0; x < side; ++x) {
-            const auto rgbd = packRgbd(face.texel(side - 1 - x, y));
+            const auto rgbd = packRgbd(face.texel(x, y));
             std::uint8_t* p = row + 4 * x;
             p[0] = rgbd[2];
             p[1] = rgbd[1];

@@ -4,9 +4,11 @@
 //   and the N × 6 face pictures beside it as PNG in RGBD, the HDR packing the extension
 //   names (colour = rgb / alpha). As Babylon.js, the extension's first reader, packs it, the
 //   divisor D is the largest k / 255 with D × max(r, g, b) ≤ 1 (1 for light up to 1, light up
-//   to 255 kept) and rgb is stored with a gamma of 2.2. Each picture is flipped about its
-//   vertical axis (its columns reversed), as the extension asks. The level's roughness is in
-//   the light's "extras" ("roughness").
+//   to 255 kept) and rgb is stored with a gamma of 2.2. Each picture is flipped, as the
+//   extension asks "to correspond with the way glTF references texture space": its rows run
+//   from the face's bottom up, so that a loader that turns glTF pictures over for GL, as
+//   Babylon.js does, holds the faces as GL's cube maps lay them out (the tests read them
+//   back from Babylon.js). The level's roughness is in the light's "extras" ("roughness").
 // - KTX2 for the KHR_lights_environment draft: the cube with the specular chain as its mip
 //   levels (level i of n at roughness i / (n − 1), the draft's lod = roughness × (levels − 1))
 //   and, in the key/value data, "HalvorenRoughness" (one value a level) and

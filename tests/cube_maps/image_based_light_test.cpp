@@ -223,7 +223,7 @@ nlohmann::json readJson(const std::filesystem::path& path) {
     return nlohmann::json::parse(in);
 }
 
-TEST(IblFiles, GltfNamesTheLightAndItsMirroredRgbdPictures) {
+TEST(IblFiles, GltfNamesTheLightAndItsFlippedRgbdPictures) {
     // An 8-bit panorama's light stays within 1, so each PNG's colour bytes are the light with
     // a gamma of 2.2 (the divisor 255).
     const ImageBasedLight light = lightOfTestFaces(16, 3, 32);
@@ -260,9 +260,10 @@ TEST(IblFiles, GltfNamesTheLightAndItsMirroredRgbdPictures) {
             const int side = expected.size.width;
             for (int y = 0; y < side; ++y) {
                 for (int x = 0; x < side; ++x) {
-                    // Rows from the bottom, blue first; each row reversed.
-                    const std::uint8_t* pixel = picture.pixel(x, side - 1 - y);
-                    const auto rgbd = packRgbd(expected.texel(side - 1 - x, y));
+                    // Blue first; the picture's rows from the bottom are the face's from the
+                    // top, so it shows the face upside down.
+                    const std::uint8_t* pixel = picture.pixel(x, y);
+                    const auto rgbd = packRgbd(expected.texel(x, y));
                     ASSERT_EQ(pixel[2], rgbd[0]) << uri << " " << x << "," << y;
                     ASSERT_EQ(pixel[0], rgbd[2]) << uri << " " << x << "," << y;
                 }

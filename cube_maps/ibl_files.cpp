@@ -120,7 +120,7 @@ void writeIblGltf(const std::string& fileName, const ImageBasedLight& light,
         specular.push_back(faces);
     }
     nlohmann::ordered_json coefficients = nlohmann::ordered_json::array();
-    for (const auto& coefficient : light.irradiance) {
+    for (const auto& coefficient : withCondonShortleyPhase(light.irradiance)) {
         coefficients.push_back(coefficient);
     }
     const nlohmann::ordered_json iblLight = {{"name", stem},
@@ -168,5 +168,6 @@ void writeIblKtx2(const std::string& fileName, const ImageBasedLight& light, Tex
     }
     writeKtx2File(fileName, texture, {},
                   {{"HalvorenRoughness", roughness},
-                   {"HalvorenIrradianceCoefficients", harmonicsText(light.irradiance)}});
+                   {"HalvorenIrradianceCoefficients",
+                    harmonicsText(withCondonShortleyPhase(light.irradiance))}});
 }

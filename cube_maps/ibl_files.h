@@ -1,6 +1,7 @@
 // Image-based light as files for renderers:
 // - glTF 2.0 with EXT_lights_image_based: the .gltf names one light (intensity, rotation, the
-//   irradiance coefficients, specularImageSize, specularImages N × 6) that the scene uses,
+//   irradiance coefficients E_lm with the Condon–Shortley phase as Babylon.js reads them,
+//   specularImageSize, specularImages N × 6) that the scene uses,
 //   and the N × 6 face pictures beside it as PNG in RGBD, the HDR packing the extension
 //   names (colour = rgb / alpha). As Babylon.js, the extension's first reader, packs it, the
 //   divisor D is the largest k / 255 with D × max(r, g, b) ≤ 1 (1 for light up to 1, light up
@@ -12,8 +13,8 @@
 // - KTX2 for the KHR_lights_environment draft: the cube with the specular chain as its mip
 //   levels (level i of n at roughness i / (n − 1), the draft's lod = roughness × (levels − 1))
 //   and, in the key/value data, "HalvorenRoughness" (one value a level) and
-//   "HalvorenIrradianceCoefficients" (nine lines of red, green, blue), which the glTF that
-//   names the file carries as the light's irradianceCoefficients.
+//   "HalvorenIrradianceCoefficients" (nine lines of red, green, blue, as the glTF's
+//   irradianceCoefficients), which the glTF that names the file carries as the light's.
 #pragma once
 
 #include "cube_maps/image_based_light.h"

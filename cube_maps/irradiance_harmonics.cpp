@@ -65,6 +65,16 @@ Harmonics9 irradianceFromRadiance(const Harmonics9& radiance) {
     return result;
 }
 
+Harmonics9 withCondonShortleyPhase(const Harmonics9& coefficients) {
+    Harmonics9 result = coefficients;
+    for (const std::size_t odd : {1, 3, 5, 7}) {
+        for (double& value : result[odd]) {
+            value = -value;
+        }
+    }
+    return result;
+}
+
 std::array<double, 3> evaluateHarmonics(const Harmonics9& coefficients, Direction unit) {
     const auto basis = harmonicsBasis(unit);
     std::array<double, 3> value{};

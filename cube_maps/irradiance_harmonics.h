@@ -25,5 +25,10 @@ Harmonics9 radianceHarmonics(const LinearCube& cube, unsigned threads = allThrea
 // The irradiance coefficients E_lm = Â_l L_lm.
 Harmonics9 irradianceFromRadiance(const Harmonics9& radiance);
 
+// The coefficients for the basis with the Condon–Shortley phase (−1)^m, which Babylon.js,
+// EXT_lights_image_based's first reader, uses: Y1−1, Y11, Y2−1 and Y21 change sign, so their
+// coefficients do (tests/cube_maps/babylon_light_test.cpp holds us to its own projection).
+Harmonics9 withCondonShortleyPhase(const Harmonics9& coefficients);
+
 // Σ c_lm Y_lm(n) for a unit direction.
 std::array<double, 3> evaluateHarmonics(const Harmonics9& coefficients, Direction unit);

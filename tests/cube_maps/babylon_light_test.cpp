@@ -1,6 +1,8 @@
 // Babylon.js, the first reader of EXT_lights_image_based, loads our glTF light in headless
 // Chromium (WebGL through SwiftShader): its environment cube must hold our specular chain
-// texel for texel, laid out as GL's cube maps are, within RGBD's 8-bit steps. Babylon.js
+// texel for texel, laid out as GL's cube maps are, within RGBD's 8-bit steps; and the
+// diffuse light it makes of our nine coefficients must be the one it works out itself from
+// that cube (its spherical polynomial), sign and scale. Babylon.js
 // comes from the npm registry at the test's set-up, into the build folder, and is never
 // part of the tree.
 #include "cube_maps/ibl_files.h"
@@ -11,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -44,8 +48,17 @@ constexpr const char* page = R"(<!DOCTYPE html>
       }
       levels.push(faces);
     }
+    // Its diffuse light from our coefficients, and its own from the sharpest level (read as
+    // the linear light it is).
+    const ours = texture.sphericalPolynomial;
+    texture.gammaSpace = false;
+    const own =
+        await BABYLON.CubeMapToSphericalPolynomialTools.ConvertCubeMapTextureToSphericalPolynomial(texture);
+    const terms = p => ["x", "y", "z", "xx", "yy", "zz", "xy", "yz", "zx"].map(
+        k => [p[k].x, p[k].y, p[k].z]);
     document.title = "ok " + JSON.stringify({size: texture.getSize().width,
-                                             intensity: texture.level, levels: levels});
+                                             intensity: texture.level, levels: levels,
+                                             ours: terms(ours), own: terms(own)});
   } catch (error) {
     document.title = "error " + error;
   }
@@ -102,7 +115,7 @@ TEST(BabylonLight, HoldsOurSpecularChainAsGlLaysOutCubeMaps) {
     const ImageBasedLight light =
         bakeImageBasedLight(linearCubeFromFaces(faces.images()), request).light;
     const fs::path folder = freshFolder();
-    writeIblGltf((folder / "sky.gltf").string(), light, {1.5, {0, 0, 0, 1}});
+    writeIblGltf((folder / "sky.gltf").string(), light, {1.0, {0, 0, 0, 1}});
     std::ofstream(folder / "page.html") << page;
     fs::copy_file(babylon, folder / "babylon.js");
     fs::copy_file(loaders, folder / "babylonjs.loaders.min.js");
@@ -117,7 +130,23 @@ TEST(BabylonLight, HoldsOurSpecularChainAsGlLaysOutCubeMaps) {
     const std::size_t end = dom->find("</title>", start);
     const nlohmann::json read = nlohmann::json::parse(dom->substr(start + 10, end - start - 10));
     EXPECT_EQ(read["size"], 16);
-    EXPECT_EQ(read["intensity"], 1.5);
+    EXPECT_EQ(read["intensity"], 1.0);
+    // The polynomial's nine terms a channel: from our coefficients as from its own projection
+    // of the cube, within 1 % of the largest (the cube's 8-bit steps).
+    double largest = 0;
+    for (const auto& term : read["own"]) {
+        for (const double value : term) {
+            largest = std::max(largest, std::fabs(value));
+        }
+    }
+    ASSERT_GT(largest, 0.01);
+    for (std::size_t term = 0; term < 9; ++term) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            EXPECT_NEAR(read["ours"][term][c].get<double>(), read["own"][term][c].get<double>(),
+                        0.01 * largest)
+                << "term " << term << " channel " << c;
+        }
+    }
     for (std::size_t level = 0; level < 3; ++level) {
         for (std::size_t face = 0; face < 6; ++face) {
             const LinearImage& ours = light.specular[level][face];

@@ -242,8 +242,10 @@ TEST(IblFiles, GltfNamesTheLightAndItsFlippedRgbdPictures) {
     ASSERT_EQ(ibl["irradianceCoefficients"].size(), 9u);
     for (std::size_t i = 0; i < 9; ++i) {
         ASSERT_EQ(ibl["irradianceCoefficients"][i].size(), 3u);
-        EXPECT_NEAR(ibl["irradianceCoefficients"][i][1].get<double>(), light.irradiance[i][1],
-                    1e-6 * std::fabs(light.irradiance[0][1]));
+        // With the Condon–Shortley phase: the m = ±1 coefficients change sign.
+        const double sign = i == 1 || i == 3 || i == 5 || i == 7 ? -1.0 : 1.0;
+        EXPECT_NEAR(ibl["irradianceCoefficients"][i][1].get<double>(),
+                    sign * light.irradiance[i][1], 1e-6 * std::fabs(light.irradiance[0][1]));
     }
     EXPECT_EQ(ibl["extras"]["roughness"], (std::vector<double>{0, 0.5, 1}));
     ASSERT_EQ(ibl["specularImages"].size(), 3u);

@@ -66,8 +66,10 @@ std::vector<LobeSample> lobeSamples(double alpha, int count, double texelAngle) 
     return samples;
 }
 
-LinearCube prefiltered(const CubeChain& sky, int side, double roughness, int sampleCount,
-                       unsigned threads) {
+} // namespace
+
+LinearCube prefilteredLevel(const CubeChain& sky, int side, double roughness, int sampleCount,
+                            unsigned threads) {
     LinearCube level;
     for (LinearImage& face : level) {
         face = LinearImage({side, side});
@@ -114,8 +116,6 @@ LinearCube prefiltered(const CubeChain& sky, int side, double roughness, int sam
     return level;
 }
 
-} // namespace
-
 double levelRoughness(int level, int levels) {
     return levels > 1 ? double(level) / double(levels - 1) : 0.0;
 }
@@ -152,8 +152,8 @@ ImageBasedLightOutcome bakeImageBasedLight(LinearCube sky, const ImageBasedLight
     for (int level = 0; level < request.levels; ++level) {
         const double roughness = levelRoughness(level, request.levels);
         light.roughness.push_back(roughness);
-        light.specular.push_back(prefiltered(chain, mipLevelSize({side, side}, level).width,
-                                             roughness, request.samples, threads));
+        light.specular.push_back(prefilteredLevel(chain, mipLevelSize({side, side}, level).width,
+                                                  roughness, request.samples, threads));
         if (request.progress) {
             request.progress(level + 1, request.levels);
         }

@@ -43,6 +43,11 @@ struct ImageBasedLight {
     Harmonics9 irradiance{};
 };
 
+// One level of the chain: the sky's chain (CubeChain of the sky) as a surface of that
+// perceptual roughness reflects it, faces of that side.
+LinearCube prefilteredLevel(const CubeChain& sky, int side, double roughness, int samples,
+                            unsigned threads = allThreads);
+
 // The roughness of level `level` of `levels`: level / (levels − 1), 0 for a single level.
 double levelRoughness(int level, int levels);
 

@@ -166,6 +166,53 @@ TEST(EngineCubes, OurLightOfAnOpen3dSkyMeetsAtItsSeamsOnEveryLevel) {
     }
 }
 
+TEST(EngineCubes, OurGgxLevelsMatchCmgensAtFilamentsRoughness) {
+    // cmgen's light holds level i of n for the perceptual roughness r with
+    // i = (n − 1) r (2 − r), Filament's mapping: r = 1 − sqrt(1 − i / (n − 1)). Our GGX
+    // prefilter of its sky at that roughness must come out as its level within 8 % (3 to 7 %
+    // here), and below the last level a roughness 0.15 either side must come out worse. (Its
+    // level 0 is not the sky box resampled, and is left out; skies whose sun was clipped, as
+    // above, too.)
+    const auto files = packageFiles("open3d-gui-data", "*.ktx", ".ktx");
+    FETCH_OR_SKIP(files, "open3d-gui-data");
+    for (const std::string name : {"hall", "park2"}) {
+        const fs::path folder = files.front().parent_path();
+        const fs::path skyFile = folder / (name + "_skybox.ktx");
+        const fs::path lightFile = folder / (name + "_ibl.ktx");
+        const CubeChain sky(linearCubeFromTexture(readKtx1File(skyFile.string()), name), 0);
+        const TextureImages theirs = readKtx1File(lightFile.string());
+        const int last = theirs.levelCount() - 1;
+        for (int level = 2; level <= last; ++level) {
+            TextureImages one = theirs;
+            one.levels = {theirs.levels[std::size_t(level)]};
+            one.size = mipLevelSize(theirs.size, level);
+            const LinearCube expected = linearCubeFromTexture(one, lightFile.string());
+            const double roughness = 1.0 - std::sqrt(1.0 - double(level) / last);
+            const auto difference = [&](double r) {
+                const LinearCube ours =
+                    prefilteredLevel(sky, one.size.width, std::clamp(r, 0.0, 1.0), 256);
+                double diff = 0, sum = 0;
+                for (std::size_t face = 0; face < 6; ++face) {
+                    for (std::size_t i = 0; i < ours[face].texels.size(); i += 4) {
+                        for (std::size_t c = 0; c < 3; ++c) {
+                            diff +=
+                                std::fabs(ours[face].texels[i + c] - expected[face].texels[i + c]);
+                            sum += expected[face].texels[i + c];
+                        }
+                    }
+                }
+                return diff / sum;
+            };
+            const double at = difference(roughness);
+            EXPECT_LT(at, 0.08) << name << " level " << level << " roughness " << roughness;
+            if (level < last) {
+                EXPECT_LT(at, difference(roughness - 0.15)) << name << " level " << level;
+                EXPECT_LT(at, difference(roughness + 0.15)) << name << " level " << level;
+            }
+        }
+    }
+}
+
 TEST(EngineCubes, OurHarmonicsOfOpen3dSkiesAreCmgensScaledByPiOverTheBasisConstants) {
     // cmgen stores the coefficients ready for its shader, which sums them times the bare
     // polynomials 1, y, z, x, xy, yz, 3z² − 1, xz, x² − y² and multiplies by π: its value is

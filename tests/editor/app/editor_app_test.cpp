@@ -1156,7 +1156,7 @@ TEST_F(EditorAppTest, PreferencesOfferThePaintProgramsFoundAndRefuseWhatCannotRu
         }
         // The user's input through the X server: the pointer on a point of a control, keys.
         const std::string window = std::to_string(dialog->winId());
-        const auto user = [&window, &xdotool](const std::string& arguments) {
+        const auto user = [&xdotool](const std::string& arguments) {
             const std::string command = xdotool + " " + arguments;
             EXPECT_EQ(std::system(command.c_str()), 0) << command;
             QTest::qWait(150);

@@ -24,6 +24,7 @@
 #include "geometry/nominal_resolution.h"
 #include "link/block_validation.h"
 #include "link/tile_iterator.h"
+#include "platform/available_memory.h"
 #include "platform/message_sink.h"
 #include "platform/regular_file.h"
 #include "platform/replacement_journal.h"
@@ -37,6 +38,7 @@
 #include <array>
 #include <cerrno>
 #include <filesystem>
+#include <new>
 #include <vector>
 
 // A canvas the user chooses goes into the block, whose checks it must pass; a new empty
@@ -785,9 +787,32 @@ bool EditorEngine::resizePanorama(IntSize newSize) {
     }
     bool resized = false;
     const HistoryCommands before = historyCommands();
+    // The new faces are made beside the old ones, which the history keeps: the memory must
+    // hold them first, or the panorama stays as it is, with a word why.
+    const std::uint64_t needed = std::uint64_t(cubeFaceCount) * std::uint64_t(newSize.width) *
+                                 std::uint64_t(newSize.height) * 3;
+    const std::optional<AvailableMemory> free = readAvailableMemory();
+    const auto refuse = [&] {
+        const std::string text =
+            "Resizing the panorama to " + std::to_string(newSize.width) + " x " +
+            std::to_string(newSize.height) + " needs " + std::to_string(needed >> 20) +
+            " MB of memory, more than this machine can give now. The panorama is unchanged.";
+        showMessage({.text = text,
+                     .caption = "Halvoren",
+                     .icon = MessageIcon::Warning,
+                     .owner = prompts_.owner()});
+    };
+    if (changes && free && needed > free->physical + free->pageFile) {
+        refuse();
+        changes = false;
+    }
     if (changes) {
         const BusyCursor busy(window_);
-        resized = resizeDocumentFaces(*document_, newSize);
+        try {
+            resized = resizeDocumentFaces(*document_, newSize);
+        } catch (const std::bad_alloc&) {
+            refuse();
+        }
     }
     if (resized) {
         document_->setModified(true);

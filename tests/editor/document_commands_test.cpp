@@ -358,3 +358,16 @@ TEST_F(DocumentCommands, ASaveRemovesTheKeptChangesAndEndingBySignalKeepsThem) {
     EXPECT_EQ(fs::path(record->fileName).filename(), "saved.wrl");
     EXPECT_EQ(record->saveType, 3);
 }
+
+// A resize the memory cannot hold is refused with a word why, and nothing changes.
+TEST_F(DocumentCommands, AResizeBeyondTheMemoryIsRefusedAndChangesNothing) {
+    ASSERT_EQ(start(), 0);
+    messages.clear();
+    EXPECT_FALSE(engine->resizePanorama({60000, 60000}));
+    EXPECT_EQ(engine->document()->faceSize(CubeFace::Front), (IntSize{256, 256}));
+    EXPECT_FALSE(engine->document()->modified());
+    EXPECT_FALSE(engine->isAvailable(EditorCommand::Undo));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("Resizing the panorama to 60000 x 60000 needs"), std::string::npos)
+        << messages[0];
+}

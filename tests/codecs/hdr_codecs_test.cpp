@@ -2,6 +2,7 @@
 #include "codecs/exr_codec.h"
 #include "codecs/radiance_codec.h"
 #include "platform/child_process.h"
+#include "tests/support/debian_package.h"
 
 #include <Imath/half.h>
 #include <gtest/gtest.h>
@@ -206,16 +207,11 @@ TEST(HdrCodecs, RadianceFilesOfImageMagickAndOursReadTheSame) {
 TEST(HdrCodecs, BlendersStudioLightSkiesOpen) {
     // The CC0 world lights Blender ships, from Debian's blender-data.
     // Kept beside the builds, so that each build fetches it once at most.
-    const fs::path data = fs::path(HALVOREN_SOURCE_DIR) / "build" / "test-data" / "blender-data";
-    const fs::path worlds = data / "usr/share/blender/datafiles/studiolights/world";
-    if (!fs::exists(worlds)) {
-        fs::create_directories(data);
-        const std::string fetch = "cd '" + data.string() +
-                                  "' && apt-get download blender-data >/dev/null 2>&1 && "
-                                  "dpkg -x blender-data_*.deb . && rm -f blender-data_*.deb";
-        if (std::system(fetch.c_str()) != 0 || !fs::exists(worlds)) {
-            GTEST_SKIP() << "blender-data could not be fetched with apt-get download";
-        }
+    const std::optional<fs::path> data =
+        debianPackageFolder("blender-data", "./usr/share/blender/datafiles/studiolights/*");
+    const fs::path worlds = data ? *data / "usr/share/blender/datafiles/studiolights/world" : "";
+    if (!data || !fs::exists(worlds)) {
+        GTEST_SKIP() << "blender-data could not be fetched with apt-get download";
     }
     int skies = 0;
     for (const auto& entry : fs::directory_iterator(worlds)) {

@@ -8,6 +8,7 @@
 #include "cube_maps/ktx1_file.h"
 #include "cube_maps/linear_cube.h"
 #include "test_textures.h"
+#include "tests/support/debian_package.h"
 
 #include <gtest/gtest.h>
 
@@ -24,32 +25,18 @@ namespace {
 // with a message when the package cannot be had (a failure under CI, where it must).
 std::vector<fs::path> packageFiles(const std::string& package, const std::string& pattern,
                                    const std::string& extension) {
-    const fs::path data = fs::path(HALVOREN_SOURCE_DIR) / "build" / "test-data" / package;
-    const auto found = [&] {
-        std::vector<fs::path> files;
-        if (fs::exists(data)) {
-            for (const auto& entry : fs::recursive_directory_iterator(data)) {
-                if (entry.path().extension() == extension) {
-                    files.push_back(entry.path());
-                }
+    // Only the cube files are taken out of the package.
+    const std::optional<fs::path> data = debianPackageFolder(package, pattern);
+    std::vector<fs::path> files;
+    if (data) {
+        for (const auto& entry : fs::recursive_directory_iterator(*data)) {
+            if (entry.path().extension() == extension) {
+                files.push_back(entry.path());
             }
         }
-        std::sort(files.begin(), files.end());
-        return files;
-    };
-    if (!found().empty()) {
-        return found();
     }
-    fs::create_directories(data);
-    // Only the cube files are taken out of the package.
-    const std::string fetch = "cd '" + data.string() + "' && apt-get download " + package +
-                              " >/dev/null 2>&1 && dpkg --fsys-tarfile " + package +
-                              "_*.deb | tar -x --wildcards '" + pattern + "' && rm -f " + package +
-                              "_*.deb";
-    if (std::system(fetch.c_str()) != 0 || found().empty()) {
-        return {};
-    }
-    return found();
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 #define FETCH_OR_SKIP(files, package)                                                              \

@@ -18,6 +18,10 @@ void reportSystemError(const char* text, int errorCode) {
 }
 
 void reportFailure(const char* text, const std::string& cause) {
+    showModuleMessage(failureText(text, cause), MessageIcon::Error);
+}
+
+std::string failureText(const char* text, const std::string& cause) {
     std::string why = cause;
     if (why.size() > pathRoom - 1) {
         why.resize(pathRoom - 1);
@@ -28,8 +32,5 @@ void reportFailure(const char* text, const std::string& cause) {
     if (message.size() > pathRoom - 1) {
         message.resize(pathRoom - 1);
     }
-    showMessage({.text = message,
-                 .caption = moduleCaption(),
-                 .icon = MessageIcon::Error,
-                 .buttons = MessageButtons::Ok});
+    return message;
 }

@@ -14,3 +14,6 @@ void reportSystemError(const char* text, int errorCode);
 
 // The same with the cause in words, for a failure that no error number describes.
 void reportFailure(const char* text, const std::string& cause);
+
+// The text such a box shows, cut to its room, for a caller that adds advice below it.
+std::string failureText(const char* text, const std::string& cause);

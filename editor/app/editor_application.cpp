@@ -4,7 +4,6 @@
 #include "editor/dialogs/about_dialog.h"
 #include "platform/message_sink.h"
 #include "platform/runtime_debugging.h"
-#include "platform/system_error.h"
 #include "view/qt/qt_gl_context_release.h"
 
 #include <QApplication>
@@ -160,13 +159,19 @@ void EditorApplication::paintThisView() {
 
 void EditorApplication::help() {
     if (!openHelpPage(manualPageName, onlineManualAddress())) {
-        reportSystemError("Could not open Halvoren user manual.");
+        showModuleMessage(std::string("Could not open Halvoren user manual.\n\n") +
+                              noBrowserText(onlineManualAddress()),
+                          MessageIcon::Error);
     }
 }
 
 void EditorApplication::about() {
     if (prompts_.showAbout() == AboutDialog::supportButton) {
-        openHelpPage(std::nullopt, "mailto:" + AboutDialog::supportAddress().toStdString());
+        const std::string address = AboutDialog::supportAddress().toStdString();
+        if (!openHelpPage(std::nullopt, "mailto:" + address)) {
+            showModuleMessage("No mail program could be started to write to " + address + ".",
+                              MessageIcon::Error);
+        }
     }
 }
 
@@ -191,8 +196,9 @@ void EditorApplication::toggleRuntimeDebugging() {
 void EditorApplication::openProductPage() {
     const std::string& address = productPageAddress();
     if (!openHelpPage(productPageName, address)) {
-        const std::string text = "Could not open Web browser to go to " + address;
-        reportSystemError(text.c_str());
+        showModuleMessage("Could not open Web browser to go to " + address + "\n\n" +
+                              noBrowserText(address),
+                          MessageIcon::Error);
     }
 }
 

@@ -7,8 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -27,18 +32,48 @@ std::vector<ChildProcess>& runningOpeners() {
     return openers;
 }
 
+// What wakes the event loop when a running opener ends, by its process id.
+std::map<pid_t, std::unique_ptr<QSocketNotifier>>& openerWatches() {
+    static std::map<pid_t, std::unique_ptr<QSocketNotifier>> watches;
+    return watches;
+}
+
+// Collects the openers that have ended, so that none is left as a zombie; the watch of
+// each goes before its descriptor is closed.
+void collectEndedOpeners() {
+    std::erase_if(runningOpeners(), [](ChildProcess& child) {
+        if (!child.hasEnded()) {
+            return false;
+        }
+        openerWatches().erase(child.processId());
+        return child.collect().has_value();
+    });
+}
+
+// Keeps a running opener until it ends; with an event loop, it is collected as it ends.
+void keepOpener(ChildProcess child) {
+    if (child.descriptor() >= 0 && QCoreApplication::instance() != nullptr) {
+        auto watch = std::make_unique<QSocketNotifier>(child.descriptor(), QSocketNotifier::Read);
+        QObject::connect(watch.get(), &QSocketNotifier::activated, watch.get(), [] {
+            // Collecting deletes the notifier that called: only once its signal is done.
+            QTimer::singleShot(0, [] { collectEndedOpeners(); });
+        });
+        openerWatches()[child.processId()] = std::move(watch);
+    }
+    runningOpeners().push_back(std::move(child));
+}
+
 // Starts the program on the address; with waitForAnswer its exit status says whether it
 // opened it, else having started is enough.
 bool startOpener(const std::string& program, const std::string& address, bool waitForAnswer) {
-    std::erase_if(runningOpeners(),
-                  [](ChildProcess& child) { return child.collect().has_value(); });
+    collectEndedOpeners();
     int error = 0;
     ChildProcess child = ChildProcess::spawn({program, address}, error);
     if (!child.valid()) {
         return false;
     }
     if (!waitForAnswer || !child.waitForEnd(openerAnswerMilliseconds)) {
-        runningOpeners().push_back(std::move(child));
+        keepOpener(std::move(child));
         return true;
     }
     const std::optional<int> status = child.collect();
@@ -109,4 +144,10 @@ bool openHelpPage(const std::optional<std::string>& pageName, const std::string&
         }
     }
     return false;
+}
+
+std::string noBrowserText(const std::string& address) {
+    return "No web browser could be started to show " + address +
+           ".\nInstall a web browser and xdg-open, or name a browser in the BROWSER "
+           "environment variable.";
 }

@@ -19,3 +19,6 @@ inline constexpr const char* productPageName = "Halvoren.html";
 // (a missing "DocPath" shows the settings box), else the address. True when a program took
 // it.
 bool openHelpPage(const std::optional<std::string>& pageName, const std::string& address);
+
+// The advice below a box of a page that nothing could open: which address, and what to do.
+std::string noBrowserText(const std::string& address);

@@ -744,6 +744,10 @@ PaintOutcome EditorEngine::finishPaintLaunch() {
         return PaintOutcome::Failed;
     }
     const PaintProgramLaunch launch = paintPrograms_.finishStartCheck();
+    if (!launch.started) {
+        // Told in a box; the window stays as it is.
+        return PaintOutcome::Failed;
+    }
     // A plug-in the new program already runs keeps its place as the peer; it gives the
     // place back to the program when its run ends.
     const pid_t recorded = recordedPeer();

@@ -123,7 +123,8 @@ public:
     bool launchCheckPending() const { return paintPrograms_.startCheckPending(); }
     int launchCheckDescriptor() const { return paintPrograms_.startCheckDescriptor(); }
     // Decides whether the program started is the link's peer, and hides the window when it
-    // is, else minimises it. Launched, or Failed when no check was under way.
+    // is, else minimises it. Launched, or Failed when no check was under way or the program
+    // failed at once (the window then stays as it is).
     PaintOutcome finishPaintLaunch();
 
     // File > New: the New Panorama dialog after the save question; true when the panorama

@@ -1,9 +1,41 @@
 #include "editor/engine/paint_programs.h"
 
+#include "platform/message_sink.h"
 #include "platform/settings_store.h"
 #include "platform/system_error.h"
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cstring>
+
+namespace {
+
+void reportNotStarted(const std::string& text) {
+    showModuleMessage(text + "\n\n" + choosePaintProgramText, MessageIcon::Error);
+}
+
+// The command line and the reason as the box tells them, within its room: a long command
+// line is cut so that the reason is always read whole.
+std::string notStartedText(std::string command, const std::string& reason) {
+    constexpr std::size_t room = 259;
+    const std::size_t keep = room - std::min(reason.size() + 2, room - 3);
+    if (command.size() > keep) {
+        command.resize(keep - 3);
+        command += "...";
+    }
+    return failureText(command.c_str(), reason);
+}
+
+// What a program that ended during its start-up check died of, in words.
+std::string endText(int status) {
+    if (WIFSIGNALED(status)) {
+        return "The program was ended by signal " + std::to_string(WTERMSIG(status));
+    }
+    return "The program ended at once with exit status " + std::to_string(WEXITSTATUS(status));
+}
+
+} // namespace
 
 PaintProgramLaunch PaintPrograms::launchPaintProgram(const std::string& canvasFile) {
     if (!startPaintProgram(canvasFile)) {
@@ -16,19 +48,21 @@ PaintProgramLaunch PaintPrograms::launchPaintProgram(const std::string& canvasFi
 bool PaintPrograms::startPaintProgram(const std::string& canvasFile) {
     // A check still under way ends now, so that no program started is lost.
     finishStartCheck();
-    const std::optional<std::string> program = readSettingString("PaintApp", IfMissing::ShowError);
+    const std::optional<std::string> program = readSettingString("PaintApp", IfMissing::Silent);
     if (!program) {
+        reportNotStarted(settingMissingText);
         return false;
     }
+    // The command line as the user would type it: the program quoted, the file as is.
+    std::string command = "Error starting paint program: \"" + *program + "\" " + canvasFile;
     int error = 0;
     ChildProcess child = ChildProcess::spawn({*program, canvasFile}, error);
     if (!child.valid()) {
-        // The command line as the user would type it: the program quoted, the file as is.
-        const std::string text = "Error starting paint program: \"" + *program + "\" " + canvasFile;
-        reportSystemError(text.c_str(), error);
+        reportNotStarted(notStartedText(command, std::strerror(error)));
         return false;
     }
     pending_ = std::move(child);
+    pendingCommand_ = std::move(command);
     return true;
 }
 
@@ -39,7 +73,11 @@ PaintProgramLaunch PaintPrograms::finishStartCheck() {
     ChildProcess child = std::move(pending_);
     PaintProgramLaunch launch{.started = true};
     if (child.hasEnded()) {
-        child.collect();
+        const std::optional<int> status = child.collect();
+        if (status && !(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)) {
+            reportNotStarted(notStartedText(pendingCommand_, endText(*status)));
+            return {};
+        }
     } else {
         launch.runningProcessId = child.processId();
         latest_ = child.processId();

@@ -17,6 +17,10 @@ struct PaintProgramLaunch {
     pid_t runningProcessId = 0;
 };
 
+// The advice below every box of a paint program that could not be started.
+inline constexpr const char* choosePaintProgramText =
+    "To choose the paint program Halvoren starts, open File > Preferences.";
+
 class PaintPrograms {
 public:
     // How long a program started has to hand its file on and end, as a program does that
@@ -29,7 +33,8 @@ public:
 
     // Starts "PaintApp" on the canvas file; true when it started. A missing setting shows the
     // settings error box; a program that cannot be started shows "Error starting paint
-    // program: " with the command line and the system's text. Either way nothing is started.
+    // program: " with the command line and the system's text. Either way nothing is started,
+    // and the box ends with choosePaintProgramText.
     // The program started is under its start-up check until finishStartCheck: a window
     // waits for startCheckDescriptor() or startCheckMilliseconds, whichever comes first,
     // without blocking.
@@ -39,8 +44,10 @@ public:
     int startCheckDescriptor() const { return pending_.descriptor(); }
     // Blocks until the program under its check ends, at most startCheckMilliseconds.
     void waitForStartCheck() const { pending_.waitForEnd(startCheckMilliseconds); }
-    // Ends the check: a program that has ended by now handed its file on and is collected; a
-    // program still running is kept, and its id is the launch's runningProcessId.
+    // Ends the check: a program that has ended by now is collected. One that ended well
+    // handed its file on; one that failed or was killed is told in a box, as a program
+    // that could not be started, and the launch did not start. A program still running is
+    // kept, and its id is the launch's runningProcessId.
     PaintProgramLaunch finishStartCheck();
 
     // Collects the programs that have ended, except the one the link records as its peer
@@ -71,6 +78,8 @@ private:
     bool collectable(const ChildProcess& child, pid_t recordedPeer) const;
 
     ChildProcess pending_;
+    // The command line of the program under its check, for its box.
+    std::string pendingCommand_;
     std::vector<ChildProcess> running_;
     // The program started last, until its end has been told.
     pid_t latest_ = 0;

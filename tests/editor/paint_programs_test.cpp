@@ -82,7 +82,8 @@ struct ChildProcessEnd {
 TEST_F(PaintProgramsTest, MissingSettingStartsNothing) {
     const PaintProgramLaunch launch = programs.launchPaintProgram("/tmp/T_HVabcdef.bmp");
     EXPECT_FALSE(launch.started);
-    EXPECT_EQ(messages, std::vector<std::string>{settingMissingText});
+    EXPECT_EQ(messages, std::vector<std::string>{std::string(settingMissingText) + "\n\n" +
+                                                 choosePaintProgramText});
     EXPECT_EQ(programs.kept(), 0u);
 }
 
@@ -92,7 +93,45 @@ TEST_F(PaintProgramsTest, ProgramThatCannotStartIsReportedWithItsCommandLine) {
     const PaintProgramLaunch launch = programs.launchPaintProgram("/tmp/T_HV1.bmp");
     EXPECT_FALSE(launch.started);
     EXPECT_EQ(messages, std::vector<std::string>{"Error starting paint program: \"" + missing +
-                                                 "\" /tmp/T_HV1.bmp:\nNo such file or directory"});
+                                                 "\" /tmp/T_HV1.bmp:\nNo such file or directory" +
+                                                 "\n\n" + choosePaintProgramText});
+}
+
+// A program that starts but fails within its start-up check did not take the canvas: it is
+// told as a program that could not be started, with how it ended, and nothing is kept.
+TEST_F(PaintProgramsTest, ProgramThatFailsAtOnceIsToldAndPointsToPreferences) {
+    const auto script = [this](const char* name, const char* body) {
+        const fs::path path = folder_ / name;
+        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+        fs::permissions(path, fs::perms::owner_all);
+        return path.string();
+    };
+    const fs::path notAProgram = folder_ / "notes.txt";
+    std::ofstream(notAProgram) << "GIMP\n";
+    fs::permissions(notAProgram, fs::perms::owner_all);
+    struct Row {
+        const char* name;
+        std::string program;
+        const char* reason;
+    } const rows[] = {
+        {"exit status", script("failing", "exit 3"),
+         "The program ended at once with exit status 3"},
+        {"signal", script("killed", "kill -9 $$"), "The program was ended by signal 9"},
+        {"no program", notAProgram.string(), "Exec format error"},
+        {"a folder", folder_.string(), "Permission denied"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        messages.clear();
+        ASSERT_TRUE(writeSettingString("PaintApp", row.program));
+        const PaintProgramLaunch launch = programs.launchPaintProgram("/tmp/T_HV2.bmp");
+        EXPECT_FALSE(launch.started);
+        EXPECT_EQ(launch.runningProcessId, 0);
+        EXPECT_EQ(programs.kept(), 0u);
+        EXPECT_EQ(messages, std::vector<std::string>{"Error starting paint program: \"" +
+                                                     row.program + "\" /tmp/T_HV2.bmp:\n" +
+                                                     row.reason + "\n\n" + choosePaintProgramText});
+    }
 }
 
 TEST_F(PaintProgramsTest, ProgramThatEndsAtOnceIsNoPeer) {

@@ -43,6 +43,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -1208,4 +1209,139 @@ TEST_F(EditorAppTest, PreferencesOfferThePaintProgramsFoundAndRefuseWhatCannotRu
     EXPECT_EQ(chosen, bin + "krita");
     EXPECT_EQ(readSettingString("PaintApp", IfMissing::Silent), bin + "krita");
     EXPECT_EQ(readSettingNumber("shiftAmount", IfMissing::Silent), 40);
+}
+
+namespace {
+
+// The children of this process that have ended and were not collected.
+std::vector<pid_t> zombieChildren() {
+    std::vector<pid_t> zombies;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        const std::string stat = readText(entry.path() / "stat");
+        // pid (name) state ppid ...: the name may hold blanks and brackets, so read after it.
+        const std::size_t nameEnd = stat.rfind(')');
+        if (nameEnd == std::string::npos || nameEnd + 4 >= stat.size()) {
+            continue;
+        }
+        const char state = stat[nameEnd + 2];
+        if (state == 'Z' && std::atoi(stat.c_str() + nameEnd + 4) == ::getpid()) {
+            zombies.push_back(std::atoi(stat.c_str()));
+        }
+    }
+    return zombies;
+}
+
+} // namespace
+
+// What the user meets when the programs the editor starts cannot do their part: a paint
+// program that cannot be run or fails at once, and Help with no browser, each told in a real
+// box that says what to do, answered with the X server's keys; the window stays shown, and
+// every program started is collected as it ends. Pictures: editor_app/<test>/*.png.
+TEST_F(EditorAppTest, ProgramsThatCannotRunAreToldWithWhatToDoAndNoneIsLeftAZombie) {
+    const MessageSink testSink = installQtMessageSink();
+    ASSERT_EQ(start(), 0);
+    xdotool("windowfocus --sync " + windowId());
+    std::vector<std::string> boxes;
+    // The next box is pictured and closed with Return, as the X server gives the key.
+    const auto answerBox = [&](const std::string& picture) {
+        auto* timer = new QTimer(editor.get());
+        QObject::connect(timer, &QTimer::timeout, timer, [=, this, &boxes] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible()) {
+                return;
+            }
+            timer->stop();
+            timer->deleteLater();
+            boxes.push_back(box->text().toStdString());
+            box->grab().save(QString::fromStdString((folder / (picture + ".png")).string()));
+            const std::string keys =
+                "xdotool windowfocus --sync " + std::to_string(box->winId()) + " key Return";
+            EXPECT_EQ(std::system(keys.c_str()), 0);
+        });
+        timer->start(20);
+    };
+    // Return in the Choose size dialog, once it shows.
+    const auto acceptSize = [&] {
+        answerNextDialog([](QWidget* dialog) {
+            const std::string keys =
+                "xdotool windowfocus --sync " + std::to_string(dialog->winId()) + " key Return";
+            EXPECT_EQ(std::system(keys.c_str()), 0);
+        });
+    };
+
+    struct Row {
+        const char* name;
+        std::string program;
+        const char* reason;
+    } const rows[] = {
+        {"missing", (folder / "no such program").string(), "No such file or directory"},
+        {"failing", writeScript("failing paint", "exit 2"),
+         "The program ended at once with exit status 2"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(writeSettingString("PaintApp", row.program));
+        boxes.clear();
+        acceptSize();
+        answerBox(std::string("paint-program-") + row.name);
+        xdotool("windowfocus --sync " + windowId());
+        xdotool("key Return");
+        ASSERT_TRUE(waitUntil([&] { return boxes.size() == 1; }));
+        EXPECT_EQ(boxes[0].rfind("Error starting paint program: \"" + row.program + "\" ", 0), 0u)
+            << boxes[0];
+        EXPECT_NE(boxes[0].find(std::string(":\n") + row.reason + "\n\n"), std::string::npos)
+            << boxes[0];
+        EXPECT_TRUE(boxes[0].ends_with("open File > Preferences.")) << boxes[0];
+        ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
+        EXPECT_TRUE(window().isVisible());
+        EXPECT_FALSE(window().isMinimized());
+        EXPECT_EQ(editor->engine().recordedPeer(), 0);
+        EXPECT_EQ(zombieChildren(), std::vector<pid_t>{});
+    }
+
+    // A paint program that runs past its start-up check and then ends: collected.
+    ASSERT_TRUE(writeSettingString("PaintApp", writeScript("short paint", "exec sleep 1")));
+    acceptSize();
+    xdotool("windowfocus --sync " + windowId());
+    xdotool("key Return");
+    ASSERT_TRUE(waitUntil([this] { return editor->engine().recordedPeer() != 0; }));
+    ASSERT_TRUE(waitUntil([this] { return window().isVisible(); }));
+    EXPECT_TRUE(waitUntil([] { return zombieChildren().empty(); }, 5000)) << zombieChildren()[0];
+
+    // Help with nothing that opens a page: the box names the address and what to install.
+    // Only xdotool on the PATH, for the test's own keys.
+    fs::create_directories(folder / "bin");
+    const std::string xdotoolPath = QStandardPaths::findExecutable("xdotool").toStdString();
+    ASSERT_FALSE(xdotoolPath.empty());
+    fs::create_symlink(xdotoolPath, folder / "bin/xdotool");
+    const ScopedVariable nowhere("PATH", (folder / "bin").string());
+    const ScopedVariable noBrowser("BROWSER", std::nullopt);
+    boxes.clear();
+    answerBox("help-without-browser");
+    window().showNormal();
+    xdotool("windowfocus --sync " + windowId());
+    xdotool("key F1");
+    ASSERT_TRUE(waitUntil([&] { return boxes.size() == 1; }));
+    EXPECT_EQ(boxes[0],
+              "Could not open Halvoren user manual.\n\n" + noBrowserText(onlineManualAddress()));
+    EXPECT_NE(boxes[0].find(onlineManualAddress()), std::string::npos);
+
+    // A browser that shows the page and ends a moment later is collected without another
+    // Help, as it ends.
+    const fs::path shown = folder / "shown";
+    const ScopedVariable browser(
+        "BROWSER",
+        writeScript("browser", "echo \"$1\" > \"" + shown.string() + "\"\n/bin/sleep 1"));
+    ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
+    xdotool("windowfocus --sync " + windowId());
+    xdotool("key F1");
+    ASSERT_TRUE(waitUntil([&] { return readText(shown) == onlineManualAddress() + "\n"; }));
+    EXPECT_EQ(boxes.size(), 1u);
+    QTest::qWait(1500);
+    EXPECT_TRUE(waitUntil([] { return zombieChildren().empty(); }, 5000));
+    setMessageSink(testSink);
 }

@@ -2,6 +2,7 @@
 
 #include "base/angles.h"
 #include "editor/models/dialog_text.h"
+#include "editor/models/number_fields.h"
 #include "geometry/nominal_resolution.h"
 
 ChooseSizeDialogModel::ChooseSizeDialogModel(DialogControls& controls, IntSize faceSize,
@@ -20,11 +21,14 @@ void ChooseSizeDialogModel::initialise() {
 
 void ChooseSizeDialogModel::update() {
     // An entry outside the range keeps the previous side; the edits are not rewritten.
-    auto take = [](int entry, int previous) {
-        return entry >= smallestSide && entry <= largestSide ? entry : previous;
+    // So does an entry that is not a number.
+    auto take = [](const std::string& text, int previous) {
+        const int entry = leadingInteger(text);
+        return isNumberEntry(text) && entry >= smallestSide && entry <= largestSide ? entry
+                                                                                    : previous;
     };
-    chosen_.width = take(leadingInteger(controls_.text(widthEdit)), chosen_.width);
-    chosen_.height = take(leadingInteger(controls_.text(heightEdit)), chosen_.height);
+    chosen_.width = take(controls_.text(widthEdit), chosen_.width);
+    chosen_.height = take(controls_.text(heightEdit), chosen_.height);
 
     const double canvasBytes = double(chosen_.width) * double(chosen_.height) * 3.0;
     controls_.setText(canvasMemoryLabel, formatText("=  %.1f MB canvas", megabytes(canvasBytes)));
@@ -40,6 +44,11 @@ void ChooseSizeDialogModel::update() {
                    double(nominalAngle(chosen_.height, face_.height) * radiansToDegrees)));
 }
 
+bool ChooseSizeDialogModel::entriesAreNumbers() {
+    const NumberField fields[] = {{widthEdit, "width", "1024"}, {heightEdit, "height", "768"}};
+    return numberFieldsAccepted(controls_, fields);
+}
+
 void ChooseSizeDialogModel::editingFinished(int id) {
     if (initialised_ && (id == widthEdit || id == heightEdit)) {
         update();
@@ -48,6 +57,9 @@ void ChooseSizeDialogModel::editingFinished(int id) {
 
 DialogOutcome ChooseSizeDialogModel::buttonClicked(int id) {
     if (!initialised_) {
+        return DialogOutcome::Open;
+    }
+    if ((id == okButton || id == recalculateButton) && !entriesAreNumbers()) {
         return DialogOutcome::Open;
     }
     switch (id) {

@@ -35,12 +35,15 @@ public:
     void editingFinished(int id);
 
     // "Recalculate" updates the labels; "OK" ends with the chosen size, "Cancel" without.
+    // Either of the first two refuses a size entry that is not a number: the field is
+    // marked, a box says what is wrong, and the dialog stays open.
     DialogOutcome buttonClicked(int id);
 
     IntSize chosenSize() const { return chosen_; }
 
 private:
     void update();
+    bool entriesAreNumbers();
 
     DialogControls& controls_;
     IntSize face_;

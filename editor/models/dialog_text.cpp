@@ -25,6 +25,41 @@ int leadingInteger(std::string_view text) {
     return int(negative ? -value : value);
 }
 
+bool isNumberEntry(std::string_view text, bool fractions) {
+    const auto isBlank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t at = 0;
+    while (at < text.size() && isBlank(text[at])) {
+        ++at;
+    }
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        ++at;
+    }
+    const std::size_t digits = at;
+    while (at < text.size() && isDigit(text[at])) {
+        ++at;
+    }
+    if (at == digits) {
+        return false;
+    }
+    if (fractions && at < text.size() && text[at] == '.') {
+        ++at;
+        while (at < text.size() && isDigit(text[at])) {
+            ++at;
+        }
+    }
+    while (at < text.size() && isBlank(text[at])) {
+        ++at;
+    }
+    return at == text.size();
+}
+
+std::string notANumberText(std::string_view field, std::string_view entry,
+                           std::string_view example) {
+    return "The " + std::string(field) + " \"" + std::string(entry) +
+           "\" is not a number: type digits alone, such as " + std::string(example) + ".";
+}
+
 std::string formatText(const char* format, ...) {
     std::va_list arguments;
     va_start(arguments, format);

@@ -13,6 +13,16 @@ inline constexpr std::size_t dialogTextRoom = 20;
 // are no digits), from the first 20 characters; values beyond int saturate.
 int leadingInteger(std::string_view text);
 
+// Whether the whole text is a number, with nothing after it that leadingInteger would pass
+// over ("4000r"): blanks, an optional sign, digits and, with fractions, a decimal point and
+// more digits, then blanks.
+bool isNumberEntry(std::string_view text, bool fractions = false);
+
+// The box for an entry that is not a number: the field, what was typed and an example, as
+// "The width "4000r" is not a number: type digits alone, such as 1024."
+std::string notANumberText(std::string_view field, std::string_view entry,
+                           std::string_view example);
+
 // printf-style formatting into a string.
 [[gnu::format(printf, 1, 2)]] std::string formatText(const char* format, ...);
 

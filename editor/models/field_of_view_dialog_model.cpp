@@ -18,7 +18,14 @@ DialogOutcome FieldOfViewDialogModel::buttonClicked(int id) {
     if (id != okButton) {
         return DialogOutcome::Open;
     }
-    const std::optional<int> degrees = acceptedDegrees(controls_.text(degreesEdit));
+    const std::string entry = controls_.text(degreesEdit);
+    const std::optional<int> degrees = acceptedDegrees(entry);
+    controls_.setMarked(degreesEdit, !degrees);
+    // An empty entry is told the range, as always.
+    if (!isNumberEntry(entry, true) && entry.find_first_not_of(" \t") != std::string::npos) {
+        showModuleMessage(notANumberText("field of view", entry, "60"), MessageIcon::Warning);
+        return DialogOutcome::Open;
+    }
     if (!degrees) {
         showModuleMessage(fieldOfViewRangeText);
         return DialogOutcome::Open;
@@ -29,7 +36,8 @@ DialogOutcome FieldOfViewDialogModel::buttonClicked(int id) {
 
 std::optional<int> FieldOfViewDialogModel::acceptedDegrees(std::string_view text) {
     const int value = leadingInteger(text.substr(0, 7));
-    if (value < smallestFieldOfViewDegrees || value > largestFieldOfViewDegrees) {
+    if (!isNumberEntry(text, true) || value < smallestFieldOfViewDegrees ||
+        value > largestFieldOfViewDegrees) {
         return std::nullopt;
     }
     return value;

@@ -32,14 +32,16 @@ public:
     void initialise();
 
     // OK takes the edit's value when acceptedDegrees does and ends the dialog; otherwise it
-    // shows the range message and the dialog stays open. Closing the window otherwise ends
+    // marks the edit, shows the range message (or, for an entry that is not a number, says
+    // so) and the dialog stays open. Closing the window otherwise ends
     // it without OK (the caller keeps its default).
     DialogOutcome buttonClicked(int id);
 
     int degrees() const { return degrees_; }
 
     // The whole number at the start of the first 7 characters (0 when there is none), when
-    // it lies in the range above.
+    // it lies in the range above and the text is a number (decimals are dropped) with
+    // nothing after it.
     static std::optional<int> acceptedDegrees(std::string_view text);
 
 private:

@@ -1,6 +1,9 @@
 #include "editor/models/new_panorama_dialog_model.h"
 
 #include "editor/models/dialog_text.h"
+#include "platform/message_sink.h"
+
+#include <string>
 
 NewPanoramaDialogModel::NewPanoramaDialogModel(DialogControls& controls, IntSize& rememberedSize)
     : controls_(controls), remembered_(rememberedSize) {}
@@ -21,6 +24,19 @@ std::optional<IntSize> NewPanoramaDialogModel::parseSizeText(std::string_view te
         return std::nullopt;
     }
     return size;
+}
+
+bool NewPanoramaDialogModel::isSizeEntry(std::string_view text) {
+    // "×" in UTF-8 is two bytes: the second is taken with the first.
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (text.substr(at, 2) == "\u00d7") {
+            ++at;
+        } else if (!(c >= '0' && c <= '9') && c != 'x' && c != 'X' && c != ' ' && c != '\t') {
+            return false;
+        }
+    }
+    return text.find_first_of("0123456789") != std::string_view::npos;
 }
 
 void NewPanoramaDialogModel::takeEdit() {
@@ -50,6 +66,11 @@ void NewPanoramaDialogModel::editingFinished(int id) {
     if (!initialised_ || id != sizeEdit) {
         return;
     }
+    // Left as typed, for New Empty to refuse.
+    if (!isSizeEntry(controls_.text(sizeEdit))) {
+        return;
+    }
+    controls_.setMarked(sizeEdit, false);
     takeEdit();
     writeEdit();
     writeMemoryLabel();
@@ -61,6 +82,15 @@ DialogOutcome NewPanoramaDialogModel::buttonClicked(int id) {
     }
     switch (id) {
     case newEmptyButton:
+        if (const std::string entry = controls_.text(sizeEdit); !isSizeEntry(entry)) {
+            controls_.setMarked(sizeEdit, true);
+            showModuleMessage("The size \"" + entry +
+                                  "\" is not two numbers: type the width and the height in "
+                                  "pixels, such as 1024 x 1024.",
+                              MessageIcon::Warning);
+            return DialogOutcome::Open;
+        }
+        controls_.setMarked(sizeEdit, false);
         choice_ = Choice::NewEmpty;
         return DialogOutcome::Accepted;
     case openTemplateButton:

@@ -34,11 +34,13 @@ public:
     void initialise();
 
     // The size edit lost the keyboard focus: an accepted text becomes the remembered size;
-    // the edit is rewritten from the remembered size either way.
+    // the edit is rewritten from the remembered size either way, unless the text is no
+    // size entry at all (isSizeEntry), which is left as typed for New Empty to refuse.
     void editingFinished(int id);
 
     // New Empty and Open Template end the dialog accepted (choice() says which), Cancel
-    // cancelled; anything else, or any button before initialise, leaves it open.
+    // cancelled; anything else, or any button before initialise, leaves it open. New Empty
+    // refuses a text that is no size entry: the edit is marked and a box says so.
     DialogOutcome buttonClicked(int id);
 
     enum class Choice { NewEmpty, OpenTemplate };
@@ -49,6 +51,10 @@ public:
     // found by walking left from the last character, a walk that never reaches the first
     // character (so "2048" gives 2048 × 48). None unless both lie in 32 … 2048.
     static std::optional<IntSize> parseSizeText(std::string_view text);
+
+    // Whether the text holds only digits, blanks and the "x" (or "×") between the sides,
+    // and some digit: "4000r x 512" does not.
+    static bool isSizeEntry(std::string_view text);
 
 private:
     void takeEdit();

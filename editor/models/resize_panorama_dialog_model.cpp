@@ -1,6 +1,7 @@
 #include "editor/models/resize_panorama_dialog_model.h"
 
 #include "editor/models/dialog_text.h"
+#include "editor/models/number_fields.h"
 #include "platform/message_sink.h"
 
 #include <algorithm>
@@ -78,8 +79,14 @@ void ResizePanoramaDialogModel::editingFinished(int id) {
     if (busy_) {
         return;
     }
+    // An entry that is not a number is not taken: OK says what is wrong with it.
+    const std::string entry = controls_.text(id);
+    if (!isNumberEntry(entry)) {
+        return;
+    }
+    controls_.setMarked(id, false);
     busy_ = true;
-    const int value = leadingInteger(controls_.text(id));
+    const int value = leadingInteger(entry);
     if (id == newWidthEdit) {
         new_.width = value;
     } else {
@@ -133,8 +140,15 @@ DialogOutcome ResizePanoramaDialogModel::buttonClicked(int id) {
         otherNotification();
         return DialogOutcome::Open;
     }
-    new_.width = leadingInteger(controls_.text(newWidthEdit));
-    new_.height = leadingInteger(controls_.text(newHeightEdit));
+    const NumberField fields[] = {{newWidthEdit, "new width", formatText("%d", current_.width)},
+                                  {newHeightEdit, "new height", formatText("%d", current_.height)}};
+    if (!numberFieldsAccepted(controls_, fields)) {
+        return DialogOutcome::Open;
+    }
+    const std::string width = controls_.text(newWidthEdit);
+    const std::string height = controls_.text(newHeightEdit);
+    new_.width = leadingInteger(width);
+    new_.height = leadingInteger(height);
     if (fitsInMemory()) {
         return DialogOutcome::Accepted;
     }

@@ -37,15 +37,17 @@ public:
     void initialise();
 
     // An edit lost the keyboard focus: takes its number and, with proportions constrained,
-    // writes the other dimension; updates the new-size labels.
+    // writes the other dimension; updates the new-size labels. An entry that is not a
+    // number is left as typed, for OK to refuse.
     void editingFinished(int id);
 
     // Any other notification of a control.
     void otherNotification() { busy_ = false; }
 
-    // OK checks the new size against the available memory: a size that does not fit, or of
-    // zero or less, is replaced by the largest square that fits, the user is told, and the
-    // dialog stays open. Cancel ends it.
+    // OK refuses an entry that is not a number ("4000r"): the field is marked, a box says
+    // what is wrong, and the dialog stays open. Then it checks the new size against the
+    // available memory: a size that does not fit, or of zero or less, is replaced by the
+    // largest square that fits, the user is told, and the dialog stays open. Cancel ends it.
     DialogOutcome buttonClicked(int id);
 
     IntSize currentSize() const { return current_; }

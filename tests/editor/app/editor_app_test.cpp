@@ -1345,3 +1345,98 @@ TEST_F(EditorAppTest, ProgramsThatCannotRunAreToldWithWhatToDoAndNoneIsLeftAZomb
     EXPECT_TRUE(waitUntil([] { return zombieChildren().empty(); }, 5000));
     setMessageSink(testSink);
 }
+
+// A number with text after it, typed into each dialog that takes numbers and confirmed with
+// Return, as the X server gives the keys: a real box says what is wrong, and once it is
+// closed the field has the keyboard focus with its text selected and a red frame. Pictures:
+// editor_app/<test>/*.png.
+TEST_F(EditorAppTest, ANumberWithTextAfterItIsRefusedWithTheFieldMarked) {
+    const MessageSink testSink = installQtMessageSink();
+    ASSERT_EQ(start(), 0);
+    const auto run = [](const std::string& arguments) {
+        const std::string command = "xdotool " + arguments;
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    };
+    struct Row {
+        const char* dialog; // its objectName
+        int field;
+        const char* entry;
+        const char* box;
+        std::function<void()> open;
+    };
+    const Row rows[] = {
+        {"RESAMPLE", 1075, "4000r", "The new width \"4000r\" is not a number",
+         [this] { action(EditorCommand::ResizePanorama)->trigger(); }},
+        {"RESAMPLE", 1078, "300 px", "The new height \"300 px\" is not a number",
+         [this] { action(EditorCommand::ResizePanorama)->trigger(); }},
+        {"GETSIZEFOV", 1040, "4000r", "The height \"4000r\" is not a number",
+         [this] {
+             xdotool("windowfocus --sync " + windowId());
+             xdotool("key Return");
+         }},
+        {"NEWDIALOG", 1044, "4000r x 512", "The size \"4000r x 512\" is not two numbers",
+         [this] {
+             xdotool("windowfocus --sync " + windowId());
+             xdotool("key ctrl+n");
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.dialog) + " " + row.entry);
+        const std::string picture = std::string(row.dialog) + "-" + std::to_string(row.field);
+        int step = 0;
+        std::string boxText, focused, selected;
+        auto* timer = new QTimer(editor.get());
+        QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || !modal->isVisible()) {
+                return;
+            }
+            const std::string window = std::to_string(modal->winId());
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (step == 0 && modal->objectName() == row.dialog) {
+                // A click into the field, its text selected and replaced by the entry.
+                auto* field = modal->findChild<QLineEdit*>(QString::number(row.field));
+                ASSERT_NE(field, nullptr);
+                const QPoint centre = field->mapTo(modal, field->rect().center());
+                run("windowfocus --sync " + window);
+                run("mousemove --window " + window + " " + std::to_string(centre.x()) + " " +
+                    std::to_string(centre.y()) + " click 1");
+                run("key --delay 30 ctrl+a");
+                run("type --delay 30 '" + std::string(row.entry) + "'");
+                run("key Return");
+                step = 1;
+            } else if (step == 1 && box != nullptr) {
+                boxText = box->text().toStdString();
+                box->grab().save(
+                    QString::fromStdString((folder / (picture + "-box.png")).string()));
+                run("windowfocus --sync " + window);
+                run("key Return");
+                step = 2;
+            } else if (step == 2 && box == nullptr && modal->objectName() == row.dialog) {
+                // The window keeps the field as its focus (without a window manager the
+                // X server may not give the focus back to the dialog itself).
+                QWidget* focus = modal->focusWidget();
+                focused = focus != nullptr ? focus->objectName().toStdString() : std::string();
+                if (auto* edit = qobject_cast<QLineEdit*>(focus)) {
+                    selected = edit->selectedText().toStdString();
+                }
+                modal->grab().save(QString::fromStdString((folder / (picture + ".png")).string()));
+                run("windowfocus --sync " + window);
+                run("key Escape");
+                step = 3;
+                timer->stop();
+                timer->deleteLater();
+            }
+        });
+        timer->start(50);
+        row.open();
+        ASSERT_TRUE(waitUntil([&] { return step == 3; }, 20'000)) << "step " << step;
+        ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
+        EXPECT_EQ(boxText.rfind(row.box, 0), 0u) << boxText;
+        EXPECT_EQ(focused, std::to_string(row.field));
+        EXPECT_EQ(selected, row.entry);
+    }
+    // Nothing was changed: the panorama is as it was opened.
+    EXPECT_EQ(editor->engine().document()->faceSize(CubeFace::Front), (IntSize{512, 512}));
+    setMessageSink(testSink);
+}

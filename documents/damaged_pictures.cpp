@@ -1,9 +1,11 @@
 #include "documents/damaged_pictures.h"
 
+#include "documents/file_error_reason.h"
 #include "documents/file_names.h"
 #include "platform/message_sink.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -11,13 +13,22 @@ std::string sizeText(IntSize size) {
     return std::to_string(size.width) + " x " + std::to_string(size.height);
 }
 
-// One line for a damaged file: its name, what became of it, and why (the file error names
-// the whole path).
+// One line for a damaged file: its name, what became of it, and why, as the file as it is
+// now tells ("ends early", "not a PNG file"); the reader's own words where the file tells
+// nothing.
 std::string damageLine(const PictureOutcome& picture) {
     const char* what = picture.kind == PictureOutcome::Kind::Incomplete
                            ? "read only in part"
                            : "not read, its face is white";
-    return fileTitle(picture.fileName) + ": " + what + " (" + picture.text + ")";
+    const std::string reason = fileErrorReason(picture.fileName, ioException::Reading);
+    return fileTitle(picture.fileName) + ": " + what +
+           (reason.empty() ? " (" + picture.text + ")" : ": " + reason);
+}
+
+// The folder the damaged files are in, as the box's first line names it.
+std::string damageFolder(const PictureOutcome& picture) {
+    const std::filesystem::path folder = std::filesystem::path(picture.fileName).parent_path();
+    return folder.empty() ? std::string(".") : folder.string();
 }
 
 // The damaged pictures among those named, by the file they lead to on disk.
@@ -44,12 +55,14 @@ bool isDamaged(const PictureOutcome& picture) {
 
 std::string openingProblemsText(const std::vector<PictureOutcome>& pictures) {
     std::string damage;
+    std::string folder;
     std::string sizes;
     bool sizesDiffer = false;
     const PictureOutcome* first = nullptr;
     for (const PictureOutcome& picture : pictures) {
         if (isDamaged(picture)) {
             damage += damageLine(picture) + "\n";
+            folder = folder.empty() ? damageFolder(picture) : folder;
         }
         if (!picture.face || (picture.kind != PictureOutcome::Kind::Read &&
                               picture.kind != PictureOutcome::Kind::Incomplete)) {
@@ -62,7 +75,8 @@ std::string openingProblemsText(const std::vector<PictureOutcome>& pictures) {
     }
     std::string text;
     if (!damage.empty()) {
-        text = "Some picture files of the panorama could not be read whole:\n" + damage;
+        text = "Some picture files of the panorama in " + folder + " could not be read whole:\n" +
+               damage;
     }
     if (sizesDiffer) {
         text += "The faces differ in size: " + sizes + "\n";

@@ -35,11 +35,12 @@ protected:
 
 TEST_F(DamagedPictures, OpeningTellsWhichFileWasNotReadWholeAndWhy) {
     const std::string text = openingProblemsText(document.picturesRead());
-    // The reader's own words say why.
-    const std::string why =
-        "sky_FR.png: not read, its face is white (IO Error opening " + path("sky_FR.png") + ": ";
-    EXPECT_NE(text.find(why), std::string::npos) << text;
-    EXPECT_NE(text.find(why + "Read Error)"), std::string::npos) << text;
+    // The file as it is says why, and the first line says where.
+    EXPECT_TRUE(text.starts_with("Some picture files of the panorama in " + folder.string() +
+                                 " could not be read whole:\nsky_FR.png: not read, its face "
+                                 "is white: ends early\n"))
+        << text;
+    EXPECT_EQ(text.find("IO Error"), std::string::npos) << text;
     EXPECT_EQ(text.find("sky_BK.png"), std::string::npos) << text;
     EXPECT_NE(text.find("Saving over a file that was not read whole asks first."),
               std::string::npos);
@@ -54,6 +55,40 @@ TEST_F(DamagedPictures, OpeningTellsWhichFileWasNotReadWholeAndWhy) {
               "The faces differ in size: sky_BK.png 8 x 8, sky_LF.png 8 x 8, sky_RT.png 8 x 8, "
               "sky_UP.png 4 x 4, sky_DN.png 8 x 8");
     EXPECT_EQ(openingProblemsText(document.picturesRead()).find("differ"), std::string::npos);
+}
+
+// Each way a face file can be damaged is told by its reason; where the file tells nothing,
+// the reader's own words are shown.
+TEST_F(DamagedPictures, EachDamageIsToldByItsReason) {
+    const std::string whole = readWholeFile(path("sky_BK.png"));
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* line;
+    } rows[] = {
+        {"cut short", whole.substr(0, whole.size() / 2),
+         "sky_BK.png: not read, its face is white: ends early"},
+        {"another type", "GIF89a" + std::string(64, '\0'),
+         "sky_BK.png: not read, its face is white: not a PNG file"},
+        {"empty", "", "sky_BK.png: not read, its face is white: the file is empty"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeWholeFile(path("sky_BK.png"), row.bytes);
+        PaintedSixImage opened;
+        readFromFile(opened, prompts, -1, path("sky_LF.png"));
+        const std::string text = openingProblemsText(opened.picturesRead());
+        EXPECT_NE(text.find("\n" + std::string(row.line) + "\n"), std::string::npos) << text;
+    }
+    // A picture the reader refuses although the file looks whole: the reader's words.
+    PictureOutcome refused;
+    refused.fileName = path("sky_LF.png");
+    refused.kind = PictureOutcome::Kind::Unreadable;
+    refused.text = "IO Error reading " + path("sky_LF.png") + ": bad colour type";
+    EXPECT_NE(openingProblemsText({refused}).find("sky_LF.png: not read, its face is white (IO "
+                                                  "Error reading " +
+                                                  path("sky_LF.png") + ": bad colour type)"),
+              std::string::npos);
 }
 
 TEST_F(DamagedPictures, SavingOverTheDamagedFileAsksFirstAndNoKeepsIt) {

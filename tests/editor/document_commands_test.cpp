@@ -169,10 +169,9 @@ TEST_F(DocumentCommands, DamagedFacesAreToldAtStartAndOnOpenAndSavingOverThemAsk
     fs::resize_file(front, fs::file_size(front) / 2);
     const auto toldDamage = [&] {
         return std::any_of(messages.begin(), messages.end(), [&](const std::string& text) {
-            return text.starts_with(
-                "Some picture files of the panorama could not be read whole:\nsky_FR.png: not "
-                "read, its face is white (IO Error opening " +
-                front.string());
+            return text.starts_with("Some picture files of the panorama in " + folder.string() +
+                                    " could not be read whole:\nsky_FR.png: not read, its face "
+                                    "is white: ends early\n");
         });
     };
 

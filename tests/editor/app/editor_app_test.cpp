@@ -726,10 +726,11 @@ TEST_F(EditorAppTest, ADamagedFaceIsToldInABoxAndSavingOverItAsksFirst) {
     answerBox("damaged_face.png");
     ASSERT_EQ(start({(folder / "halvoren_sky_FR.png").string()}), 0);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].text.starts_with(
-        "Some picture files of the panorama could not be read whole:\n"
-        "halvoren_sky_BK.png: not read, its face is white (IO Error opening " +
-        back.string() + ": "))
+    EXPECT_TRUE(boxes[0].text.starts_with("Some picture files of the panorama in " +
+                                          folder.string() +
+                                          " could not be read whole:\n"
+                                          "halvoren_sky_BK.png: not read, its face is white: "
+                                          "ends early\n"))
         << boxes[0].text;
     EXPECT_EQ(boxes[0].buttons, QMessageBox::Ok);
 

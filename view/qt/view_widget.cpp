@@ -6,12 +6,14 @@
 #include "platform/message_sink.h"
 #include "platform/runtime_debugging.h"
 #include "view/qt/window_pixel_formats.h"
+#include "view/window/control_tool_tips.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 
 #include <QApplication>
 #include <QCursor>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QOpenGLContext>
@@ -19,6 +21,7 @@
 #include <QScreen>
 #include <QStyleHints>
 #include <QTimerEvent>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -317,6 +320,25 @@ void ViewWidget::mousePressEvent(QMouseEvent* event) {
     }
     const IntPoint point = widgetPoint(event->position());
     navigator_.press(point, scene_.hitTest(point), event->button() == Qt::RightButton, nowMs());
+}
+
+bool ViewWidget::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) {
+        return QOpenGLWidget::event(event);
+    }
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const IntPoint point = widgetPoint(help->pos());
+    // None while a button or the view is pressed: the pointer is busy.
+    const char* text = navigator_.pressed() == ControlRole::None
+                           ? controlToolTip(scene_.hitTest(point), point)
+                           : nullptr;
+    if (text == nullptr) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    QToolTip::showText(help->globalPos(), QString::fromUtf8(text), this);
+    return true;
 }
 
 void ViewWidget::mouseMoveEvent(QMouseEvent* event) {

@@ -116,6 +116,8 @@ protected:
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    // A tooltip: what the part of the control bar under the pointer does.
+    bool event(QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
 private:

@@ -46,6 +46,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 #include <QWindow>
 #include <cmath>
@@ -1440,4 +1441,68 @@ TEST_F(EditorAppTest, ANumberWithTextAfterItIsRefusedWithTheFieldMarked) {
     // Nothing was changed: the panorama is as it was opened.
     EXPECT_EQ(editor->engine().document()->faceSize(CubeFace::Front), (IntSize{512, 512}));
     setMessageSink(testSink);
+}
+
+// The pointer resting on each part of the control bar, moved there by the X server, shows a
+// tooltip that says what it does; none shows while the view is dragged. Pictures:
+// editor_app/<test>/*.png.
+TEST_F(EditorAppTest, ThePointerRestingOnTheControlBarShowsWhatEachPartDoes) {
+    ASSERT_EQ(start(), 0);
+    ControlBar& bar = window().controlBar();
+    ViewWidget& view = window().view();
+    const auto centreOf = [&](const Widget& widget) {
+        const IntSize client{view.width(), view.height()};
+        const IntPoint corner = widget.resolvePosition(client);
+        return QPoint(corner.x + widget.size().width / 2,
+                      client.height - 1 - (corner.y + widget.size().height / 2));
+    };
+    const QPoint viewCentre = centreOf(bar.view());
+    const IntPoint viewCorner = bar.view().resolvePosition({view.width(), view.height()});
+    // Just above the view's bottom edge, over the heading's marker strip.
+    const QPoint strip(viewCentre.x(), view.height() - 1 - (viewCorner.y + 4));
+    struct Row {
+        const char* name;
+        QPoint point;
+        const char* starts;
+    };
+    const Row rows[] = {
+        {"file", centreOf(bar.fileButton()), "File: new, open, save"},
+        {"paint", centreOf(bar.paintButton()), "Paint this view in your paint program"},
+        {"help", centreOf(bar.helpButton()), "Help: the user manual"},
+        {"left", centreOf(bar.leftArrow()), "Turn left"},
+        {"right", centreOf(bar.rightArrow()), "Turn right"},
+        {"compass", centreOf(bar.compass()), "Look forward, right, back or left"},
+        {"up", centreOf(bar.upArrow()), "Tilt up"},
+        {"horizon", centreOf(bar.horizon()), "Look straight up, at the horizon"},
+        {"down", centreOf(bar.downArrow()), "Tilt down"},
+        {"logo", centreOf(bar.logo()), "Halvoren's web page"},
+        {"view", viewCentre, "Drag to look around"},
+        {"indicator", strip, "Where you look: the marker along the bottom shows the heading"},
+    };
+    xdotool("windowfocus --sync " + windowId());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Away first, so that the tooltip of the last part goes.
+        pointAt(QPoint(2, view.height() / 2));
+        QToolTip::hideText();
+        pointAt(row.point);
+        ASSERT_TRUE(waitUntil([] { return QToolTip::isVisible(); }, 5000));
+        EXPECT_EQ(QToolTip::text().toStdString().rfind(row.starts, 0), 0u)
+            << QToolTip::text().toStdString();
+        if (std::string(row.name) == "compass" || std::string(row.name) == "indicator") {
+            const QPoint at = view.mapToGlobal(row.point);
+            window()
+                .screen()
+                ->grabWindow(0, at.x() - 250, at.y() - 60, 640, 140)
+                .save(QString::fromStdString((folder / (std::string(row.name) + ".png")).string()));
+        }
+    }
+    // Dragging the view: no tooltip comes while the button is held.
+    pointAt(QPoint(2, view.height() / 2));
+    QToolTip::hideText();
+    pointAt(viewCentre);
+    xdotool("mousedown 1");
+    QTest::qWait(1500);
+    EXPECT_FALSE(QToolTip::isVisible()) << QToolTip::text().toStdString();
+    xdotool("mouseup 1");
 }

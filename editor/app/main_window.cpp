@@ -8,8 +8,10 @@
 #include <QDropEvent>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QShortcut>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +51,18 @@ MainWindow::~MainWindow() = default;
 
 // EditorWindow.
 
+namespace {
+
+// The frame moved, and shrunk where it is larger, so that it lies wholly in the area.
+QRect placedWithin(QRect frame, const QRect& area) {
+    frame.setSize(frame.size().boundedTo(area.size()));
+    frame.moveLeft(std::clamp(frame.left(), area.left(), area.right() + 1 - frame.width()));
+    frame.moveTop(std::clamp(frame.top(), area.top(), area.bottom() + 1 - frame.height()));
+    return frame;
+}
+
+} // namespace
+
 void MainWindow::setTitle(const std::string& title) {
     setWindowTitle(QString::fromStdString(title));
     // The title follows every change of the view and the panorama, also those of an exchange
@@ -59,6 +73,7 @@ void MainWindow::setTitle(const std::string& title) {
 void MainWindow::showNormal() {
     QMainWindow::showNormal();
     keepMinimumSize();
+    placeOnScreen();
 }
 
 void MainWindow::hide() {
@@ -140,6 +155,34 @@ IntSize MainWindow::decorationSize() const {
 void MainWindow::resizeOuter(IntSize outerSize) {
     const QSize frame = frameGeometry().size() - size();
     resize(outerSize.width - frame.width(), outerSize.height - frame.height());
+}
+
+void MainWindow::placeOnScreen() {
+    const QRect frame = frameGeometry();
+    // The screen that holds most of the window (a screen that went away while it was hidden
+    // holds none of it: then the window's own).
+    QScreen* chosen = screen();
+    qint64 most = 0;
+    for (QScreen* candidate : QGuiApplication::screens()) {
+        const QRect common = candidate->geometry().intersected(frame);
+        const qint64 area = qint64(common.width()) * common.height();
+        if (!common.isEmpty() && area > most) {
+            most = area;
+            chosen = candidate;
+        }
+    }
+    if (chosen == nullptr) {
+        return;
+    }
+    const QRect placed = placedWithin(frame, chosen->availableGeometry());
+    if (placed == frame) {
+        return;
+    }
+    if (placed.size() != frame.size()) {
+        resize(placed.size() - (frame.size() - size()));
+    }
+    // A top-level window's position is that of its frame.
+    move(placed.topLeft());
 }
 
 void MainWindow::keepMinimumSize() {

@@ -65,6 +65,9 @@ protected:
 
 private:
     void keepMinimumSize();
+    // Moves the window, shrinking it if need be, so that it lies wholly on the screen that
+    // holds most of it: a window shown again may have been left partly off its screen.
+    void placeOnScreen();
 
     ViewWidget* view_ = nullptr;
     MainMenus* menus_ = nullptr;

@@ -1506,3 +1506,44 @@ TEST_F(EditorAppTest, ThePointerRestingOnTheControlBarShowsWhatEachPartDoes) {
     EXPECT_FALSE(QToolTip::isVisible()) << QToolTip::text().toStdString();
     xdotool("mouseup 1");
 }
+
+// A window left partly off its screen while the paint program ran comes back wholly on it
+// when the paint program ends, and one larger than the screen is made to fit. Pictures:
+// editor_app/<test>/*.png.
+TEST_F(EditorAppTest, AWindowShownAgainLiesWhollyOnItsScreen) {
+    ASSERT_TRUE(writeSettingString("PaintApp", writeScript("paint", "exec /bin/sleep 1")));
+    ASSERT_EQ(start(), 0);
+    const QRect screen = window().screen()->availableGeometry();
+    struct Row {
+        const char* name;
+        QPoint position;
+        QSize size; // empty: as it is
+    } const rows[] = {
+        {"off the bottom left", QPoint(-300, screen.bottom() - 100), QSize()},
+        {"off the top right", QPoint(screen.right() - 50, -200), QSize()},
+        {"larger than the screen", QPoint(100, 100), screen.size() + QSize(300, 200)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        window().showNormal();
+        answerNextDialog([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
+        action(EditorCommand::PaintThisView)->trigger();
+        ASSERT_TRUE(waitUntil([this] { return !editor->loop().launchCheckPending(); }));
+        ASSERT_FALSE(window().isVisible());
+        // While hidden the window is moved away, as a screen gone or a resize would leave it.
+        if (row.size.isValid()) {
+            window().resize(row.size);
+        }
+        window().move(row.position);
+        ASSERT_TRUE(waitUntil([this] { return window().isVisible(); }));
+        ASSERT_TRUE(waitUntil([&] { return screen.contains(window().frameGeometry()); }, 5000))
+            << window().frameGeometry().x() << "," << window().frameGeometry().y() << " "
+            << window().frameGeometry().width() << "x" << window().frameGeometry().height();
+        QTest::qWait(200);
+        window()
+            .screen()
+            ->grabWindow(0)
+            .scaled(screen.size() / 4)
+            .save(QString::fromStdString((folder / (std::string(row.name) + ".png")).string()));
+    }
+}

@@ -12,6 +12,7 @@
 #include <QShortcut>
 #include <QUrl>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -112,7 +113,10 @@ void MainWindow::commandsChanged() {
 
 void MainWindow::resizeForView(IntSize viewSize) {
     view_->sizeForView(viewSize);
-    controlBar().applyWindowSize(*this, controlBar().windowSizeForView(*this, viewSize, true));
+    // The view's units in the screen's pixels, as the bar measures.
+    const int scale = view_->pixelScale();
+    const IntSize pixels{viewSize.width * scale, viewSize.height * scale};
+    controlBar().applyWindowSize(*this, controlBar().windowSizeForView(*this, pixels, true));
     keepMinimumSize();
 }
 
@@ -141,20 +145,26 @@ void MainWindow::setBusy(bool busy) {
 
 // SizedWindow.
 
+// The sizing measures in the screen's pixels, as the control bar does; Qt sizes windows in
+// its own units, the pixels over the device pixel ratio.
+
 IntSize MainWindow::outerSize() const {
-    return toIntSize(frameGeometry().size());
+    return toIntSize(frameGeometry().size() * devicePixelRatioF());
 }
 
 IntSize MainWindow::decorationSize() const {
     // The menu bar lies inside the window, above the view; the frame around it is the
     // window manager's.
     const QSize frame = frameGeometry().size() - size();
-    return {frame.width(), frame.height() + menuBar()->sizeHint().height()};
+    return toIntSize(QSize(frame.width(), frame.height() + menuBar()->sizeHint().height()) *
+                     devicePixelRatioF());
 }
 
 void MainWindow::resizeOuter(IntSize outerSize) {
     const QSize frame = frameGeometry().size() - size();
-    resize(outerSize.width - frame.width(), outerSize.height - frame.height());
+    const qreal ratio = devicePixelRatioF();
+    resize(int(std::lround(outerSize.width / ratio)) - frame.width(),
+           int(std::lround(outerSize.height / ratio)) - frame.height());
 }
 
 void MainWindow::placeOnScreen() {
@@ -188,7 +198,9 @@ void MainWindow::placeOnScreen() {
 void MainWindow::keepMinimumSize() {
     const IntSize minimum = controlBar().minimumTrackingSize(*this);
     const QSize frame = frameGeometry().size() - size();
-    setMinimumSize(minimum.width - frame.width(), minimum.height - frame.height());
+    const qreal ratio = devicePixelRatioF();
+    setMinimumSize(int(std::ceil(minimum.width / ratio)) - frame.width(),
+                   int(std::ceil(minimum.height / ratio)) - frame.height());
 }
 
 // Events.

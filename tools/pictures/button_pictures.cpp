@@ -66,8 +66,8 @@ struct Plate {
 };
 
 // A canvas with a plate drawn; finish with its shadow once the plate's face is drawn.
-std::unique_ptr<PictureCanvas> platedCanvas(int width, int height, const Plate& p) {
-    auto canvas = std::make_unique<PictureCanvas>(width, height);
+std::unique_ptr<PictureCanvas> platedCanvas(int width, int height, const Plate& p, int scale) {
+    auto canvas = std::make_unique<PictureCanvas>(width, height, scale);
     plate(
         canvas->context(), [&p](cairo_t* c) { p.path(c); }, p.y, p.y + p.height);
     return canvas;
@@ -77,9 +77,9 @@ void plateShadow(PictureCanvas& canvas, const Plate& p) {
     canvas.shadow([&p](cairo_t* c) { p.path(c); }, shadowX, shadowY, shadowBlur, shadowAlpha);
 }
 
-std::unique_ptr<PictureCanvas> menuButton(int width, int height, const char* text) {
+std::unique_ptr<PictureCanvas> menuButton(int width, int height, const char* text, int scale) {
     const Plate p(width, height);
-    auto canvas = platedCanvas(width, height, p);
+    auto canvas = platedCanvas(width, height, p, scale);
     label(canvas->context(), text, p.centreX(), p.centreY(), 14);
     plateShadow(*canvas, p);
     return canvas;
@@ -112,9 +112,10 @@ void amberGlyph(cairo_t* cr, const std::function<void(cairo_t*)>& path, double t
 }
 
 // An arrow button: a plate over the top plateHeight rows with an arrow turned by angle.
-std::unique_ptr<PictureCanvas> arrowButton(int width, int height, int plateHeight, double angle) {
+std::unique_ptr<PictureCanvas> arrowButton(int width, int height, int plateHeight, double angle,
+                                           int scale) {
     const Plate p(width, plateHeight);
-    auto canvas = platedCanvas(width, height, p);
+    auto canvas = platedCanvas(width, height, p, scale);
     const double size = std::min(p.width, p.height) * 0.78;
     amberGlyph(
         canvas->context(), [&](cairo_t* c) { arrowPath(c, p.centreX(), p.centreY(), size, angle); },
@@ -177,8 +178,8 @@ void dialRim(cairo_t* cr, Centre c, double radius) {
 
 // Forward, left, back and right: four quarters of a dial, each with its pointer; forward
 // brightest.
-std::unique_ptr<PictureCanvas> compassButton(int width, int height) {
-    auto canvas = std::make_unique<PictureCanvas>(width, height);
+std::unique_ptr<PictureCanvas> compassButton(int width, int height, int scale) {
+    auto canvas = std::make_unique<PictureCanvas>(width, height, scale);
     cairo_t* cr = canvas->context();
     const Centre c = clickCentre(width, height);
     const double radius = std::min(width, height) / 2.0 - 3.5;
@@ -226,8 +227,8 @@ void chevron(cairo_t* cr, Centre c, double offset, double size, bool pointsUp) {
 
 // Straight up, the horizon and straight down: sky above, ground below, the horizon line
 // across the quarters at the sides.
-std::unique_ptr<PictureCanvas> horizonButton(int width, int height) {
-    auto canvas = std::make_unique<PictureCanvas>(width, height);
+std::unique_ptr<PictureCanvas> horizonButton(int width, int height, int scale) {
+    auto canvas = std::make_unique<PictureCanvas>(width, height, scale);
     cairo_t* cr = canvas->context();
     const Centre c = clickCentre(width, height);
     const double radius = std::min(width, height) / 2.0 - 3.5;
@@ -292,8 +293,8 @@ void emblem(cairo_t* cr, double cx, double cy, double r) {
 
 // The name beside the emblem, with a dark halo that the highlighted look turns into a
 // light glow.
-std::unique_ptr<PictureCanvas> logoButton(int width, int height) {
-    auto canvas = std::make_unique<PictureCanvas>(width, height);
+std::unique_ptr<PictureCanvas> logoButton(int width, int height, int scale) {
+    auto canvas = std::make_unique<PictureCanvas>(width, height, scale);
     cairo_t* cr = canvas->context();
     const double r = 15.5;
     const double cx = 5 + r;
@@ -337,15 +338,19 @@ std::unique_ptr<PictureCanvas> logoButton(int width, int height) {
 
 std::vector<ButtonPicture> buttonPictures() {
     return {
-        {"BUTTON_FILE", [] { return menuButton(64, 40, "File"); }},
-        {"BUTTON_PAINT", [] { return menuButton(64, 40, "Paint"); }},
-        {"BUTTON_HELP", [] { return menuButton(52, 40, "Help"); }},
-        {"BUTTON_ARROWLEFT", [] { return arrowButton(40, 55, 45, M_PI); }},
-        {"BUTTON_ARROWRIGHT", [] { return arrowButton(40, 45, 45, 0); }},
-        {"BUTTON_ARROWFLBR", [] { return compassButton(44, 45); }},
-        {"BUTTON_ARROWUP", [] { return arrowButton(45, 42, 42, -M_PI / 2); }},
-        {"BUTTON_ARROWUHD", [] { return horizonButton(45, 44); }},
-        {"BUTTON_ARROWDOWN", [] { return arrowButton(45, 42, 42, M_PI / 2); }},
-        {"BUTTON_LOGO", [] { return logoButton(153, 47); }},
+        {"BUTTON_FILE", [](int s) { return menuButton(64, 40, "File", s); }},
+        {"BUTTON_PAINT", [](int s) { return menuButton(64, 40, "Paint", s); }},
+        {"BUTTON_HELP", [](int s) { return menuButton(52, 40, "Help", s); }},
+        {"BUTTON_ARROWLEFT", [](int s) { return arrowButton(40, 55, 45, M_PI, s); }},
+        {"BUTTON_ARROWRIGHT", [](int s) { return arrowButton(40, 45, 45, 0, s); }},
+        {"BUTTON_ARROWFLBR", [](int s) { return compassButton(44, 45, s); }},
+        {"BUTTON_ARROWUP", [](int s) { return arrowButton(45, 42, 42, -M_PI / 2, s); }},
+        {"BUTTON_ARROWUHD", [](int s) { return horizonButton(45, 44, s); }},
+        {"BUTTON_ARROWDOWN", [](int s) { return arrowButton(45, 42, 42, M_PI / 2, s); }},
+        {"BUTTON_LOGO", [](int s) { return logoButton(153, 47, s); }},
     };
+}
+
+std::string scaledPictureName(const std::string& name, int scale) {
+    return scale == 1 ? name : name + "-" + std::to_string(scale) + "x";
 }

@@ -1,7 +1,7 @@
 // Draws the editor's pictures into a resource folder: the control bar's buttons (32-bit
-// Targa with alpha, TARGA32/), the window background (an 8-bit BMP, BITMAP24/) and the
-// program icon at the desktop's sizes (PNG, ICON/) and scalable (ICON/halvoren.svg).
-// resources/editor holds its output; run it again after changing a picture:
+// Targa with alpha, TARGA32/, also at 2x and 3x as NAME-2x and NAME-3x), the window background (an
+// 8-bit BMP, BITMAP24/) and the program icon at the desktop's sizes (PNG, ICON/) and scalable
+// (ICON/halvoren.svg). resources/editor holds its output; run it again after changing a picture:
 //   halvoren-make-pictures resources/editor [--preview FOLDER]
 // With --preview it also writes each button drawn over the background, enlarged, as PNG.
 #include "background_picture.h"
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
         const BackgroundPicture background = drawBackground();
         writeBackgroundBmp((folder / "BITMAP24" / "BACKGROUND.bmp").string(), background);
         for (const ButtonPicture& button : buttonPictures()) {
-            auto canvas = button.draw();
+            auto canvas = button.draw(1);
             writeTarga((folder / "TARGA32" / (button.name + ".tga")).string(), canvas->width(),
                        canvas->height(), canvas->bgraBottomUp());
             if (argc == 4) {
@@ -43,6 +43,19 @@ int main(int argc, char** argv) {
                 (folder / "ICON" / ("HalvorenIcon-" + std::to_string(size) + ".png")).string());
         }
         writeProgramIconSvg((folder / "ICON" / "halvoren.svg").string());
+        // The same drawings for screens of higher pixel ratios; drawn last, so that what was
+        // written before (the scalable icon's ids) stays as it was.
+        for (const ButtonPicture& button : buttonPictures()) {
+            for (int scale : pictureScales) {
+                if (scale == 1) {
+                    continue;
+                }
+                auto sharper = button.draw(scale);
+                writeTarga((folder / "TARGA32" / (scaledPictureName(button.name, scale) + ".tga"))
+                               .string(),
+                           sharper->width(), sharper->height(), sharper->bgraBottomUp());
+            }
+        }
     } catch (const ioException& e) {
         std::fprintf(stderr, "halvoren-make-pictures: %s\n", e.what());
         return 1;

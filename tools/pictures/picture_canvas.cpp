@@ -30,11 +30,12 @@ void roundedRectangle(cairo_t* cr, double x, double y, double width, double heig
     cairo_close_path(cr);
 }
 
-PictureCanvas::PictureCanvas(int width, int height)
-    : width_(width), height_(height),
-      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
+PictureCanvas::PictureCanvas(int width, int height, int scale)
+    : width_(width * scale), height_(height * scale), scale_(scale),
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_)),
       cr_(cairo_create(surface_)) {
     cairo_set_antialias(cr_, CAIRO_ANTIALIAS_BEST);
+    cairo_scale(cr_, scale, scale);
 }
 
 PictureCanvas::~PictureCanvas() {
@@ -80,6 +81,7 @@ void PictureCanvas::shadow(const std::function<void(cairo_t*)>& path, double dx,
                            double radius, double alpha) {
     cairo_surface_t* layer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
     cairo_t* cr = cairo_create(layer);
+    cairo_scale(cr, scale_, scale_);
     cairo_translate(cr, dx, dy);
     path(cr);
     cairo_set_source_rgba(cr, 0, 0, 0, alpha);
@@ -97,7 +99,7 @@ void PictureCanvas::shadow(const std::function<void(cairo_t*)>& path, double dx,
                 data[std::size_t(y) * std::size_t(stride) + std::size_t(x)];
         }
     }
-    const int passRadius = std::max(1, int(std::lround(radius / 2)));
+    const int passRadius = std::max(1, int(std::lround(radius * scale_ / 2)));
     for (int pass = 0; pass < 3; ++pass) {
         boxBlur(values, width_, height_, passRadius, true);
         boxBlur(values, width_, height_, passRadius, false);
@@ -114,6 +116,7 @@ void PictureCanvas::shadow(const std::function<void(cairo_t*)>& path, double dx,
 
     // Under what is there already.
     cairo_save(cr_);
+    cairo_identity_matrix(cr_);
     cairo_set_operator(cr_, CAIRO_OPERATOR_DEST_OVER);
     cairo_set_source_surface(cr_, layer, 0, 0);
     cairo_paint(cr_);

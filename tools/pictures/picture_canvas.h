@@ -41,17 +41,21 @@ void roundedRectangle(cairo_t* cr, double x, double y, double width, double heig
 
 class PictureCanvas {
 public:
-    PictureCanvas(int width, int height);
+    // A canvas drawn in units of width x height whose pixels are scale times as many along
+    // each side: the same drawing, sharp on a screen of that pixel ratio.
+    PictureCanvas(int width, int height, int scale = 1);
     ~PictureCanvas();
     PictureCanvas(const PictureCanvas&) = delete;
     PictureCanvas& operator=(const PictureCanvas&) = delete;
 
     cairo_t* context() const { return cr_; }
+    // In pixels.
     int width() const { return width_; }
     int height() const { return height_; }
+    int scale() const { return scale_; }
 
     // A shadow of whatever path the function makes: the path filled in black at that
-    // alpha, moved by (dx, dy) and blurred over about radius pixels, drawn under what is
+    // alpha, moved by (dx, dy) and blurred over about radius units, drawn under what is
     // there.
     void shadow(const std::function<void(cairo_t*)>& path, double dx, double dy, double radius,
                 double alpha);
@@ -64,6 +68,7 @@ public:
 private:
     int width_;
     int height_;
+    int scale_;
     cairo_surface_t* surface_;
     cairo_t* cr_;
 };

@@ -57,6 +57,8 @@ ViewWidget::ViewWidget(QWidget* parent) : QOpenGLWidget(parent) {
         message.owner = QApplication::activeWindow();
         showMessage(message);
     }
+    // The bar is sized for the screen's pixels before the window is first sized around it.
+    followPixelScale();
     // Partial repaints draw on top of the previous frame.
     setUpdateBehavior(QOpenGLWidget::PartialUpdate);
     setMouseTracking(true);
@@ -84,6 +86,7 @@ void ViewWidget::initializeGL() {
         Qt::DirectConnection);
     glDisable(GL_DITHER);
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    followPixelScale();
     scene_.controlBar().buildControlBar();
     glDescription_ = "Window: " + glString(GL_VENDOR) + " " + glString(GL_VERSION) + "\n (" +
                      glString(GL_RENDERER) + ")\n";
@@ -127,29 +130,29 @@ bool ViewWidget::zoomed(bool changed) {
 }
 
 bool ViewWidget::zoomBy(float factor) {
-    return zoomed(scene_.frame().zoomBy(factor, viewSize()));
+    return zoomed(scene_.frame().zoomBy(factor, viewUnits()));
 }
 
 bool ViewWidget::zoomToActualPixels() {
-    return zoomed(scene_.frame().zoomToActualPixels(viewSize()));
+    return zoomed(scene_.frame().zoomToActualPixels(viewUnits()));
 }
 
 float ViewWidget::zoomScale() {
-    return scene_.frame().zoomScale(viewSize());
+    return scene_.frame().zoomScale(viewUnits());
 }
 
 FieldOfView ViewWidget::shownFieldOfView() {
-    return scene_.frame().fieldOfViewFor(viewSize());
+    return scene_.frame().fieldOfViewFor(viewUnits());
 }
 
 FieldOfView ViewWidget::fieldOfViewForCanvas(IntSize canvasSize) {
-    return scene_.frame().fieldOfViewForCanvas(viewSize(), canvasSize);
+    return scene_.frame().fieldOfViewForCanvas(viewUnits(), canvasSize);
 }
 
 IntSize ViewWidget::canvasSizeForShownView() {
     ViewFrame& frame = scene_.frame();
     const PaintedSixImage* document = frame.document();
-    const IntSize view = viewSize();
+    const IntSize view = viewUnits();
     if (document == nullptr) {
         return view;
     }
@@ -164,6 +167,8 @@ IntSize ViewWidget::canvasSizeForShownView() {
 }
 
 void ViewWidget::sizeForView(IntSize viewSize) {
+    // The window is sized around the bar of its screen's pixels.
+    followPixelScale();
     scene_.frame().sizeForView(viewSize);
 }
 
@@ -187,6 +192,22 @@ IntSize ViewWidget::viewSize() const {
     return scene_.viewSize();
 }
 
+IntSize ViewWidget::viewUnits() const {
+    const int scale = scene_.frame().pixelScale();
+    return {scene_.viewSize().width / scale, scene_.viewSize().height / scale};
+}
+
+int ViewWidget::pixelScale() const {
+    // The top-level window's: a child not yet shown may not know its screen's ratio.
+    return std::clamp(int(std::lround(window()->devicePixelRatioF())), 1, 3);
+}
+
+void ViewWidget::followPixelScale() {
+    const int scale = pixelScale();
+    scene_.controlBar().setScale(scale);
+    scene_.frame().setPixelScale(scale);
+}
+
 IntPoint ViewWidget::viewPosition() const {
     return scene_.viewPosition();
 }
@@ -205,6 +226,8 @@ std::uint32_t ViewWidget::nowMs() const {
 // The paint cycle.
 
 void ViewWidget::resizeGL(int /*width*/, int /*height*/) {
+    // The widget moved to a screen of another pixel ratio, or the ratio changed.
+    followPixelScale();
     const IntSize client = clientSize();
     GLPixelTransfer::setUpWindowCoordinates(client);
     scene_.layout(client);
@@ -330,7 +353,7 @@ bool ViewWidget::event(QEvent* event) {
     const IntPoint point = widgetPoint(help->pos());
     // None while a button or the view is pressed: the pointer is busy.
     const char* text = navigator_.pressed() == ControlRole::None
-                           ? controlToolTip(scene_.hitTest(point), point)
+                           ? controlToolTip(scene_.hitTest(point), point, pixelScale())
                            : nullptr;
     if (text == nullptr) {
         QToolTip::hideText();

@@ -82,8 +82,14 @@ public:
     // The frame's composition: the control bar's widgets and their places.
     ViewScene& scene() { return scene_; }
 
-    // The size of the view area for the current client size.
+    // The size of the view area for the current client size, in the screen's pixels.
     IntSize viewSize() const;
+    // The same in units (pixels over the pixel scale): what the zoom and the fields of view
+    // go by, so that a screen of 2 pixels per unit shows what one of 1 shows, sharper.
+    IntSize viewUnits() const;
+    // The screen's pixels per unit the bar and the view are drawn for: the device pixel
+    // ratio rounded, 1 to 3.
+    int pixelScale() const;
     // The view area in widget coordinates (lower-left corner, y up).
     IntPoint viewPosition() const;
 
@@ -135,6 +141,8 @@ private:
     IntSize dragDistance() override;
 
     IntSize clientSize() const;
+    // Builds the bar again for the screen's pixel scale when it changed.
+    void followPixelScale();
     // The screen's area available to the window; the window sizing leaves room in it for the
     // window's frame and menu bar.
     IntSize fullScreenClientSize() const;

@@ -3,15 +3,23 @@
 #include "image/loading/image_loaders.h"
 #include "view/toolkit/window_sizing.h"
 
+#include <algorithm>
+#include <string>
 #include <utility>
-
-using namespace controlBarLayout;
 
 namespace {
 
 constexpr const char* buttonType = "TARGA32";
 
-std::unique_ptr<PushButton> button(const char* name, IntPoint position = {}) {
+// The picture drawn for the scale ("BUTTON_FILE-2x"), else the plain one.
+std::unique_ptr<PushButton> button(const char* name, int scale, IntPoint position = {}) {
+    if (scale > 1) {
+        auto sharp = std::make_unique<PushButton>(
+            position, buttonType, std::string(name) + "-" + std::to_string(scale) + "x");
+        if (sharp->size().width > 0) {
+            return sharp;
+        }
+    }
     return std::make_unique<PushButton>(position, buttonType, name);
 }
 
@@ -30,20 +38,43 @@ void ControlBar::ensureBuilt() {
     }
 }
 
+void ControlBar::setScale(int scale) {
+    scale = std::clamp(scale, 1, 3);
+    if (scale == scale_) {
+        return;
+    }
+    scale_ = scale;
+    if (isBuilt()) {
+        list_.removeAll();
+        fileButton_.reset();
+        buildControlBar();
+    }
+}
+
 void ControlBar::buildControlBar() {
     if (isBuilt()) {
         return;
     }
+    // The fixed sizes at the scale; the pictures' sizes are the scale's own.
+    const int s = scale_;
+    const int leftMargin = controlBarLayout::leftMargin * s;
+    const int topMargin = controlBarLayout::topMargin * s;
+    const int outerBevelWidth = controlBarLayout::outerBevelWidth * s;
+    const int outerBevelHeight = controlBarLayout::outerBevelHeight * s;
+    const int viewBevelWidth = controlBarLayout::viewBevelWidth * s;
+    const int viewBevelHeight = controlBarLayout::viewBevelHeight * s;
+    metrics_ = ControlBarMetrics{};
+    metrics_.scale = s;
     metrics_.maximumClient = fullScreenClientSize_ ? fullScreenClientSize_() : IntSize{};
     IntSize& minimum = metrics_.minimumClient;
-    minimum = {leftMargin, fixedMinimumHeight};
+    minimum = {leftMargin, controlBarLayout::fixedMinimumHeight * s};
 
     outerFrame_ = std::make_unique<BevelWidget>(IntPoint{}, IntSize{}, outerBevelWidth,
                                                 outerBevelHeight, BevelWidget::raised);
     list_.add(outerFrame_.get());
 
     // The menu buttons along the top edge, from the left margin on.
-    fileButton_ = button("BUTTON_FILE");
+    fileButton_ = button("BUTTON_FILE", s);
     metrics_.buttonRowHeight = fileButton_->size().height;
     minimum.height += metrics_.buttonRowHeight;
     minimum.width += fileButton_->size().width;
@@ -51,33 +82,34 @@ void ControlBar::buildControlBar() {
     fileButton_->setPosition({leftMargin, rowY});
     list_.add(fileButton_.get());
     int nextX = leftMargin + fileButton_->size().width;
-    paintButton_ = button("BUTTON_PAINT", {nextX, rowY});
+    paintButton_ = button("BUTTON_PAINT", s, {nextX, rowY});
     minimum.width += paintButton_->size().width;
     list_.add(paintButton_.get());
     nextX += paintButton_->size().width;
-    helpButton_ = button("BUTTON_HELP", {nextX, rowY});
+    helpButton_ = button("BUTTON_HELP", s, {nextX, rowY});
     minimum.width += helpButton_->size().width;
     list_.add(helpButton_.get());
 
     // The row under the view and the column beside it; the layout places them.
-    leftArrow_ = button("BUTTON_ARROWLEFT");
-    metrics_.arrowRowHeight = leftArrow_->size().height + viewBevelHeight + outerBevelHeight + 2;
+    leftArrow_ = button("BUTTON_ARROWLEFT", s);
+    metrics_.arrowRowHeight =
+        leftArrow_->size().height + viewBevelHeight + outerBevelHeight + 2 * s;
     minimum.height += leftArrow_->size().height;
     list_.add(leftArrow_.get());
-    rightArrow_ = button("BUTTON_ARROWRIGHT");
+    rightArrow_ = button("BUTTON_ARROWRIGHT", s);
     list_.add(rightArrow_.get());
-    compass_ = button("BUTTON_ARROWFLBR");
+    compass_ = button("BUTTON_ARROWFLBR", s);
     list_.add(compass_.get());
-    upArrow_ = button("BUTTON_ARROWUP");
-    metrics_.arrowColumnWidth = upArrow_->size().width + outerBevelWidth + viewBevelWidth + 2;
+    upArrow_ = button("BUTTON_ARROWUP", s);
+    metrics_.arrowColumnWidth = upArrow_->size().width + outerBevelWidth + viewBevelWidth + 2 * s;
     list_.add(upArrow_.get());
-    horizon_ = button("BUTTON_ARROWUHD");
+    horizon_ = button("BUTTON_ARROWUHD", s);
     list_.add(horizon_.get());
-    downArrow_ = button("BUTTON_ARROWDOWN");
+    downArrow_ = button("BUTTON_ARROWDOWN", s);
     list_.add(downArrow_.get());
 
     // The logo keeps to the top right corner, left of the arrow column.
-    logo_ = button("BUTTON_LOGO");
+    logo_ = button("BUTTON_LOGO", s);
     const int logoRight = logo_->size().width + metrics_.arrowColumnWidth;
     logo_->setPosition({-logoRight, rowY});
     logo_->setInvertHighlight(true);
@@ -92,6 +124,7 @@ void ControlBar::buildControlBar() {
     list_.add(view_.get());
     positionIndicator_ =
         std::make_unique<TickWidget>(IntPoint{leftMargin, metrics_.arrowRowHeight}, IntSize{});
+    positionIndicator_->setScale(s);
     list_.add(positionIndicator_.get());
 
     background_ = loadRawImageResource("BACKGROUND");
@@ -99,6 +132,11 @@ void ControlBar::buildControlBar() {
 
 void ControlBar::layoutControlBar(IntSize clientSize) {
     ensureBuilt();
+    const int s = scale_;
+    const int viewBevelWidth = controlBarLayout::viewBevelWidth * s;
+    const int viewBevelHeight = controlBarLayout::viewBevelHeight * s;
+    const int outerBevelWidth = controlBarLayout::outerBevelWidth * s;
+    const int leftMargin = controlBarLayout::leftMargin * s;
     const IntSize viewSize = metrics_.viewSizeForClient(clientSize);
     outerFrame_->setSize(clientSize);
     view_->setSize(viewSize);
@@ -107,7 +145,7 @@ void ControlBar::layoutControlBar(IntSize clientSize) {
         {viewSize.width + 2 * viewBevelWidth, viewSize.height + 2 * viewBevelHeight});
 
     // The compass centred under the view, the arrows beside it, their top edges in line.
-    const int y0 = outerBevelHeight + 1;
+    const int y0 = controlBarLayout::outerBevelHeight * s + s;
     const IntSize left = leftArrow_->size();
     const IntSize compass = compass_->size();
     const IntSize right = rightArrow_->size();
@@ -117,7 +155,7 @@ void ControlBar::layoutControlBar(IntSize clientSize) {
     rightArrow_->setPosition({leftX + left.width + compass.width, y0 + left.height - right.height});
 
     // The horizon button centred beside the view, down below it and up above it.
-    const int x = clientSize.width - upArrow_->size().width - outerBevelWidth - 1;
+    const int x = clientSize.width - upArrow_->size().width - outerBevelWidth - s;
     const int downY = viewSize.height / 2 - horizon_->size().height / 2 -
                       downArrow_->size().height + metrics_.arrowRowHeight;
     downArrow_->setPosition({x, downY});

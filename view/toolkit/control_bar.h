@@ -28,6 +28,12 @@ public:
     ControlBar(const ControlBar&) = delete;
     ControlBar& operator=(const ControlBar&) = delete;
 
+    // The screen's pixels per unit (1, 2 or 3): the pictures drawn for it, the margins and
+    // bevels that many times as wide. A bar built for another scale is built again; its
+    // layout is the caller's to do again.
+    void setScale(int scale);
+    int scale() const { return scale_; }
+
     // Builds the widgets, their list, the metrics and the background picture, once; every
     // operation below builds the bar first when it has not been built.
     void buildControlBar();
@@ -70,6 +76,7 @@ private:
     void ensureBuilt();
 
     std::function<IntSize()> fullScreenClientSize_;
+    int scale_ = 1;
     ControlBarMetrics metrics_;
     WidgetList list_;
     std::unique_ptr<BevelWidget> outerFrame_;

@@ -3,11 +3,11 @@
 using namespace controlBarLayout;
 
 IntSize ControlBarMetrics::viewSizeForClient(IntSize client) const {
-    return {client.width - leftMargin - arrowColumnWidth,
-            client.height - arrowRowHeight - buttonGap - buttonRowHeight - topMargin};
+    return {client.width - leftMargin * scale - arrowColumnWidth,
+            client.height - arrowRowHeight - (buttonGap + topMargin) * scale - buttonRowHeight};
 }
 
 IntSize ControlBarMetrics::clientSizeForView(IntSize view) const {
-    return {leftMargin + view.width + arrowColumnWidth,
-            arrowRowHeight + view.height + buttonGap + buttonRowHeight + topMargin};
+    return {leftMargin * scale + view.width + arrowColumnWidth,
+            arrowRowHeight + view.height + (buttonGap + topMargin) * scale + buttonRowHeight};
 }

@@ -22,7 +22,11 @@ inline constexpr int fixedMinimumHeight =
     topMargin + buttonGap + viewBevelHeight + outerBevelHeight + 12;
 } // namespace controlBarLayout
 
+// The sizes are pixels at a pixel ratio of 1; a bar built for a higher ratio (the screen's
+// pixels per unit) multiplies them by its scale.
 struct ControlBarMetrics {
+    // The screen's pixels per unit the bar was built for: 1, 2 or 3.
+    int scale = 1;
     // Height of the File button's picture.
     int buttonRowHeight = 0;
     // Height of the left arrow's picture with the bevels below it and 2 pixels.

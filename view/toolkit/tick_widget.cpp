@@ -17,11 +17,11 @@ void TickWidget::setValues(float horizontal, float vertical) {
 }
 
 float TickWidget::markerX() const {
-    return float(size().width - 13) * (horizontal_ + 1.0f) * 0.5f + 6.5f;
+    return (float(size().width) - 13 * scale_) * (horizontal_ + 1.0f) * 0.5f + 6.5f * scale_;
 }
 
 float TickWidget::markerY() const {
-    return float(size().height - 13) * (vertical_ + 1.0f) * 0.5f + 6.5f;
+    return (float(size().height) - 13 * scale_) * (vertical_ + 1.0f) * 0.5f + 6.5f * scale_;
 }
 
 void TickWidget::draw(PixelTransfer& target, IntSize windowSize, bool) {
@@ -33,9 +33,12 @@ void TickWidget::draw(PixelTransfer& target, IntSize windowSize, bool) {
     const float ex = markerX();
     const float ey = markerY();
     target.pushTranslation(float(p.x), float(p.y));
-    target.fillTriangle({{{ex, 0}, {ex + 6.5f, 13}, {ex - 6.5f, 13}}}, black);
-    target.fillTriangle({{{w, ey}, {w - 13, ey + 6.5f}, {w - 13, ey - 6.5f}}}, black);
-    target.fillTriangle({{{ex, 0}, {ex + 4.5f, 11}, {ex - 4.5f, 11}}}, white);
-    target.fillTriangle({{{w, ey}, {w - 11, ey + 4.5f}, {w - 11, ey - 4.5f}}}, white);
+    const float s = scale_;
+    target.fillTriangle({{{ex, 0}, {ex + 6.5f * s, 13 * s}, {ex - 6.5f * s, 13 * s}}}, black);
+    target.fillTriangle({{{w, ey}, {w - 13 * s, ey + 6.5f * s}, {w - 13 * s, ey - 6.5f * s}}},
+                        black);
+    target.fillTriangle({{{ex, 0}, {ex + 4.5f * s, 11 * s}, {ex - 4.5f * s, 11 * s}}}, white);
+    target.fillTriangle({{{w, ey}, {w - 11 * s, ey + 4.5f * s}, {w - 11 * s, ey - 4.5f * s}}},
+                        white);
     target.popTranslation();
 }

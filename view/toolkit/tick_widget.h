@@ -12,6 +12,8 @@ public:
     void draw(PixelTransfer& target, IntSize windowSize, bool force) override;
 
     virtual void setValues(float horizontal, float vertical);
+    // The markers that many times as large, for a screen of that many pixels per unit.
+    void setScale(int scale) { scale_ = float(scale); }
     float horizontal() const { return horizontal_; }
     float vertical() const { return vertical_; }
 
@@ -23,4 +25,5 @@ public:
 private:
     float horizontal_ = 0;
     float vertical_ = 0;
+    float scale_ = 1;
 };

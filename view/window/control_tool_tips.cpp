@@ -1,10 +1,11 @@
 #include "view/window/control_tool_tips.h"
 
-const char* controlToolTip(const ControlHit& hit, IntPoint point) {
+const char* controlToolTip(const ControlHit& hit, IntPoint point, int scale) {
+    const int strip = indicatorStrip * scale;
     switch (hit.role) {
     case ControlRole::View:
-        if (point.y < hit.position.y + indicatorStrip ||
-            point.x >= hit.position.x + hit.size.width - indicatorStrip) {
+        if (point.y < hit.position.y + strip ||
+            point.x >= hit.position.x + hit.size.width - strip) {
             return "Where you look: the marker along the bottom shows the heading, the one "
                    "along the right edge the pitch";
         }

@@ -142,7 +142,8 @@ ViewFrame::Outcome ViewFrame::prepare(bool full, float heading, float pitch, Int
         return Outcome::Kept;
     }
     viewChanged_ = false;
-    const FieldOfView fov = fieldOfViewFor(viewSize);
+    const FieldOfView fov =
+        fieldOfViewFor({viewSize.width / pixelScale_, viewSize.height / pixelScale_});
     RawImage& picture = previewMode_ ? *pictures_.preview() : *pictures_.view();
     if (document_ != nullptr) {
         document_->renderWindowView(heading, pitch, fov, picture);

@@ -30,6 +30,16 @@ public:
     void setResizePending(bool pending) { resizePending_ = pending; }
     bool resizePending() const { return resizePending_; }
 
+    // The screen's pixels per unit: the sizes the zoom and the field of view go by are the
+    // view's in units (its pixels over the scale), so a view on a screen of 2 pixels per
+    // unit shows what it shows at 1, with twice the pixels along each side. The functions
+    // below that take a view size take it in units; prepare takes the view's pixels.
+    void setPixelScale(int scale) {
+        viewChanged_ = viewChanged_ || scale != pixelScale_;
+        pixelScale_ = scale;
+    }
+    int pixelScale() const { return pixelScale_; }
+
     // The view (or the indicator) must be rendered again in the next frame.
     void markViewChanged() { viewChanged_ = true; }
     bool viewChanged() const { return viewChanged_; }
@@ -98,4 +108,5 @@ private:
     bool resizePending_ = false;
     bool viewChanged_ = true;
     bool showsPreview_ = false;
+    int pixelScale_ = 1;
 };

@@ -49,6 +49,7 @@
 #include <QToolTip>
 #include <QUrl>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -171,17 +172,31 @@ protected:
         QCoreApplication::processEvents();
     }
     std::string windowId() { return std::to_string(window().winId()); }
-    // Moves the pointer to a point of the view widget, in its logical coordinates.
+    // Moves the pointer to a point of the view widget, in its logical coordinates (the X
+    // server's are the screen's pixels).
     void pointAt(QPoint local) {
-        xdotool("mousemove --window " + windowId() + " " +
-                std::to_string(window().view().mapTo(&window(), local).x()) + " " +
-                std::to_string(window().view().mapTo(&window(), local).y()));
+        const QPointF at =
+            QPointF(window().view().mapTo(&window(), local)) * window().devicePixelRatioF();
+        xdotool("mousemove --window " + windowId() + " " + std::to_string(int(at.x())) + " " +
+                std::to_string(int(at.y())));
     }
     void saveScreenshot(const std::string& name) {
         window()
             .screen()
             ->grabWindow(window().winId())
             .save(QString::fromStdString((folder / (name + ".png")).string()));
+    }
+
+    // The canvas size that Paint this view proposes; its dialog is closed with Escape.
+    IntSize proposedCanvas() {
+        IntSize proposed;
+        answerNextDialog([&](QWidget* dialog) {
+            proposed = {dialog->findChild<QLineEdit*>("1039")->text().toInt(),
+                        dialog->findChild<QLineEdit*>("1040")->text().toInt()};
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        action(EditorCommand::PaintThisView)->trigger();
+        return proposed;
     }
 
     // The next modal dialog gets handled by answer once it shows; returns its object name.
@@ -889,12 +904,16 @@ TEST_F(EditorAppTest, ControlBarButtonsOpenTheMenus) {
     const Row rows[] = {{bar.fileButton(), window().menus().fileMenu()},
                         {bar.paintButton(), window().menus().paintMenu()},
                         {bar.helpButton(), window().menus().helpMenu()}};
+    // The bar measures in the screen's pixels, the widget's events in units.
+    const qreal ratio = view.devicePixelRatioF();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.menu->title().toStdString());
-        const IntSize client{view.width(), view.height()};
+        const IntSize client{int(std::lround(view.width() * ratio)),
+                             int(std::lround(view.height() * ratio))};
         const IntPoint corner = row.button.resolvePosition(client);
-        const QPoint centre(corner.x + row.button.size().width / 2,
-                            client.height - 1 - (corner.y + row.button.size().height / 2));
+        const QPoint centre(
+            int((corner.x + row.button.size().width / 2) / ratio),
+            int((client.height - 1 - (corner.y + row.button.size().height / 2)) / ratio));
         QWidget* shown = nullptr;
         auto* timer = new QTimer(editor.get());
         QObject::connect(timer, &QTimer::timeout, timer, [timer, &shown] {
@@ -971,13 +990,7 @@ TEST_F(EditorAppTest, ZoomFollowsTheWheelTheKeysAndTheMenuAndPaintThisViewUsesIt
     // Paint this view proposes the canvas of the field of view shown.
     const FieldOfView shown = view.shownFieldOfView();
     const IntSize expected = calculateNominalSize(*editor->engine().document(), shown);
-    IntSize proposed;
-    answerNextDialog([&](QWidget* dialog) {
-        proposed = {dialog->findChild<QLineEdit*>("1039")->text().toInt(),
-                    dialog->findChild<QLineEdit*>("1040")->text().toInt()};
-        QTest::keyClick(dialog, Qt::Key_Escape);
-    });
-    action(EditorCommand::PaintThisView)->trigger();
+    const IntSize proposed = proposedCanvas();
     EXPECT_EQ(proposed, expected);
     EXPECT_LT(proposed.width, view.viewSize().width / 2);
 }
@@ -1244,6 +1257,13 @@ std::vector<pid_t> zombieChildren() {
 // box that says what to do, answered with the X server's keys; the window stays shown, and
 // every program started is collected as it ends. Pictures: editor_app/<test>/*.png.
 TEST_F(EditorAppTest, ProgramsThatCannotRunAreToldWithWhatToDoAndNoneIsLeftAZombie) {
+    // Children of the tests before, which their fixtures stopped and left: not this test's.
+    const std::vector<pid_t> before = zombieChildren();
+    const auto zombies = [&before] {
+        std::vector<pid_t> now = zombieChildren();
+        std::erase_if(now, [&](pid_t id) { return std::ranges::count(before, id) > 0; });
+        return now;
+    };
     const MessageSink testSink = installQtMessageSink();
     ASSERT_EQ(start(), 0);
     xdotool("windowfocus --sync " + windowId());
@@ -1302,7 +1322,7 @@ TEST_F(EditorAppTest, ProgramsThatCannotRunAreToldWithWhatToDoAndNoneIsLeftAZomb
         EXPECT_TRUE(window().isVisible());
         EXPECT_FALSE(window().isMinimized());
         EXPECT_EQ(editor->engine().recordedPeer(), 0);
-        EXPECT_EQ(zombieChildren(), std::vector<pid_t>{});
+        EXPECT_EQ(zombies(), std::vector<pid_t>{});
     }
 
     // A paint program that runs past its start-up check and then ends: collected.
@@ -1312,7 +1332,7 @@ TEST_F(EditorAppTest, ProgramsThatCannotRunAreToldWithWhatToDoAndNoneIsLeftAZomb
     xdotool("key Return");
     ASSERT_TRUE(waitUntil([this] { return editor->engine().recordedPeer() != 0; }));
     ASSERT_TRUE(waitUntil([this] { return window().isVisible(); }));
-    EXPECT_TRUE(waitUntil([] { return zombieChildren().empty(); }, 5000)) << zombieChildren()[0];
+    EXPECT_TRUE(waitUntil([&] { return zombies().empty(); }, 5000));
 
     // Help with nothing that opens a page: the box names the address and what to install.
     // Only xdotool on the PATH, for the test's own keys.
@@ -1344,7 +1364,7 @@ TEST_F(EditorAppTest, ProgramsThatCannotRunAreToldWithWhatToDoAndNoneIsLeftAZomb
     ASSERT_TRUE(waitUntil([&] { return readText(shown) == onlineManualAddress() + "\n"; }));
     EXPECT_EQ(boxes.size(), 1u);
     QTest::qWait(1500);
-    EXPECT_TRUE(waitUntil([] { return zombieChildren().empty(); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return zombies().empty(); }, 5000));
     setMessageSink(testSink);
 }
 
@@ -1450,16 +1470,19 @@ TEST_F(EditorAppTest, ThePointerRestingOnTheControlBarShowsWhatEachPartDoes) {
     ASSERT_EQ(start(), 0);
     ControlBar& bar = window().controlBar();
     ViewWidget& view = window().view();
+    // The bar measures in the screen's pixels, the pointer moves in units.
+    const qreal ratio = view.devicePixelRatioF();
+    const IntSize client{int(std::lround(view.width() * ratio)),
+                         int(std::lround(view.height() * ratio))};
     const auto centreOf = [&](const Widget& widget) {
-        const IntSize client{view.width(), view.height()};
         const IntPoint corner = widget.resolvePosition(client);
-        return QPoint(corner.x + widget.size().width / 2,
-                      client.height - 1 - (corner.y + widget.size().height / 2));
+        return QPoint(int((corner.x + widget.size().width / 2) / ratio),
+                      int((client.height - 1 - (corner.y + widget.size().height / 2)) / ratio));
     };
     const QPoint viewCentre = centreOf(bar.view());
-    const IntPoint viewCorner = bar.view().resolvePosition({view.width(), view.height()});
+    const IntPoint viewCorner = bar.view().resolvePosition(client);
     // Just above the view's bottom edge, over the heading's marker strip.
-    const QPoint strip(viewCentre.x(), view.height() - 1 - (viewCorner.y + 4));
+    const QPoint strip(viewCentre.x(), int((client.height - 1 - (viewCorner.y + 4)) / ratio));
     struct Row {
         const char* name;
         QPoint point;
@@ -1546,4 +1569,53 @@ TEST_F(EditorAppTest, AWindowShownAgainLiesWhollyOnItsScreen) {
             .scaled(screen.size() / 4)
             .save(QString::fromStdString((folder / (std::string(row.name) + ".png")).string()));
     }
+}
+
+// The control bar and the view follow the screen's pixels per unit: under QT_SCALE_FACTOR=2
+// (a CTest run of its own) the bar is built from the pictures drawn at 2x, its margins twice
+// as wide, so that it is as large beside the menus as at 1; the view shows the field of view
+// of its size in units, with the screen's pixels. Pictures: editor_app/<test>/*.png.
+TEST_F(EditorAppTest, TheControlBarAndTheViewFollowThePixelRatio) {
+    ASSERT_EQ(start(), 0);
+    const qreal ratio = window().devicePixelRatioF();
+    if (const char* asked = std::getenv("QT_SCALE_FACTOR")) {
+        ASSERT_DOUBLE_EQ(ratio, std::atof(asked)) << "the scale asked for is not in effect";
+    }
+    const int scale = int(std::lround(ratio));
+    ViewWidget& view = window().view();
+    ControlBar& bar = window().controlBar();
+    EXPECT_EQ(bar.scale(), scale);
+    EXPECT_EQ(view.pixelScale(), scale);
+    // The pictures drawn for the scale: the File button is 64 x 40 units.
+    EXPECT_EQ(bar.fileButton().size(), (IntSize{64 * scale, 40 * scale}));
+    EXPECT_EQ(bar.logo().size(), (IntSize{153 * scale, 47 * scale}));
+    // As large as at 1 beside the menu bar: 40 units high, taller than the menu bar.
+    const double buttonUnits = bar.fileButton().size().height / ratio;
+    EXPECT_DOUBLE_EQ(buttonUnits, 40.0);
+    EXPECT_GT(buttonUnits, window().menuBar()->height());
+    // The margins follow: the view starts 47 units from the left edge.
+    EXPECT_EQ(bar.view().resolvePosition({view.width(), view.height()}).x, 47 * scale);
+    // The view's pixels are the screen's; its field of view is that of its size in units.
+    EXPECT_EQ(view.viewUnits(),
+              (IntSize{view.viewSize().width / scale, view.viewSize().height / scale}));
+    EXPECT_EQ(view.viewSize().width, int(std::lround((view.width() * ratio))) -
+                                         (47 * scale + bar.metrics().arrowColumnWidth));
+    const FieldOfView shown = view.shownFieldOfView();
+    const FieldOfView nominal = calculateNominalFOV(*editor->engine().document(), view.viewUnits());
+    EXPECT_FLOAT_EQ(shown.horizontal, nominal.horizontal);
+    EXPECT_FLOAT_EQ(shown.vertical, nominal.vertical);
+    // Paint this view proposes the canvas of the view's units.
+    const IntSize proposed = proposedCanvas();
+    EXPECT_EQ(proposed, view.viewUnits());
+    // The frame is drawn at the screen's pixels.
+    ASSERT_TRUE(waitUntil([&] { return view.lastFrameFullResolution(); }));
+    const QImage frame = view.grabFramebuffer();
+    EXPECT_EQ(frame.width(), int(std::lround(view.width() * ratio)));
+    frame.save(QString::fromStdString(
+        (folder / ("window-at-" + std::to_string(scale) + "x.png")).string()));
+    window()
+        .screen()
+        ->grabWindow(window().winId())
+        .save(QString::fromStdString(
+            (folder / ("screen-at-" + std::to_string(scale) + "x.png")).string()));
 }

@@ -78,7 +78,9 @@ void ControlBar::buildControlBar() {
     metrics_.buttonRowHeight = fileButton_->size().height;
     minimum.height += metrics_.buttonRowHeight;
     minimum.width += fileButton_->size().width;
-    const int rowY = -(topMargin + metrics_.buttonRowHeight);
+    // A negative place counts from the far edge's last pixel; at a scale the edge is that
+    // many pixels wide, so the row lies where the bar at 1 has it, scaled.
+    const int rowY = -(topMargin + metrics_.buttonRowHeight + s - 1);
     fileButton_->setPosition({leftMargin, rowY});
     list_.add(fileButton_.get());
     int nextX = leftMargin + fileButton_->size().width;
@@ -111,7 +113,7 @@ void ControlBar::buildControlBar() {
     // The logo keeps to the top right corner, left of the arrow column.
     logo_ = button("BUTTON_LOGO", s);
     const int logoRight = logo_->size().width + metrics_.arrowColumnWidth;
-    logo_->setPosition({-logoRight, rowY});
+    logo_->setPosition({-(logoRight + s - 1), rowY});
     logo_->setInvertHighlight(true);
     minimum.width += logoRight;
     list_.add(logo_.get());

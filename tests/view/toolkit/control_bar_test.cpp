@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -208,3 +209,63 @@ TEST_F(ControlBarTest, ApplyWindowSizeResizesOnlyWhenASideDiffers) {
 }
 
 } // namespace
+
+// On a screen of 2 or 3 pixels per unit the bar is the bar at 1 with every size and place
+// that many times as large (a view of even sides keeps the halving exact), built from the
+// pictures drawn at that scale rather than the small ones enlarged; back at 1 it is the
+// bar at 1 again.
+TEST_F(ControlBarTest, AtAScaleEverySizeAndPlaceIsThatManyTimesAsLarge) {
+    constexpr IntSize client{500, 401};
+    bar.layoutControlBar(client);
+    struct Place {
+        Widget* widget;
+        IntPoint position;
+        IntSize size;
+    };
+    std::vector<Place> atOne;
+    for (Widget* widget : bar.widgets().widgets()) {
+        atOne.push_back({widget, widget->resolvePosition(client), widget->size()});
+    }
+    const ControlBarMetrics one = bar.metrics();
+    for (const int scale : {2, 3}) {
+        SCOPED_TRACE(scale);
+        bar.setScale(scale);
+        EXPECT_EQ(bar.scale(), scale);
+        const IntSize scaledClient{client.width * scale, client.height * scale};
+        bar.layoutControlBar(scaledClient);
+        const ControlBarMetrics& m = bar.metrics();
+        EXPECT_EQ(m.scale, scale);
+        EXPECT_EQ(m.buttonRowHeight, one.buttonRowHeight * scale);
+        EXPECT_EQ(m.arrowRowHeight, one.arrowRowHeight * scale);
+        EXPECT_EQ(m.arrowColumnWidth, one.arrowColumnWidth * scale);
+        EXPECT_EQ(m.minimumClient,
+                  (IntSize{one.minimumClient.width * scale, one.minimumClient.height * scale}));
+        EXPECT_EQ(m.clientSizeForView(m.viewSizeForClient(scaledClient)), scaledClient);
+        const std::vector<Widget*> widgets(bar.widgets().widgets().begin(),
+                                           bar.widgets().widgets().end());
+        ASSERT_EQ(widgets.size(), atOne.size());
+        for (std::size_t i = 0; i < widgets.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(widgets[i]->resolvePosition(scaledClient),
+                      (IntPoint{atOne[i].position.x * scale, atOne[i].position.y * scale}));
+            EXPECT_EQ(widgets[i]->size(),
+                      (IntSize{atOne[i].size.width * scale, atOne[i].size.height * scale}));
+        }
+        // Drawn at the scale: some block of scale x scale pixels is not of one colour.
+        const BGRAImage& picture = bar.fileButton().picture();
+        bool sharper = false;
+        for (int y = 0; y + scale <= picture.height && !sharper; y += scale) {
+            for (int x = 0; x + scale <= picture.width && !sharper; x += scale) {
+                for (int k = 1; k < scale * scale && !sharper; ++k) {
+                    sharper = std::memcmp(picture.pixel(x, y),
+                                          picture.pixel(x + k % scale, y + k / scale), 4) != 0;
+                }
+            }
+        }
+        EXPECT_TRUE(sharper);
+    }
+    bar.setScale(1);
+    bar.layoutControlBar(client);
+    EXPECT_EQ(bar.metrics().minimumClient, one.minimumClient);
+    EXPECT_EQ(bar.fileButton().size(), (IntSize{64, 40}));
+}

@@ -8,12 +8,12 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -32,10 +32,19 @@ std::vector<ChildProcess>& runningOpeners() {
     return openers;
 }
 
-// What wakes the event loop when a running opener ends, by its process id.
-std::map<pid_t, std::unique_ptr<QSocketNotifier>>& openerWatches() {
-    static std::map<pid_t, std::unique_ptr<QSocketNotifier>> watches;
+// What wakes the event loop when a running opener ends, by its process id. Each belongs to
+// the application, which deletes those left when it ends.
+std::map<pid_t, QPointer<QSocketNotifier>>& openerWatches() {
+    static std::map<pid_t, QPointer<QSocketNotifier>> watches;
     return watches;
+}
+
+void dropWatch(pid_t processId) {
+    const auto found = openerWatches().find(processId);
+    if (found != openerWatches().end()) {
+        delete found->second.data();
+        openerWatches().erase(found);
+    }
 }
 
 // Collects the openers that have ended, so that none is left as a zombie; the watch of
@@ -45,7 +54,7 @@ void collectEndedOpeners() {
         if (!child.hasEnded()) {
             return false;
         }
-        openerWatches().erase(child.processId());
+        dropWatch(child.processId());
         return child.collect().has_value();
     });
 }
@@ -53,12 +62,14 @@ void collectEndedOpeners() {
 // Keeps a running opener until it ends; with an event loop, it is collected as it ends.
 void keepOpener(ChildProcess child) {
     if (child.descriptor() >= 0 && QCoreApplication::instance() != nullptr) {
-        auto watch = std::make_unique<QSocketNotifier>(child.descriptor(), QSocketNotifier::Read);
-        QObject::connect(watch.get(), &QSocketNotifier::activated, watch.get(), [] {
+        auto* watch = new QSocketNotifier(child.descriptor(), QSocketNotifier::Read,
+                                          QCoreApplication::instance());
+        QObject::connect(watch, &QSocketNotifier::activated, watch, [watch] {
             // Collecting deletes the notifier that called: only once its signal is done.
+            watch->setEnabled(false);
             QTimer::singleShot(0, [] { collectEndedOpeners(); });
         });
-        openerWatches()[child.processId()] = std::move(watch);
+        openerWatches()[child.processId()] = watch;
     }
     runningOpeners().push_back(std::move(child));
 }

@@ -1401,6 +1401,9 @@ TEST_F(EditorAppTest, ANumberWithTextAfterItIsRefusedWithTheFieldMarked) {
              xdotool("windowfocus --sync " + windowId());
              xdotool("key ctrl+n");
          }},
+        // As opening a cylinder asks.
+        {"GETFOV", 1070, "90r", "The field of view \"90r\" is not a number",
+         [this] { EXPECT_EQ(editor->prompts().askVerticalFieldOfView(60), std::nullopt); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.dialog) + " " + row.entry);

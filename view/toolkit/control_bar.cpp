@@ -11,16 +11,19 @@ namespace {
 
 constexpr const char* buttonType = "TARGA32";
 
-// The picture drawn for the scale ("BUTTON_FILE-2x"), else the plain one.
+// The picture drawn for the scale ("BUTTON_FILE-2x"), else the plain one; pressed, it
+// moves as far as the bar at 1 moves it, scaled.
 std::unique_ptr<PushButton> button(const char* name, int scale, IntPoint position = {}) {
+    std::unique_ptr<PushButton> made;
     if (scale > 1) {
-        auto sharp = std::make_unique<PushButton>(
-            position, buttonType, std::string(name) + "-" + std::to_string(scale) + "x");
-        if (sharp->size().width > 0) {
-            return sharp;
-        }
+        made = std::make_unique<PushButton>(position, buttonType,
+                                            std::string(name) + "-" + std::to_string(scale) + "x");
     }
-    return std::make_unique<PushButton>(position, buttonType, name);
+    if (!made || made->size().width <= 0) {
+        made = std::make_unique<PushButton>(position, buttonType, name);
+    }
+    made->setPressShift(2 * scale);
+    return made;
 }
 
 } // namespace

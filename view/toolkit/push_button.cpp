@@ -29,9 +29,10 @@ void composeUnshifted(const BGRAImage& picture, const RawImage& background, RawI
     }
 }
 
-// The picture moved 2 pixels right and 2 down over the background; the two left columns and
-// the two top rows show only the background.
-void composePressed(const BGRAImage& picture, const RawImage& background, RawImage& composed) {
+// The picture moved shift pixels right and shift down over the background; the left
+// columns and the top rows it leaves show only the background.
+void composePressed(const BGRAImage& picture, const RawImage& background, RawImage& composed,
+                    int shift) {
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {
             const std::uint8_t* g = background.pixel(x, y);
@@ -41,9 +42,9 @@ void composePressed(const BGRAImage& picture, const RawImage& background, RawIma
             out[2] = g[0];
         }
     }
-    for (int y = 0; y + 2 < picture.height; ++y) {
-        for (int x = 2; x < picture.width; ++x) {
-            const std::uint8_t* b = picture.pixel(x - 2, y + 2);
+    for (int y = 0; y + shift < picture.height; ++y) {
+        for (int x = shift; x < picture.width; ++x) {
+            const std::uint8_t* b = picture.pixel(x - shift, y + shift);
             const std::uint8_t* g = background.pixel(x, y);
             std::uint8_t* out = composed.pixel(x, y);
             for (int c = 0; c < 3; ++c) {
@@ -94,7 +95,7 @@ void PushButton::compose(PixelTransfer& target, IntPoint position, bool reread) 
         composed_ = std::make_unique<RawImage>(size);
     }
     if (look_ == pressed) {
-        composePressed(*picture_, *background_, *composed_);
+        composePressed(*picture_, *background_, *composed_, pressShift_);
     } else {
         composeUnshifted(*picture_, *background_, *composed_, look_, invertHighlight_);
     }

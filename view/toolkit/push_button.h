@@ -28,6 +28,11 @@ public:
     // Sets the look the next draw shows; marking the button changed is the caller's part.
     void setLook(int look) { look_ = look; }
 
+    // How far the pressed look moves the picture right and down: 2 pixels, more on a screen
+    // of more pixels per unit.
+    void setPressShift(int pixels) { pressShift_ = pixels; }
+    int pressShift() const { return pressShift_; }
+
     bool invertHighlight() const { return invertHighlight_; }
     // In the highlighted look, partly transparent pixels show the inverted picture colour.
     void setInvertHighlight(bool invert) { invertHighlight_ = invert; }
@@ -45,4 +50,5 @@ private:
     int look_ = normal;
     int composedLook_ = normal;
     bool invertHighlight_ = false;
+    int pressShift_ = 2;
 };

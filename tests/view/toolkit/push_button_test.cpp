@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 constexpr IntSize window{8, 8};
@@ -65,6 +67,26 @@ TEST(PushButtonBlending, PressedLookMovesThePictureRightAndDown) {
     for (const IntPoint p : {IntPoint{0, 0}, IntPoint{1, 0}, IntPoint{2, 1}, IntPoint{2, 2}}) {
         EXPECT_EQ(drawnGrey(200, 40, 255, PushButton::pressed, false, p.x, p.y), 40)
             << p.x << ", " << p.y;
+    }
+}
+
+// On a screen of 2 pixels per unit the pressed picture moves 4 pixels: the 4 left columns
+// and top rows show the background, the rest the picture.
+TEST(PushButtonBlending, APressShiftMovesThePictureThatFar) {
+    constexpr IntSize room{12, 12};
+    SoftwareFrameBuffer frame(room);
+    fillColour(frame.pixels(), {40, 40, 40});
+    PushButton button(at, makePicture({6, 6}, [](int, int) {
+                          return std::array<std::uint8_t, 4>{200, 200, 200, 255};
+                      }));
+    button.setPressShift(4);
+    button.setLook(PushButton::pressed);
+    button.draw(frame, room, true);
+    // Rows count up from the bottom: the picture's rows 4 and 5 land on 0 and 1.
+    for (const auto& [x, y, picture] : {std::tuple{4, 0, true}, std::tuple{5, 1, true},
+                                        std::tuple{3, 0, false}, std::tuple{4, 2, false}}) {
+        EXPECT_EQ(colourAt(frame.pixels(), at.x + x, at.y + y)[0], picture ? 232 : 40)
+            << x << ", " << y;
     }
 }
 

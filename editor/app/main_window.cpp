@@ -39,6 +39,10 @@ MainWindow::MainWindow() {
     setWindowTitle("Halvoren");
     setObjectName("Halvoren");
     view_ = new ViewWidget(this);
+    // On a screen of other pixels per unit the bar has other sizes: so has the window's least.
+    connect(
+        view_, &ViewWidget::pixelScaleChanged, this, [this] { keepMinimumSize(); },
+        Qt::QueuedConnection);
     setCentralWidget(view_);
     menus_ = new MainMenus(*this);
     setAcceptDrops(true);

@@ -204,8 +204,12 @@ int ViewWidget::pixelScale() const {
 
 void ViewWidget::followPixelScale() {
     const int scale = pixelScale();
+    if (scale == scene_.frame().pixelScale() && scale == scene_.controlBar().scale()) {
+        return;
+    }
     scene_.controlBar().setScale(scale);
     scene_.frame().setPixelScale(scale);
+    emit pixelScaleChanged();
 }
 
 IntPoint ViewWidget::viewPosition() const {

@@ -111,6 +111,9 @@ signals:
     void menuRequested(ViewWidget::Menu menu, QPoint globalPosition);
     // The logo was clicked (pressed and released on it): the product's web page.
     void logoClicked();
+    // The bar was built again for another pixel scale (the window moved to another screen):
+    // the sizes around the view changed.
+    void pixelScaleChanged();
 
 protected:
     void initializeGL() override;

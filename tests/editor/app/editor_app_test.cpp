@@ -667,7 +667,13 @@ TEST_F(EditorAppTest, HelpOpensTheLocalManualElseTheAddress) {
     const ScopedVariable nowhere("PATH", (folder / "none").string());
     action(EditorCommand::Help)->trigger();
     emit window().view().logoClicked();
-    ASSERT_EQ(messages.size(), 2u);
+    answerNextDialog([](QWidget* dialog) {
+        QTest::mouseClick(dialog->findChild<QWidget*>("1065"), Qt::LeftButton);
+    });
+    action(EditorCommand::About)->trigger();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[2], "No mail program could be started to write to " +
+                               AboutDialog::supportAddress().toStdString() + ".");
     EXPECT_EQ(messages[0].rfind("Could not open Halvoren user manual.", 0), 0u) << messages[0];
     // The local page exists, but nothing opens it nor the address.
     EXPECT_EQ(messages[1].rfind("Could not open Web browser to go to " + productPageAddress(), 0),

@@ -89,7 +89,7 @@ public:
     IntSize viewUnits() const;
     // The screen's pixels per unit the bar and the view are drawn for: the device pixel
     // ratio rounded, 1 to 3.
-    int pixelScale() const;
+    int pixelScale() const override;
     // The view area in widget coordinates (lower-left corner, y up).
     IntPoint viewPosition() const;
 

@@ -80,6 +80,9 @@ public:
     virtual void openLogoPage() = 0;
     // The system's drag distance, asked once at the first drag movement.
     virtual IntSize dragDistance() = 0;
+    // The screen's pixels per unit: a drag turns by its length in units, so that it turns
+    // as fast for the same movement of the hand on any screen.
+    virtual int pixelScale() const { return 1; }
 
 protected:
     NavigationHost() = default;

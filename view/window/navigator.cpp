@@ -3,6 +3,8 @@
 #include "base/angles.h"
 #include "view/window/view_animation.h"
 
+#include <algorithm>
+
 namespace {
 
 // The press point relative to the centre of the widget, with integer halves.
@@ -112,7 +114,9 @@ void Navigator::move(IntPoint point, const ControlHit& hit) {
         if (dragDistance_.width < 0) {
             dragDistance_ = host_.dragDistance();
         }
-        rates_ = dragRates(pressPoint_, point, dragDistance_);
+        const int s = std::max(host_.pixelScale(), 1);
+        rates_ = dragRates({pressPoint_.x / s, pressPoint_.y / s}, {point.x / s, point.y / s},
+                           dragDistance_);
         return;
     }
     if (isPushButton(pressed_)) {

@@ -46,6 +46,7 @@ public:
         ++dragDistanceAsked;
         return {10, 10};
     }
+    int pixelScale() const override { return scale; }
 
     bool called(const std::string& call) const {
         return std::find(calls.begin(), calls.end(), call) != calls.end();
@@ -66,6 +67,7 @@ public:
     float pitch = 0.0f;
     int turns = 0;
     int dragDistanceAsked = 0;
+    int scale = 1;
     std::vector<std::string> calls;
     std::vector<Look> looks;
     std::vector<PointerCursor> cursors;
@@ -272,6 +274,23 @@ TEST_F(NavigatorTest, DragTurnsLikeAJoystickAndEndsWithAFullRedraw) {
     EXPECT_EQ(host.calls,
               (std::vector<std::string>{"release capture", "stop 1", "preview off", "redraw"}));
     EXPECT_EQ(host.cursors.back(), PointerCursor::Arrow);
+}
+
+// On a screen of 2 or 3 pixels per unit a drag is measured in units: the same movement of
+// the hand, that many times the pixels, turns as fast.
+TEST_F(NavigatorTest, ADragTurnsByItsLengthInUnits) {
+    for (const int scale : {2, 3}) {
+        SCOPED_TRACE(scale);
+        host.scale = scale;
+        const IntPoint start{centreOf(view).x * scale, centreOf(view).y * scale};
+        navigator.press(start, view, false, 0);
+        navigator.move(offset(start, 310 * scale, -110 * scale), view);
+        EXPECT_EQ(navigator.rates(), (TurnRates{-1.0f, -0.125f}));
+        // Within the drag distance in units, though beyond it in pixels: no turn.
+        navigator.move(offset(start, 10 * scale, -10 * scale), view);
+        EXPECT_EQ(navigator.rates(), (TurnRates{}));
+        navigator.release(start, view);
+    }
 }
 
 TEST_F(NavigatorTest, DragWithinTheDragDistanceNeverTurnsButStillPreviewsAndRedraws) {

@@ -124,7 +124,12 @@ protected:
     }
 
     static fs::path makeFolder() {
-        const fs::path folder = fs::path(HALVOREN_TEST_BINARY_DIR) / "editor_app" /
+        // A run at another scale (its own CTest test, which may run beside this one) keeps
+        // its folders apart.
+        const char* scale = std::getenv("QT_SCALE_FACTOR");
+        const std::string run =
+            scale != nullptr ? std::string("editor_app_at_scale_") + scale : "editor_app";
+        const fs::path folder = fs::path(HALVOREN_TEST_BINARY_DIR) / run /
                                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(folder);
         fs::create_directories(folder);

@@ -3,11 +3,12 @@
 #include "editor/models/dialog_text.h"
 #include "platform/message_sink.h"
 
-#include <ranges>
-
 bool numberFieldsAccepted(DialogControls& controls, std::span<const NumberField> fields) {
     std::string text;
-    for (const NumberField& field : fields | std::views::reverse) {
+    // From the last field back: the first field refused is marked last, so it keeps the focus,
+    // and is named first.
+    for (auto place = fields.rbegin(); place != fields.rend(); ++place) {
+        const NumberField& field = *place;
         const std::string entry = controls.text(field.id);
         const bool refused = !isNumberEntry(entry);
         controls.setMarked(field.id, refused);

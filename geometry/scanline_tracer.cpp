@@ -84,9 +84,9 @@ private:
         }
     }
 
-    // The vector code addresses a texel from its band's first row with one multiply-add of
-    // signed 16-bit pairs (row in the band × stride + column × 3), which holds while the
-    // stride and the rows of a band fit in them; larger faces take the scalar path.
+    // The four-sample code addresses a texel from its band's first row with one multiply-add
+    // of signed 16-bit pairs (row in the band × stride + column × 3), which holds while the
+    // stride and the rows of a band fit in them; larger faces take the scalar path there.
     bool vectorAddressable() const { return stride_ <= 32767 && bandRows_ <= 32768; }
     int traceEights(int written, int count, std::ptrdiff_t destinationStep,
                     std::uint8_t*& destination) const;
@@ -121,7 +121,13 @@ private:
 // The byte offsets of texels (columns, rows) from the first row of the band that starts at
 // row start: one multiply-add of the pairs (column, row − start) with (3, stride).
 __attribute__((target("avx2"), always_inline)) inline __m256i
-bandOffsets(__m256i columns, __m256i rows, __m256i start, __m256i multipliers) {
+bandOffsets(__m256i columns, __m256i rows, __m256i start, __m256i multipliers, bool wide,
+            __m256i stride) {
+    if (wide) {
+        // Rows of more than 32767 bytes: a 32-bit product instead of the pairs.
+        return _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(rows, start), stride),
+                                _mm256_add_epi32(columns, _mm256_add_epi32(columns, columns)));
+    }
     return _mm256_madd_epi16(
         _mm256_or_si256(columns, _mm256_slli_epi32(_mm256_sub_epi32(rows, start), 16)),
         multipliers);
@@ -133,7 +139,9 @@ __attribute__((target("avx2"), always_inline)) inline bool anyAbove(__m256i valu
 
 int FaceRun::traceEights(int written, int count, std::ptrdiff_t destinationStep,
                          std::uint8_t*& destination) const {
-    if (!vectorAddressable()) {
+    // Offsets inside a band in 32 bits: rows wider than the pairs of the four-sample code
+    // take a 32-bit product.
+    if (std::int64_t(stride_) * bandRows_ > std::numeric_limits<std::int32_t>::max()) {
         return written;
     }
     // A face's tiles leave room for every gather; only a picture in one block bounds them.
@@ -151,6 +159,8 @@ int FaceRun::traceEightsOf(int written, int count, std::ptrdiff_t destinationSte
     const __m256 d0 = _mm256_set1_ps(d0_), a0 = _mm256_set1_ps(a0_), b0 = _mm256_set1_ps(b0_);
     const __m256 dd = _mm256_set1_ps(dd_), da = _mm256_set1_ps(da_), db = _mm256_set1_ps(db_);
     const __m256i multipliers = _mm256_set1_epi32(int(3 | (stride_ << 16)));
+    const bool wide = stride_ > 32767;
+    const __m256i strides = _mm256_set1_epi32(int(stride_));
     const __m128i shift = _mm_cvtsi32_si128(shift_);
     const __m256i lastGatherable = _mm256_set1_epi32(lastGatherable_);
     const int bandShift = shift_;
@@ -186,7 +196,8 @@ int FaceRun::traceEightsOf(int written, int count, std::ptrdiff_t destinationSte
         const __m256i columns = _mm256_cvttps_epi32(u);
         __m256i texels;
         if (_mm256_movemask_ps(inBand) == 0xFF) {
-            const __m256i offsets = bandOffsets(columns, rows, bandStart, multipliers);
+            const __m256i offsets =
+                bandOffsets(columns, rows, bandStart, multipliers, wide, strides);
             if (boundedGathers && anyAbove(offsets, lastGatherable)) {
                 break;
             }
@@ -217,8 +228,10 @@ int FaceRun::traceEightsOf(int written, int count, std::ptrdiff_t destinationSte
             bandLow = _mm256_set1_ps(lastStart == 0 ? -1.0f : float(lastStart));
             bandHigh = _mm256_set1_ps(std::min(height_, float(lastStart + bandRows_)));
             base = reinterpret_cast<const int*>(rowAddresses[lastStart]);
-            const __m256i firstOffsets = bandOffsets(columns, rows, firstStart, multipliers);
-            const __m256i lastOffsets = bandOffsets(columns, rows, bandStart, multipliers);
+            const __m256i firstOffsets =
+                bandOffsets(columns, rows, firstStart, multipliers, wide, strides);
+            const __m256i lastOffsets =
+                bandOffsets(columns, rows, bandStart, multipliers, wide, strides);
             if (boundedGathers &&
                 anyAbove(_mm256_blendv_epi8(firstOffsets, lastOffsets, inLast), lastGatherable)) {
                 break;

@@ -132,6 +132,31 @@ TEST(TraceScanline, RefusesAMissingOrEmptyFace) {
     }
 }
 
+// Faces whose rows hold more than 32767 bytes (as a 16384-pixel face's) go through the
+// eight-sample kernel's 32-bit products: the same bytes as the plain tracer.
+TEST(TraceScanline, FacesOfWideRowsGiveThePlainTracersBytes) {
+    SKIP_WITHOUT_KERNEL(VectorKernel::avx2);
+    RawCube cube(1);
+    for (auto& face : cube.faces) {
+        face = std::make_unique<RawImage>(IntSize{11000, 600});
+    }
+    cube.fill([](CubeFace face, int x, int y) {
+        return Pixel{std::uint8_t(x * 7 + y), std::uint8_t(y * 13 + x / 5),
+                     std::uint8_t(int(faceIndex(face)) * 40 + x + y)};
+    });
+    const FaceImages faces = cube.images();
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    for (int rowIndex = 0; rowIndex < 200; ++rowIndex) {
+        const Vec3 start{unit(random), unit(random), unit(random)};
+        const Vec3 step{unit(random) * 0.002f, unit(random) * 0.002f, unit(random) * 0.002f};
+        std::vector<std::uint8_t> plain(3 * 1500, 0x5A), eight(3 * 1500, 0x5A);
+        ASSERT_TRUE(traceScanline(faces, start, step, 1500, 3, plain.data(), VectorKernel::plain));
+        ASSERT_TRUE(traceScanline(faces, start, step, 1500, 3, eight.data(), VectorKernel::avx2));
+        ASSERT_EQ(eight, plain) << "row " << rowIndex;
+    }
+}
+
 // Every vector kernel gives the plain tracer's bytes: rows in random directions across faces
 // of several sizes (among them widths whose rows have no padding, so that the last texel of a
 // face ends at its last byte), written packed and with a wider destination step.

@@ -706,12 +706,22 @@ PaintOutcome EditorEngine::beginPaintThisView() {
     if (!chosen) {
         return PaintOutcome::Cancelled;
     }
-    {
+    // The canvas (four bytes a pixel) and its file's picture (three) must fit the memory.
+    const std::string work =
+        "A canvas of " + std::to_string(chosen->width) + " x " + std::to_string(chosen->height);
+    const std::uint64_t needed = std::uint64_t(chosen->width) * std::uint64_t(chosen->height) * 7;
+    if (!memoryHolds(needed, work, "Choose a smaller canvas.")) {
+        return PaintOutcome::Failed;
+    }
+    try {
         const BusyCursor busy(window_);
         document_->resetCanvas(*chosen);
         document_->setFieldOfView(calculateNominalFOV(*document_, *chosen));
         document_->renderSentView(*chosen);
         deleteCanvasFile();
+    } catch (const std::bad_alloc&) {
+        tellMemoryShort(needed, work, "Choose a smaller canvas.");
+        return PaintOutcome::Failed;
     }
     const std::optional<std::string> path = createTemporaryFile("T_HV", ".bmp");
     if (!path) {
@@ -793,21 +803,11 @@ bool EditorEngine::resizePanorama(IntSize newSize) {
     const HistoryCommands before = historyCommands();
     // The new faces are made beside the old ones, which the history keeps: the memory must
     // hold them first, or the panorama stays as it is, with a word why.
+    const std::string work = "Resizing the panorama to " + std::to_string(newSize.width) + " x " +
+                             std::to_string(newSize.height);
     const std::uint64_t needed = std::uint64_t(cubeFaceCount) * std::uint64_t(newSize.width) *
                                  std::uint64_t(newSize.height) * 3;
-    const std::optional<AvailableMemory> free = readAvailableMemory();
-    const auto refuse = [&] {
-        const std::string text =
-            "Resizing the panorama to " + std::to_string(newSize.width) + " x " +
-            std::to_string(newSize.height) + " needs " + std::to_string(needed >> 20) +
-            " MB of memory, more than this machine can give now. The panorama is unchanged.";
-        showMessage({.text = text,
-                     .caption = "Halvoren",
-                     .icon = MessageIcon::Warning,
-                     .owner = prompts_.owner()});
-    };
-    if (changes && free && needed > free->physical + free->pageFile) {
-        refuse();
+    if (changes && !memoryHolds(needed, work, "The panorama is unchanged.")) {
         changes = false;
     }
     if (changes) {
@@ -815,7 +815,7 @@ bool EditorEngine::resizePanorama(IntSize newSize) {
         try {
             resized = resizeDocumentFaces(*document_, newSize);
         } catch (const std::bad_alloc&) {
-            refuse();
+            tellMemoryShort(needed, work, "The panorama is unchanged.");
         }
     }
     if (resized) {
@@ -825,6 +825,26 @@ bool EditorEngine::resizePanorama(IntSize newSize) {
     }
     window_.requestRedraw();
     return resized;
+}
+
+bool EditorEngine::memoryHolds(std::uint64_t bytes, const std::string& work,
+                               const std::string& outcome) {
+    const std::optional<AvailableMemory> free = readAvailableMemory();
+    if (free && bytes > free->physical + free->pageFile) {
+        tellMemoryShort(bytes, work, outcome);
+        return false;
+    }
+    return true;
+}
+
+void EditorEngine::tellMemoryShort(std::uint64_t bytes, const std::string& work,
+                                   const std::string& outcome) {
+    const std::string text = work + " needs " + std::to_string(bytes >> 20) +
+                             " MB of memory, more than this machine can give now. " + outcome;
+    showMessage({.text = text,
+                 .caption = "Halvoren",
+                 .icon = MessageIcon::Warning,
+                 .owner = prompts_.owner()});
 }
 
 bool EditorEngine::undo() {

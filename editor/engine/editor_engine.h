@@ -180,6 +180,10 @@ public:
     std::string titleText() const;
 
 private:
+    // Whether the machine can give bytes now for work; when not, a box says so and what
+    // became of it (outcome).
+    bool memoryHolds(std::uint64_t bytes, const std::string& work, const std::string& outcome);
+    void tellMemoryShort(std::uint64_t bytes, const std::string& work, const std::string& outcome);
     // After an undo or redo: the title, the commands and the view follow the faces.
     bool showHistoryStep(bool taken);
     // Whether Undo and Redo can be chosen; the window hears of a change in either.

@@ -15,3 +15,9 @@ using ImageReadFn = void (*)(const std::string& fileName, ImageAllocCallback all
 // ioException. Channels is 3 (blue, green, red) or 4 (with alpha) where a format cares.
 using ImageWriteFn = void (*)(const std::string& fileName, IntSize size, int stride, int channels,
                               const std::uint8_t* pixels);
+
+// The same from a table of row addresses, rows[y] being row y from the bottom (a face held
+// in tiles): only the pixels of each row are read. The block form of every writer is this
+// form over its block's rows, so both write the same bytes.
+using ImageRowsWriteFn = void (*)(const std::string& fileName, IntSize size,
+                                  const std::uint8_t* const* rows, int channels);

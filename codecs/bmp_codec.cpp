@@ -1,6 +1,7 @@
 #include "codecs/bmp_codec.h"
 
 #include "base/io_exception.h"
+#include "codecs/block_rows.h"
 #include "codecs/incomplete_decode.h"
 #include "codecs/mapped_picture_file.h"
 #include "codecs/picture_gate.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -83,12 +85,11 @@ DibLayout inspectDib(std::span<const std::uint8_t> bytes, std::size_t headerOffs
 }
 
 // Expands palette rows; false when an index lies beyond the colour table.
-bool expandIndexes(const DibLayout& layout, std::uint8_t* destination) {
+bool expandIndexes(const DibLayout& layout, const ImageAllocation& destination) {
     const int width = layout.header.width;
-    const std::size_t destinationStride = std::size_t(BGRImage::strideFor(width));
     for (int y = 0; y < layout.header.height; ++y) {
         const std::uint8_t* source = layout.pixels + std::size_t(y) * layout.storedRowBytes;
-        std::uint8_t* to = destination + std::size_t(y) * destinationStride;
+        std::uint8_t* to = destination.row(y);
         for (int x = 0; x < width; ++x, to += 3) {
             std::uint32_t index = 0;
             if (layout.header.bitsPerPixel == 8) {
@@ -107,6 +108,21 @@ bool expandIndexes(const DibLayout& layout, std::uint8_t* destination) {
         }
     }
     return true;
+}
+
+// Decodes the pixels of a DIB that inspectDib found decodable.
+DibStatus decodeLaidOut(const DibLayout& layout, const ImageAllocation& destination) {
+    if (layout.header.bitsPerPixel != 24) {
+        return expandIndexes(layout, destination) ? DibStatus::Decoded : DibStatus::Damaged;
+    }
+    // The stored rows are the image rows; a block takes their padding too.
+    const std::size_t rowBytes =
+        destination.rows != nullptr ? 3 * std::size_t(layout.header.width) : layout.storedRowBytes;
+    for (int y = 0; y < layout.header.height; ++y) {
+        std::memcpy(destination.row(y), layout.pixels + std::size_t(y) * layout.storedRowBytes,
+                    rowBytes);
+    }
+    return DibStatus::Decoded;
 }
 
 } // namespace
@@ -128,13 +144,7 @@ DibStatus decodeDib(std::span<const std::uint8_t> bytes, std::size_t headerOffse
     if (layout.status != DibStatus::Decoded) {
         return layout.status;
     }
-    if (layout.header.bitsPerPixel == 24) {
-        // The stored rows are the image rows, padding included: one block.
-        std::memcpy(destination, layout.pixels,
-                    layout.storedRowBytes * std::size_t(layout.header.height));
-        return DibStatus::Decoded;
-    }
-    return expandIndexes(layout, destination) ? DibStatus::Decoded : DibStatus::Damaged;
+    return decodeLaidOut(layout, {BGRImage::strideFor(layout.header.width), 3, destination});
 }
 
 bool dibFitsItsBytes(const BmpInfoHeader& header, std::size_t bytes) {
@@ -181,12 +191,12 @@ void decodeBmpFile(const std::string& fileName, std::span<const std::uint8_t> by
     }
     const IntSize size{header->width, header->height};
     const ImageAllocation allocation = allocatePicture(fileName, allocate, size, 3, context);
-    if (allocation.bytesPerPixel != 3 || allocation.stride != BGRImage::strideFor(size.width)) {
+    if (allocation.bytesPerPixel != 3 ||
+        (allocation.rows == nullptr && allocation.stride != BGRImage::strideFor(size.width))) {
         throw ioException(fileName, ioException::Reading);
     }
     if (layout.status == DibStatus::Decoded &&
-        decodeDib(bytes, BmpFileHeader::bytes, fileHeader.pixelOffset, allocation.pixels) ==
-            DibStatus::Damaged) {
+        decodeLaidOut(layout, allocation) == DibStatus::Damaged) {
         throw ioException(fileName, ioException::Reading);
     }
 }
@@ -199,10 +209,13 @@ void readBmpFile(const std::string& fileName, ImageAllocCallback allocate, void*
     });
 }
 
-void writeBmpFile(const std::string& fileName, IntSize size, int stride, int /*channels*/,
-                  const std::uint8_t* pixels) {
-    const std::uint64_t imageBytes = std::uint64_t(stride) * std::uint64_t(size.height);
-    if (size.width < 0 || size.height < 0 || stride < 3 * size.width ||
+namespace {
+
+// Writes rows of storedBytes each: the first takenBytes from the row's address, then zeros.
+void writeStoredRows(const std::string& fileName, IntSize size, const std::uint8_t* const* rows,
+                     std::size_t takenBytes, std::size_t storedBytes) {
+    const std::uint64_t imageBytes = std::uint64_t(storedBytes) * std::uint64_t(size.height);
+    if (size.width < 0 || size.height < 0 ||
         imageBytes > 0xFFFFFFFFu - BmpFileHeader::bytes - BmpInfoHeader::bytes) {
         throw ioException(fileName, ioException::Writing);
     }
@@ -221,11 +234,30 @@ void writeBmpFile(const std::string& fileName, IntSize size, int stride, int /*c
     if (!file.open()) {
         throw ioException(fileName, ioException::Opening);
     }
-    const bool written =
-        std::fwrite(headers.data(), 1, headers.size(), file.stream()) == headers.size() &&
-        std::fwrite(pixels, 1, std::size_t(imageBytes), file.stream()) == imageBytes;
+    const std::array<std::uint8_t, 3> padding{};
+    const std::size_t padBytes = storedBytes - takenBytes;
+    bool written = std::fwrite(headers.data(), 1, headers.size(), file.stream()) == headers.size();
+    for (int y = 0; written && y < size.height; ++y) {
+        written = std::fwrite(rows[y], 1, takenBytes, file.stream()) == takenBytes &&
+                  std::fwrite(padding.data(), 1, padBytes, file.stream()) == padBytes;
+    }
     if (!written) {
         throw ioException(fileName, ioException::Writing);
     }
     commitPictureFile(file, fileName);
+}
+
+} // namespace
+
+// A block is stored as it lies, stride bytes a row, its padding included.
+void writeBmpFile(const std::string& fileName, IntSize size, int stride, int /*channels*/,
+                  const std::uint8_t* pixels) {
+    const std::vector<const std::uint8_t*> rows = blockRows(fileName, size, stride, 3, pixels);
+    writeStoredRows(fileName, size, rows.data(), std::size_t(stride), std::size_t(stride));
+}
+
+void writeBmpRows(const std::string& fileName, IntSize size, const std::uint8_t* const* rows,
+                  int /*channels*/) {
+    const std::size_t width = std::size_t(std::max(size.width, 0));
+    writeStoredRows(fileName, size, rows, 3 * width, storedRowBytes(24, width));
 }

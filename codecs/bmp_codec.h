@@ -25,10 +25,11 @@ enum class DibStatus {
 };
 
 // Reads a BMP file into the image behind context through the allocation callback, which must
-// supply a 24-bit image. Throws ioException: Opening when the file cannot be opened or is no
-// regular file, Reading for a short or damaged file, one without the "BM" signature or a width
-// or height outside 0 … 32767, Closing when releasing the file fails. An unsupported pixel
-// format is reported with reportIncompleteDecode (the message box) and returns normally.
+// supply a 24-bit image: a block at the stride of BGRImage, or a table of rows. Throws ioException:
+// Opening when the file cannot be opened or is no regular file, Reading for a short or damaged
+// file, one without the "BM" signature or a width or height outside 0 … 32767, Closing when
+// releasing the file fails. An unsupported pixel format is reported with reportIncompleteDecode
+// (the message box) and returns normally.
 void readBmpFile(const std::string& fileName, ImageAllocCallback allocate, void* context);
 
 // The information header at headerOffset of memory holding a DIB, or nothing when the
@@ -50,7 +51,12 @@ DibStatus decodeDib(std::span<const std::uint8_t> bytes, std::size_t headerOffse
                     std::size_t pixelOffset, std::uint8_t* destination);
 
 // Writes 3-byte pixels at the given stride as a 24-bit bottom-up BMP file; channels is not
-// consulted. The file is written beside the target and renamed over it when complete.
-// Throws ioException Opening, Writing or Closing.
+// consulted. The block is stored as it lies, stride bytes a row. The file is written beside
+// the target and renamed over it when complete. Throws ioException Opening, Writing or
+// Closing.
 void writeBmpFile(const std::string& fileName, IntSize size, int stride, int channels,
                   const std::uint8_t* pixels);
+// The same from the rows' addresses, bottom row first: each stored row is the row's pixels
+// and zero bytes to a multiple of four, as a block at BGRImage's stride with clear padding.
+void writeBmpRows(const std::string& fileName, IntSize size, const std::uint8_t* const* rows,
+                  int channels);

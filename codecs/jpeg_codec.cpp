@@ -1,6 +1,7 @@
 #include "codecs/jpeg_codec.h"
 
 #include "base/io_exception.h"
+#include "codecs/block_rows.h"
 #include "codecs/incomplete_decode.h"
 #include "codecs/picture_gate.h"
 #include "codecs/picture_output.h"
@@ -106,7 +107,7 @@ constexpr int rowsPerCall = 16;
 
 // Compresses the picture into the open file; false after a library error. The library reads
 // blue-green-red (and a fourth byte it skips) itself.
-bool compress(std::FILE* file, IntSize size, int stride, int channels, const std::uint8_t* pixels) {
+bool compress(std::FILE* file, IntSize size, int channels, const std::uint8_t* const* pixelRows) {
     jpeg_compress_struct info{};
     JpegErrorManager errors{};
     installErrorManager(errors, info.err);
@@ -128,8 +129,7 @@ bool compress(std::FILE* file, IntSize size, int stride, int channels, const std
         const int count = std::min(rowsPerCall, size.height - first);
         for (int k = 0; k < count; ++k) {
             // The library only reads through these pointers.
-            rows[k] = const_cast<std::uint8_t*>(pixels) +
-                      std::ptrdiff_t(size.height - 1 - first - k) * stride;
+            rows[k] = const_cast<std::uint8_t*>(pixelRows[size.height - 1 - first - k]);
         }
         jpeg_write_scanlines(&info, rows, JDIMENSION(count));
     }
@@ -190,8 +190,7 @@ bool readRows(JpegReader& reader, const ImageAllocation& allocation, IntSize siz
         const int first = int(info.output_scanline);
         const int count = std::min(rowsPerCall, size.height - first);
         for (int k = 0; k < count; ++k) {
-            rows[k] =
-                allocation.pixels + std::ptrdiff_t(size.height - 1 - first - k) * allocation.stride;
+            rows[k] = allocation.row(size.height - 1 - first - k);
         }
         jpeg_read_scanlines(&info, rows, JDIMENSION(count));
     }
@@ -272,15 +271,23 @@ private:
 
 void writeJpegFile(const std::string& fileName, IntSize size, int stride, int channels,
                    const std::uint8_t* pixels) {
+    if (channels < 3 || channels > 4) {
+        throw ioException(fileName, ioException::Writing);
+    }
+    writeJpegRows(fileName, size, blockRows(fileName, size, stride, channels, pixels).data(),
+                  channels);
+}
+
+void writeJpegRows(const std::string& fileName, IntSize size, const std::uint8_t* const* rows,
+                   int channels) {
     ReplacingFile file(fileName);
     if (!file.open()) {
         throw ioException(fileName, ioException::Opening);
     }
-    if (size.width < 0 || size.height < 0 || channels < 3 || channels > 4 ||
-        std::int64_t(stride) < std::int64_t(size.width) * channels) {
+    if (size.width < 0 || size.height < 0 || channels < 3 || channels > 4) {
         throw ioException(fileName, ioException::Writing);
     }
-    if (!compress(file.stream(), size, stride, channels, pixels)) {
+    if (!compress(file.stream(), size, channels, rows)) {
         throw ioException(fileName, ioException::Writing);
     }
     commitPictureFile(file, fileName);

@@ -13,6 +13,9 @@
 // file cannot be created, Writing on a library error, Closing when it cannot be put in place.
 void writeJpegFile(const std::string& fileName, IntSize size, int stride, int channels,
                    const std::uint8_t* pixels);
+// The same from the rows' addresses, bottom row first.
+void writeJpegRows(const std::string& fileName, IntSize size, const std::uint8_t* const* rows,
+                   int channels);
 
 // Reads a colour or greyscale picture as blue, green, red. Throws ioException Opening, or
 // Reading for a library error (bad data, a colour space it cannot convert) and for a picture

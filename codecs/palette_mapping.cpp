@@ -5,12 +5,12 @@
 
 namespace {
 
-std::vector<std::uint8_t> mapDirectly(const Colormap& colormap, IntSize size, int stride,
-                                      const std::uint8_t* pixels) {
+std::vector<std::uint8_t> mapDirectly(const Colormap& colormap, IntSize size,
+                                      const std::uint8_t* const* rows) {
     std::vector<std::uint8_t> indexes(std::size_t(size.width) * std::size_t(size.height));
     std::uint8_t* out = indexes.data();
     for (int y = 0; y < size.height; ++y) {
-        const std::uint8_t* p = pixels + std::ptrdiff_t(y) * stride;
+        const std::uint8_t* p = rows[y];
         for (int x = 0; x < size.width; ++x, p += 3) {
             *out++ = colormap.mapPixel(p);
         }
@@ -26,10 +26,10 @@ void addScaled(ColourError& to, const ColourError& error, int sixteenths) {
 
 } // namespace
 
-std::vector<std::uint8_t> mapToIndexes(const Colormap& colormap, IntSize size, int stride,
-                                       const std::uint8_t* pixels, int strength) {
+std::vector<std::uint8_t> mapToIndexes(const Colormap& colormap, IntSize size,
+                                       const std::uint8_t* const* rows, int strength) {
     if (strength == 0) {
-        return mapDirectly(colormap, size, stride, pixels);
+        return mapDirectly(colormap, size, rows);
     }
     std::vector<std::uint8_t> indexes(std::size_t(size.width) * std::size_t(size.height));
     std::uint8_t* out = indexes.data();
@@ -37,7 +37,7 @@ std::vector<std::uint8_t> mapToIndexes(const Colormap& colormap, IntSize size, i
     std::vector<ColourError> current(std::size_t(size.width) + 2, ColourError{});
     std::vector<ColourError> next(current.size(), ColourError{});
     for (int y = 0; y < size.height; ++y) {
-        const std::uint8_t* p = pixels + std::ptrdiff_t(y) * stride;
+        const std::uint8_t* p = rows[y];
         for (std::size_t x = 1; x <= std::size_t(size.width); ++x, p += 3) {
             ColourError e{};
             *out++ = colormap.mapPixelDithered(p, current[x], strength, e);

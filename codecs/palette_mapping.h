@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-// One index per pixel, in memory row order (row 0 is the bottom), width × height of them.
-// Strength 0 maps each pixel on its own; above 0 the mapping error is diffused over the
-// neighbours (Floyd–Steinberg weights 7, 3, 5, 1 sixteenths) and stops at pixels brighter
-// than the strength.
-std::vector<std::uint8_t> mapToIndexes(const Colormap& colormap, IntSize size, int stride,
-                                       const std::uint8_t* pixels, int strength);
+// One index per pixel of the rows (rows[0] is the bottom row), in that row order, width ×
+// height of them. Strength 0 maps each pixel on its own; above 0 the mapping error is
+// diffused over the neighbours (Floyd–Steinberg weights 7, 3, 5, 1 sixteenths) and stops at
+// pixels brighter than the strength.
+std::vector<std::uint8_t> mapToIndexes(const Colormap& colormap, IntSize size,
+                                       const std::uint8_t* const* rows, int strength);

@@ -1,6 +1,7 @@
 #include "codecs/pcx_codec.h"
 
 #include "base/io_exception.h"
+#include "codecs/block_rows.h"
 #include "codecs/kept_colormap.h"
 #include "codecs/mapped_picture_file.h"
 #include "codecs/palette_mapping.h"
@@ -78,12 +79,17 @@ void decodePcx(const std::string& fileName, std::span<const std::uint8_t> bytes,
     if ((bytes.size() - position) / 2 * longestRun + longestRun < total) {
         throw ioException(fileName, ioException::Reading);
     }
-    // The lines are expanded whole before the picture is allocated: both must fit.
+    // The lines are expanded once before the picture is allocated, so that damaged data
+    // are refused first, and again into the picture a line at a time.
     checkReaderMemory(fileName, total + pictureBytes(size));
-    std::vector<std::uint8_t> data(total);
-    if (!expandPcxRuns(bytes, position, data)) {
-        throw ioException(fileName, ioException::Reading);
+    std::vector<std::uint8_t> line(lineBytes);
+    PcxRunExpander check(bytes, position, total);
+    for (int j = 0; j < size.height; ++j) {
+        if (!check.fill(line)) {
+            throw ioException(fileName, ioException::Reading);
+        }
     }
+    position = check.position();
 
     std::array<std::uint8_t, paletteBytes> palette{};
     std::copy(header.palette16.begin(), header.palette16.end(), palette.begin());
@@ -96,22 +102,24 @@ void decodePcx(const std::string& fileName, std::span<const std::uint8_t> bytes,
         std::copy_n(bytes.begin() + std::ptrdiff_t(position) + 1, paletteBytes, palette.begin());
     }
 
-    const ImageAllocation allocation =
-        allocatePicture(fileName, allocate, size, 3, context, data.size());
+    const ImageAllocation allocation = allocatePicture(fileName, allocate, size, 3, context, total);
     const std::size_t b = std::size_t(allocation.bytesPerPixel);
     const std::size_t planeBytes = std::size_t(header.bytesPerPlaneLine);
-    for (int j = 0; j < size.height; ++j) {
-        const std::uint8_t* line = data.data() + std::size_t(size.height - 1 - j) * lineBytes;
-        std::uint8_t* to = allocation.pixels + std::ptrdiff_t(j) * allocation.stride;
+    // The file's lines run from the top row down.
+    PcxRunExpander lines(bytes, PcxHeader::bytes, total);
+    for (int j = size.height - 1; j >= 0; --j) {
+        lines.fill(line);
+        std::uint8_t* to = allocation.row(j);
         for (int x = 0; x < size.width; ++x, to += b) {
             if (header.planes == 1) {
-                const std::uint8_t* rgb = palette.data() + 3 * packedValue(line, x, bits);
+                const std::uint8_t* rgb = palette.data() + 3 * packedValue(line.data(), x, bits);
                 to[0] = rgb[2];
                 to[1] = rgb[1];
                 to[2] = rgb[0];
             } else {
                 for (std::size_t c = 0; c < 3; ++c) {
-                    to[2 - c] = expandChannel(packedValue(line + c * planeBytes, x, bits), bits);
+                    to[2 - c] =
+                        expandChannel(packedValue(line.data() + c * planeBytes, x, bits), bits);
                 }
             }
             if (b == 4) {
@@ -132,27 +140,38 @@ void writePcxFile(const std::string& fileName, IntSize size, int stride, int /*c
     writePcxFile(fileName, size, stride, pixels, readPcxSettings());
 }
 
+void writePcxRows(const std::string& fileName, IntSize size, const std::uint8_t* const* rows,
+                  int /*channels*/) {
+    writePcxRows(fileName, size, rows, readPcxSettings());
+}
+
 void writePcxFile(const std::string& fileName, IntSize size, int stride, const std::uint8_t* pixels,
                   const PcxSettings& settings) {
-    if (!checkDimensions(size) || stride < 3 * size.width) {
+    writePcxRows(fileName, size, blockRows(fileName, size, stride, 3, pixels).data(), settings);
+}
+
+void writePcxRows(const std::string& fileName, IntSize size, const std::uint8_t* const* rows,
+                  const PcxSettings& settings) {
+    if (!checkDimensions(size)) {
         throw ioException(fileName, ioException::Writing);
     }
     const Colormap& colormap = keptColormap(settings.colormap);
 
     std::unique_ptr<RawImage> resized;
+    std::vector<const std::uint8_t*> resizedRows;
     if (settings.resize && size.width != resizedSide && size.width > 0 && size.height > 0) {
         RawImage source(size);
         for (int y = 0; y < size.height; ++y) {
-            std::copy_n(pixels + std::ptrdiff_t(y) * stride, 3 * size.width, source.row(y));
+            std::copy_n(rows[y], 3 * size.width, source.row(y));
         }
         resized = std::make_unique<RawImage>(IntSize{resizedSide, resizedSide});
         resized->copyRect(source, {0, 0}, size, {0, 0}, resized->size());
         size = resized->size();
-        stride = resized->stride;
-        pixels = resized->pixels;
+        resizedRows = blockRows(fileName, size, resized->stride, 3, resized->pixels);
+        rows = resizedRows.data();
     }
     const std::vector<std::uint8_t> indexes =
-        mapToIndexes(colormap, size, stride, pixels, std::clamp(settings.dither, 0, 255));
+        mapToIndexes(colormap, size, rows, std::clamp(settings.dither, 0, 255));
 
     PcxHeader header;
     header.xMax = std::int16_t(size.width - 1);

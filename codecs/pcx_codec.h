@@ -29,3 +29,9 @@ void writePcxFile(const std::string& fileName, IntSize size, int stride, int cha
 // The same with the settings given.
 void writePcxFile(const std::string& fileName, IntSize size, int stride, const std::uint8_t* pixels,
                   const PcxSettings& settings);
+
+// The two forms from the rows' addresses, bottom row first.
+void writePcxRows(const std::string& fileName, IntSize size, const std::uint8_t* const* rows,
+                  int channels);
+void writePcxRows(const std::string& fileName, IntSize size, const std::uint8_t* const* rows,
+                  const PcxSettings& settings);

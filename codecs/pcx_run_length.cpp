@@ -28,22 +28,38 @@ void encodePcxLine(std::span<const std::uint8_t> line, std::vector<std::uint8_t>
 
 bool expandPcxRuns(std::span<const std::uint8_t> bytes, std::size_t& position,
                    std::span<std::uint8_t> out) {
+    PcxRunExpander expander(bytes, position, out.size());
+    const bool filled = expander.fill(out);
+    position = expander.position();
+    return filled;
+}
+
+bool PcxRunExpander::fill(std::span<std::uint8_t> out) {
     std::size_t filled = 0;
     while (filled < out.size()) {
-        if (position >= bytes.size()) {
+        if (pending_ > 0) {
+            const std::size_t n = std::min(pending_, out.size() - filled);
+            std::fill_n(out.begin() + std::ptrdiff_t(filled), n, value_);
+            filled += n;
+            pending_ -= n;
+            continue;
+        }
+        if (position_ >= bytes_.size()) {
             return false;
         }
-        const std::uint8_t b = bytes[position++];
+        const std::uint8_t b = bytes_[position_++];
         if ((b & 0xC0) != 0xC0) {
             out[filled++] = b;
+            --left_;
             continue;
         }
         const std::size_t count = b & 0x3F;
-        if (position >= bytes.size() || count > out.size() - filled) {
+        if (position_ >= bytes_.size() || count > left_) {
             return false;
         }
-        std::fill_n(out.begin() + std::ptrdiff_t(filled), count, bytes[position++]);
-        filled += count;
+        value_ = bytes_[position_++];
+        pending_ = count;
+        left_ -= count;
     }
     return true;
 }

@@ -38,10 +38,12 @@ ImageAllocation allocatePicture(const std::string& fileName, ImageAllocCallback 
     } catch (const std::bad_alloc&) {
         throw ioException(fileName, ioException::Reading);
     }
+    const bool empty = size.width == 0 || size.height == 0;
     const bool usable =
         (allocation.bytesPerPixel == 3 || allocation.bytesPerPixel == 4) &&
-        (allocation.pixels != nullptr || size.width == 0 || size.height == 0) &&
-        std::int64_t(allocation.stride) >= std::int64_t(size.width) * allocation.bytesPerPixel;
+        (allocation.rows != nullptr ||
+         ((allocation.pixels != nullptr || empty) &&
+          std::int64_t(allocation.stride) >= std::int64_t(size.width) * allocation.bytesPerPixel));
     if (!usable) {
         throw ioException(fileName, ioException::Reading);
     }

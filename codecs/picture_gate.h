@@ -24,7 +24,7 @@ std::optional<std::uint64_t> checkedSum(std::uint64_t a, std::uint64_t b);
 // and the readerBytes its reader needs beside it while it decodes fit the memory a reader may
 // take (reader_memory.h). A picture that does not fit, a callback that cannot allocate
 // (std::bad_alloc), or one that answers with no memory, a pixel size other than 3 or 4 or a
-// stride too small for its rows, ends as ioException Reading of the file.
+// block's stride too small for its rows, ends as ioException Reading of the file.
 ImageAllocation allocatePicture(const std::string& fileName, ImageAllocCallback allocate,
                                 IntSize size, int sourceBytesPerPixel, void* context,
                                 std::uint64_t readerBytes = 0);

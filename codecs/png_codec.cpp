@@ -1,6 +1,7 @@
 #include "codecs/png_codec.h"
 
 #include "base/io_exception.h"
+#include "codecs/block_rows.h"
 #include "codecs/picture_gate.h"
 #include "codecs/picture_output.h"
 #include "platform/message_sink.h"
@@ -130,11 +131,14 @@ bool readRows(PngReader& reader, png_bytepp rows) {
     return true;
 }
 
-// Row pointers for the library, first entry at the top row of the picture.
-std::vector<png_bytep> topDownRows(std::uint8_t* pixels, IntSize size, int stride) {
-    std::vector<png_bytep> rows(std::size_t(size.height));
-    for (int i = 0; i < size.height; ++i) {
-        rows[std::size_t(i)] = pixels + std::ptrdiff_t(size.height - 1 - i) * stride;
+// Row pointers for the library, first entry at the top row of the picture; rowAt(y) is the
+// address of row y from the bottom. The library only reads through them when it writes.
+template <typename RowAt>
+std::vector<png_bytep> topDownRows(int height, RowAt rowAt) {
+    std::vector<png_bytep> rows;
+    rows.resize(std::size_t(height));
+    for (int i = 0; i < height; ++i) {
+        rows[std::size_t(i)] = const_cast<png_bytep>(rowAt(height - 1 - i));
     }
     return rows;
 }
@@ -147,14 +151,20 @@ const std::string& currentPngFile() {
 
 void writePngFile(const std::string& fileName, IntSize size, int stride, int channels,
                   const std::uint8_t* pixels) {
+    const int pixelBytes = channels == 4 ? 4 : 3;
+    writePngRows(fileName, size, blockRows(fileName, size, stride, pixelBytes, pixels).data(),
+                 channels);
+}
+
+void writePngRows(const std::string& fileName, IntSize size, const std::uint8_t* const* rowTable,
+                  int channels) {
     pngFileName() = fileName;
     ReplacingFile file(fileName);
     if (!file.open()) {
         throw ioException(fileName, ioException::Opening);
     }
     const int pixelBytes = channels == 4 ? 4 : 3;
-    if (size.width < 0 || size.height < 0 ||
-        std::int64_t(stride) < std::int64_t(size.width) * pixelBytes) {
+    if (size.width < 0 || size.height < 0) {
         throw ioException(fileName, ioException::Writing);
     }
     PngWriter writer;
@@ -165,8 +175,7 @@ void writePngFile(const std::string& fileName, IntSize size, int stride, int cha
     if (writer.info == nullptr) {
         throw ioException(currentPngFile(), ioException::Opening);
     }
-    // The library only reads the rows it is given.
-    std::vector<png_bytep> rows = topDownRows(const_cast<std::uint8_t*>(pixels), size, stride);
+    std::vector<png_bytep> rows = topDownRows(size.height, [&](int y) { return rowTable[y]; });
     if (!writeAll(writer, file.stream(), size, pixelBytes, rows.data())) {
         throw ioException(currentPngFile(), ioException::Opening);
     }
@@ -217,7 +226,8 @@ void readPngFile(const std::string& fileName, ImageAllocCallback allocate, void*
         if (allocation.bytesPerPixel != 3) {
             throw ioException(fileName, ioException::Reading);
         }
-        std::vector<png_bytep> rows = topDownRows(allocation.pixels, size, allocation.stride);
+        std::vector<png_bytep> rows =
+            topDownRows(size.height, [&](int y) { return allocation.row(y); });
         if (!readRows(reader, rows.data())) {
             throw ioException(currentPngFile(), ioException::Opening, libraryError());
         }

@@ -15,6 +15,9 @@ const std::string& currentPngFile();
 // created or on any library error, Closing when it cannot be put in place.
 void writePngFile(const std::string& fileName, IntSize size, int stride, int channels,
                   const std::uint8_t* pixels);
+// The same from the rows' addresses, bottom row first.
+void writePngRows(const std::string& fileName, IntSize size, const std::uint8_t* const* rows,
+                  int channels);
 
 // Reads any PNG: low bit depths unpacked, 16 bits stripped, palettes expanded, grey made
 // RGB, alpha dropped. Throws ioException Opening (file or any library error, with the text

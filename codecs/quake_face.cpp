@@ -2,6 +2,7 @@
 
 #include "base/ascii_case.h"
 #include "base/io_exception.h"
+#include "codecs/block_rows.h"
 #include "codecs/pcx_codec.h"
 #include "codecs/tga_codec.h"
 
@@ -15,6 +16,13 @@ void readQuakeFace(const std::string& fileName, ImageAllocCallback allocate, voi
 
 void writeQuakeFace(const std::string& fileName, IntSize size, int stride, int channels,
                     const std::uint8_t* pixels) {
+    const int pixelBytes = channels == 3 ? 3 : 4;
+    writeQuakeFaceRows(fileName, size, blockRows(fileName, size, stride, pixelBytes, pixels).data(),
+                       channels);
+}
+
+void writeQuakeFaceRows(const std::string& fileName, IntSize size, const std::uint8_t* const* rows,
+                        int channels) {
     // Only a dot in the file's own name starts its extension, never one in a folder name.
     const std::size_t slash = fileName.rfind('/');
     const std::size_t dot = fileName.rfind('.');
@@ -22,6 +30,6 @@ void writeQuakeFace(const std::string& fileName, IntSize size, int stride, int c
         throw ioException(fileName, ioException::Opening);
     }
     const std::string stem = fileName.substr(0, dot);
-    writePcxFile(stem + ".pcx", size, stride, channels, pixels);
-    writeTgaFile(stem + ".tga", size, stride, channels, pixels);
+    writePcxRows(stem + ".pcx", size, rows, channels);
+    writeTgaRows(stem + ".tga", size, rows, channels);
 }

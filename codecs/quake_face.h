@@ -16,3 +16,6 @@ void readQuakeFace(const std::string& fileName, ImageAllocCallback allocate, voi
 // ioException Opening.
 void writeQuakeFace(const std::string& fileName, IntSize size, int stride, int channels,
                     const std::uint8_t* pixels);
+// The same from the rows' addresses, bottom row first.
+void writeQuakeFaceRows(const std::string& fileName, IntSize size, const std::uint8_t* const* rows,
+                        int channels);

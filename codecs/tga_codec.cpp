@@ -1,6 +1,7 @@
 #include "codecs/tga_codec.h"
 
 #include "base/io_exception.h"
+#include "codecs/block_rows.h"
 #include "codecs/picture_gate.h"
 #include "codecs/picture_output.h"
 #include "codecs/tga_header.h"
@@ -230,8 +231,7 @@ void decodeTga(const std::string& fileName, void* stream, std::uint64_t inputByt
     TgaPixelDecoder decoder(reader, header, colourMap);
     for (const int row : storedRowOrder(size.height, interleave)) {
         const int destinationRow = header.originAtTop() ? size.height - 1 - row : row;
-        std::uint8_t* rowStart =
-            allocation.pixels + std::ptrdiff_t(destinationRow) * allocation.stride;
+        std::uint8_t* rowStart = allocation.row(destinationRow);
         // With the origin at the right, the first stored pixel of a row is its rightmost.
         const std::ptrdiff_t step = header.originAtRight() ? -std::ptrdiff_t(b) : std::ptrdiff_t(b);
         std::uint8_t* to = header.originAtRight()
@@ -267,8 +267,14 @@ void readTgaFile(const std::string& fileName, ImageAllocCallback allocate, void*
 void writeTgaFile(const std::string& fileName, IntSize size, int stride, int channels,
                   const std::uint8_t* pixels) {
     const int pixelBytes = channels == 3 ? 3 : 4;
-    if (size.width < 0 || size.height < 0 || size.width > 0xFFFF || size.height > 0xFFFF ||
-        std::int64_t(stride) < std::int64_t(size.width) * pixelBytes) {
+    writeTgaRows(fileName, size, blockRows(fileName, size, stride, pixelBytes, pixels).data(),
+                 channels);
+}
+
+void writeTgaRows(const std::string& fileName, IntSize size, const std::uint8_t* const* rows,
+                  int channels) {
+    const int pixelBytes = channels == 3 ? 3 : 4;
+    if (size.width < 0 || size.height < 0 || size.width > 0xFFFF || size.height > 0xFFFF) {
         throw ioException(fileName, ioException::Writing);
     }
     TgaHeader header;
@@ -286,7 +292,7 @@ void writeTgaFile(const std::string& fileName, IntSize size, int stride, int cha
     std::fwrite(raw.data(), 1, raw.size(), file.stream());
     const std::size_t rowBytes = std::size_t(size.width) * std::size_t(pixelBytes);
     for (int y = 0; y < size.height; ++y) {
-        std::fwrite(pixels + std::ptrdiff_t(y) * stride, 1, rowBytes, file.stream());
+        std::fwrite(rows[y], 1, rowBytes, file.stream());
     }
     commitPictureFile(file, fileName);
 }

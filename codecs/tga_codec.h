@@ -12,10 +12,11 @@
 
 // Reads one picture from stream through tgaByteSource(); inputBytes is how many bytes the
 // stream holds from where it stands. The callback is asked for 4 bytes per pixel when the
-// file holds 32-bit pixels, 3 otherwise; the pixels are written at the size and stride it
-// answers. Throws ioException Reading (with fileName) for any header, colour map or index the
-// decoder does not take, for input that ends early and, before anything is allocated, for
-// a picture that needs more bytes than the input holds even at the run-length code's best.
+// file holds 32-bit pixels, 3 otherwise; the pixels are written where it answers (a block at
+// its stride or a table of rows). Throws ioException Reading (with fileName) for any header,
+// colour map or index the decoder does not take, for input that ends early and, before
+// anything is allocated, for a picture that needs more bytes than the input holds even at the
+// run-length code's best.
 void decodeTga(const std::string& fileName, void* stream, std::uint64_t inputBytes,
                ImageAllocCallback allocate, void* context);
 
@@ -27,3 +28,6 @@ void readTgaFile(const std::string& fileName, ImageAllocCallback allocate, void*
 // Throws ioException Writing or Closing.
 void writeTgaFile(const std::string& fileName, IntSize size, int stride, int channels,
                   const std::uint8_t* pixels);
+// The same from the rows' addresses, bottom row first.
+void writeTgaRows(const std::string& fileName, IntSize size, const std::uint8_t* const* rows,
+                  int channels);

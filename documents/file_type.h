@@ -27,4 +27,7 @@ struct FileType {
     PanoramaLayout layout = PanoramaLayout::VrmlBackground;
     // Where the faces are in the files, for the ConventionFaces and ConventionGrid layouts.
     const CubeConvention* convention = nullptr;
+    // The writer's form that takes row addresses, which faces are written through without a
+    // copy into one block; nullptr when the writer has none.
+    ImageRowsWriteFn rowsWriter = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "documents/face_tags.h"
 #include "documents/file_names.h"
 #include "documents/standard_file_types.h"
+#include "face_store/face_rows.h"
 #include "geometry/cylinder_conversion.h"
 #include "geometry/face_pictures.h"
 #include "geometry/sphere_conversion.h"
@@ -17,6 +18,7 @@
 
 #include <memory>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -24,16 +26,22 @@ using Faces = SixImage::Faces;
 // The pictures of the faces as the codecs read them, indexed like the faces.
 using Pictures = std::array<std::unique_ptr<RawImage>, cubeFaceCount>;
 
-// Where a face decoder puts the face it reads: a new picture in one slot.
+// Where a face decoder puts the face it reads: a new face, which the decoder writes row by
+// row through its tiles' row table, so that the picture is never held in a block beside it.
 struct FaceSlot {
-    Pictures* pictures;
-    std::size_t slot;
+    TiledFace* face;
+    std::optional<FaceWriter> rows;
 };
 
-ImageAllocation allocateFace(IntSize size, int sourceBytesPerPixel, void* context) {
-    auto& [pictures, slot] = *static_cast<FaceSlot*>(context);
-    (*pictures)[slot] = RawImage::empty();
-    return RawImage::allocate(size, sourceBytesPerPixel, (*pictures)[slot].get());
+ImageAllocation allocateFace(IntSize size, int /*sourceBytesPerPixel*/, void* context) {
+    auto& slot = *static_cast<FaceSlot*>(context);
+    slot.rows.reset();
+    *slot.face = TiledFace(size, PixelFormat::bgr8, {});
+    slot.rows.emplace(*slot.face);
+    ImageAllocation allocation;
+    allocation.bytesPerPixel = 3;
+    allocation.rows = slot.rows->rows();
+    return allocation;
 }
 
 // The pictures become the document's faces, each let go once its face is made.
@@ -48,15 +56,24 @@ void installFaces(SixImage& document, Pictures pictures) {
 
 // A face turned a quarter turn; a face that is not square is first stretched to a square of
 // its larger side, which the memory must hold (a strip of 32767 x 1 would ask for gigabytes).
-void turnFace(std::unique_ptr<RawImage>& face, bool counterClockwise, const std::string& fileName) {
-    if (face->width != face->height) {
-        const int side = std::max(face->width, face->height);
+// The turn is made on a picture of the face.
+void turnFace(TiledFace& face, bool counterClockwise, const std::string& fileName) {
+    std::unique_ptr<RawImage> picture = pictureOfFace(face);
+    face = TiledFace();
+    if (picture->width != picture->height) {
+        const int side = std::max(picture->width, picture->height);
         checkReaderMemory(fileName, pictureBytes({side, side}));
         auto square = std::make_unique<RawImage>(IntSize{side, side});
-        square->copyRect(*face, {0, 0}, face->size(), {0, 0}, square->size());
-        face = std::move(square);
+        square->copyRect(*picture, {0, 0}, picture->size(), {0, 0}, square->size());
+        picture = std::move(square);
     }
-    face->rotateQuarter(counterClockwise);
+    picture->rotateQuarter(counterClockwise);
+    face = faceOfPicture(*picture);
+}
+
+// A blank face: every pixel white.
+TiledFace whiteFace(IntSize size) {
+    return TiledFace(size, PixelFormat::bgr8, std::array<std::uint8_t, 3>{255, 255, 255});
 }
 
 // Tells the prompts what became of each picture file read, and keeps it for the document.
@@ -106,36 +123,38 @@ void readSixFaces(SixImage& document, PictureLog& log, const FileType& type,
                   const std::string& stem, const std::string& extension) {
     const bool quake = type.layout == PanoramaLayout::QuakeFaces;
     const auto& tags = quake ? quakeFaceTags : faceTags;
-    Pictures faces;
-    const RawImage* lastRead = nullptr;
+    Faces faces;
+    std::optional<IntSize> lastRead;
     for (std::size_t i = 0; i < cubeFaceCount; ++i) {
-        FaceSlot slot{&faces, i};
+        FaceSlot slot{&faces[i], std::nullopt};
         PictureOutcome outcome;
         outcome.fileName = existingOrGiven(stem + tags[i] + extension);
         outcome.face = int(i);
         bool read = true;
         try {
             readWatched(type, outcome, allocateFace, &slot);
+            slot.rows.reset();
         } catch (const ioException& error) {
             // A face that is missing or unreadable is left blank.
-            faces[i].reset();
+            slot.rows.reset();
+            faces[i] = TiledFace();
             noteUnreadable(outcome, error);
             read = false;
         }
         if (read) {
-            refuseEmptyFace(outcome.fileName, faces[i] ? faces[i]->size() : IntSize{});
-            lastRead = faces[i].get();
-            outcome.size = faces[i]->size();
+            refuseEmptyFace(outcome.fileName, faces[i].size());
+            lastRead = faces[i].size();
+            outcome.size = faces[i].size();
         }
         log.told(outcome);
         log.prompts.progress(int(i) + 1, int(cubeFaceCount));
     }
-    if (lastRead == nullptr) {
+    if (!lastRead) {
         throw ioException(stem + "_*" + extension, ioException::Reading);
     }
-    for (auto& face : faces) {
-        if (!face) {
-            face = whitePicture(lastRead->size());
+    for (TiledFace& face : faces) {
+        if (face.empty()) {
+            face = whiteFace(*lastRead);
         }
     }
     if (type.layout == PanoramaLayout::ThreeDStudioFaces || quake) {
@@ -145,7 +164,7 @@ void readSixFaces(SixImage& document, PictureLog& log, const FileType& type,
         turnFace(faces[faceIndex(CubeFace::Up)], true, stem + tags[4] + extension);
         turnFace(faces[faceIndex(CubeFace::Down)], false, stem + tags[5] + extension);
     }
-    installFaces(document, std::move(faces));
+    document.replaceFaces(std::move(faces));
 }
 
 std::unique_ptr<RawImage> readPicture(PictureLog& log, const FileType& type,
@@ -167,7 +186,7 @@ std::unique_ptr<RawImage> readPicture(PictureLog& log, const FileType& type,
 Faces blankFaces(IntSize size) {
     Faces faces;
     for (TiledFace& face : faces) {
-        face = TiledFace(size, PixelFormat::bgr8, std::array<std::uint8_t, 3>{255, 255, 255});
+        face = whiteFace(size);
     }
     return faces;
 }

@@ -7,9 +7,26 @@
 #include "codecs/tga_codec.h"
 #include "documents/cube_conventions.h"
 
+#include <utility>
+
 namespace {
 
 using Layout = PanoramaLayout;
+
+// The row form of each writer of the table, which writes the same bytes.
+ImageRowsWriteFn rowsFormOf(ImageWriteFn writer) {
+    const std::pair<ImageWriteFn, ImageRowsWriteFn> forms[] = {
+        {writeBmpFile, writeBmpRows},         {writeTgaFile, writeTgaRows},
+        {writePngFile, writePngRows},         {writeJpegFile, writeJpegRows},
+        {writeQuakeFace, writeQuakeFaceRows},
+    };
+    for (const auto& [block, rows] : forms) {
+        if (block == writer) {
+            return rows;
+        }
+    }
+    return nullptr;
+}
 
 FileTypeTable buildTable() {
     // id, description, open pattern, save pattern, picture extension, reader, writer,
@@ -94,10 +111,12 @@ FileTypeTable buildTable() {
         today("godot-3x2-png", "Godot 3x2, PNG", "*.png", readPngFile, writePngFile, &godot3x2),
     };
     FileTypeTable table;
-    for (const FileType& row : rows) {
+    for (FileType row : rows) {
+        row.rowsWriter = rowsFormOf(row.writer);
         table.registerType(row);
     }
-    for (const FileType& row : todays) {
+    for (FileType row : todays) {
+        row.rowsWriter = rowsFormOf(row.writer);
         table.registerType(row);
     }
     return table;

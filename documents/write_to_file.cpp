@@ -9,6 +9,7 @@
 #include "documents/save_plan.h"
 #include "documents/scene_files.h"
 #include "documents/standard_file_types.h"
+#include "face_store/face_rows.h"
 #include "geometry/face_pictures.h"
 #include "geometry/sphere_conversion.h"
 #include "image/raw_image.h"
@@ -22,6 +23,17 @@ namespace {
 
 void writePicture(const FileType& type, const std::string& fileName, const BGRImage& picture) {
     type.writer(existingOrGiven(fileName), picture.size(), picture.stride, 3, picture.pixels);
+}
+
+// Writes a face as it is: straight from the rows of its tiles where the writer takes rows,
+// else through a picture of it.
+void writeFace(const FileType& type, const std::string& fileName, const TiledFace& face) {
+    if (type.rowsWriter == nullptr) {
+        writePicture(type, fileName, *pictureOfFace(face));
+        return;
+    }
+    const FaceReader rows(face);
+    type.rowsWriter(existingOrGiven(fileName), face.size(), rows.rows(), 3);
 }
 
 // Writes a face turned a quarter turn; a face that is not square is stretched into a square
@@ -73,11 +85,16 @@ std::array<IntSize, 6> faceSizes(const SixImage& document) {
 // side and stored unturned, else through a square picture placed as the record says.
 void writePlacedFace(const FileType& type, const PlannedFile& file, const TiledFace& face) {
     const int side = file.size.width;
+    const FacePlacement& placement = file.placement;
+    const bool unturned = placement.quarterTurns % 4 == 0 && !placement.mirrored;
+    if (unturned && face.size() == IntSize{side, side}) {
+        writeFace(type, file.fileName, face);
+        return;
+    }
     const std::unique_ptr<RawImage> picture = pictureOfFace(face);
     std::unique_ptr<RawImage> square;
     const BGRImage& source = squareFace(*picture, side, square);
-    const FacePlacement& placement = file.placement;
-    if (placement.quarterTurns % 4 == 0 && !placement.mirrored) {
+    if (unturned) {
         writePicture(type, file.fileName, source);
         return;
     }
@@ -132,7 +149,7 @@ bool writeToFile(SixImage& document, DocumentPrompts& prompts) {
             if (file.turnedCounterClockwise) {
                 writeTurnedFace(type, file.fileName, face, *file.turnedCounterClockwise);
             } else {
-                writePicture(type, file.fileName, *pictureOfFace(face));
+                writeFace(type, file.fileName, face);
             }
             break;
         }

@@ -1,6 +1,7 @@
 #include "codec_test_support.h"
 #include "codecs/bmp_codec.h"
 #include "codecs/incomplete_decode.h"
+#include "row_table_destination.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,11 @@ std::array<std::uint8_t, 3> entry(int i) {
     return {std::uint8_t(i), std::uint8_t(100 + i), std::uint8_t(200 - i)};
 }
 
+void expectBmpRowsReadLikeABlock(const std::string& path) {
+    expectRowsReadLikeABlock(
+        [&](ImageAllocCallback allocate, void* context) { readBmpFile(path, allocate, context); });
+}
+
 } // namespace
 
 TEST(BmpCodec, RoundTripKeepsEveryByteIncludingPadding) {
@@ -69,6 +75,7 @@ TEST(BmpCodec, RoundTripKeepsEveryByteIncludingPadding) {
         ASSERT_EQ(back->size(), size);
         EXPECT_TRUE(std::equal(picture.pixels, picture.pixels + picture.byteCount(), back->pixels))
             << size.width << "x" << size.height;
+        expectBmpRowsReadLikeABlock(path);
     }
     EXPECT_EQ(folder.names(), std::vector<std::string>{"face.bmp"});
 }
@@ -180,6 +187,7 @@ TEST(BmpCodec, BadFilesFailWithTheirKind) {
                   }),
                   c.kind)
             << c.name;
+        expectBmpRowsReadLikeABlock(folder.path("x.bmp"));
     }
     EXPECT_EQ(thrownKind([&] { readRaw(readBmpFile, folder.path("missing.bmp")); }),
               ioException::Opening);
@@ -295,6 +303,7 @@ TEST(BmpCodec, PaletteRowsStartWhereTheColourTableEnds) {
             EXPECT_EQ(pixelAt(d, x, 0), entry(c.expected[std::size_t(x)]))
                 << c.bits << " bits, colours " << c.coloursUsed << ", x " << x;
         }
+        expectBmpRowsReadLikeABlock(folder.path("p.bmp"));
     }
 }
 
@@ -314,6 +323,7 @@ TEST(BmpCodec, FirstStoredRowIsTheBottomAndOffsetFieldIsHonoured) {
     readBmpFile(folder.path("p.bmp"), RecordingDestination::allocate, &d);
     EXPECT_EQ(pixelAt(d, 0, 0), entry(1));
     EXPECT_EQ(pixelAt(d, 0, 1), entry(3));
+    expectBmpRowsReadLikeABlock(folder.path("p.bmp"));
 }
 
 TEST(BmpCodec, DecodeDibReadsAPictureHeldInMemory) {

@@ -3,6 +3,7 @@
 #include "codecs/jpeg_codec.h"
 #include "codecs/reader_memory.h"
 #include "large_pictures.h"
+#include "row_table_destination.h"
 
 #include <gtest/gtest.h>
 #include <jpeglib.h>
@@ -192,6 +193,9 @@ TEST(JpegCodec, DamagedDataIsAnIncompleteDecodeAndOtherWarningsAreShown) {
         if (c.incomplete) {
             EXPECT_EQ(watch.text(), messages.texts[0]);
         }
+        expectRowsReadLikeABlock([&](ImageAllocCallback allocate, void* context) {
+            readJpegFile(folder.path(c.name), allocate, context);
+        });
     }
     for (const char* name : {"busy.jpg", "progressive.jpg"}) {
         MessageRecorder messages;

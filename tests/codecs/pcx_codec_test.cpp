@@ -8,6 +8,7 @@
 #include "codecs/quake_palette.h"
 #include "codecs/tga_codec.h"
 #include "platform/settings_store.h"
+#include "row_table_destination.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,11 @@ Bytes paletteTrailer() {
     return t;
 }
 
+// Decodes into a recording destination, having checked that a row table receives the same.
 RecordingDestination decodeBytes(const Bytes& file, int bytesPerPixel = 3) {
+    expectRowsReadLikeABlock([&](ImageAllocCallback allocate, void* context) {
+        decodePcx("mem.pcx", file, allocate, context);
+    });
     RecordingDestination d;
     d.bytesPerPixel = bytesPerPixel;
     decodePcx("mem.pcx", file, RecordingDestination::allocate, &d);
@@ -364,6 +369,16 @@ TEST(PcxCodec, PlanesAndBitDepthsDecode) {
          },
          3,
          {{0, 0, {7, 55, 200}}, {1, 0, {7, 252, 3}}}},
+        {"a run carries on from the top line into the next",
+         [](PcxFixture& f) {
+             f.xMax = 1;
+             f.yMax = 1;
+             f.bytesPerLine = 2;
+             f.data = {0xC3, 9, 4};
+             f.trailer = paletteTrailer();
+         },
+         3,
+         {{0, 1, {7, 246, 9}}, {1, 1, {7, 246, 9}}, {0, 0, {7, 246, 9}}, {1, 0, {7, 251, 4}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 #include "codecs/png_codec.h"
 #include "codecs/reader_memory.h"
 #include "large_pictures.h"
+#include "row_table_destination.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -168,6 +169,9 @@ TEST(PngCodec, EveryKindReadsAsEightBitBlueGreenRed) {
         const Bytes second = d.pixel(1, 0);
         both.insert(both.end(), second.begin(), second.end());
         EXPECT_EQ(both, c.expected) << c.name;
+        expectRowsReadLikeABlock([&](ImageAllocCallback allocate, void* context) {
+            readPngFile(folder.path("k.png"), allocate, context);
+        });
         EXPECT_TRUE(messages.texts.empty()) << c.name;
     }
 }

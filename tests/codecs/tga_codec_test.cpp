@@ -1,6 +1,7 @@
 #include "codec_test_support.h"
 #include "codecs/tga_codec.h"
 #include "image/bgra_image.h"
+#include "row_table_destination.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,14 @@ struct TgaFixture {
     }
 };
 
-// Decodes from memory through the memory byte source into a recording destination.
+// Decodes from memory through the memory byte source into a recording destination, having
+// checked that a row table receives the same.
 RecordingDestination decode(const Bytes& file, int bytesPerPixel = 3) {
+    expectRowsReadLikeABlock([&](ImageAllocCallback allocate, void* context) {
+        TgaMemoryStream stream(file);
+        ScopedTgaByteSource source(tgaMemoryByte);
+        decodeTga("mem.tga", &stream, file.size(), allocate, context);
+    });
     RecordingDestination d;
     d.bytesPerPixel = bytesPerPixel;
     TgaMemoryStream stream(file);

@@ -1,0 +1,14 @@
+// A picture held in one block seen as the table of its rows, for the row form of the writers.
+#pragma once
+
+#include "base/int_size.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The address of every row, bottom row first, of pixels at stride bytes a row. Throws
+// ioException Writing of fileName for a negative size or a stride too small for rows of
+// pixelBytes a pixel.
+std::vector<const std::uint8_t*> blockRows(const std::string& fileName, IntSize size, int stride,
+                                           int pixelBytes, const std::uint8_t* pixels);

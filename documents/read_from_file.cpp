@@ -237,58 +237,69 @@ void readStrip(SixImage& document, const RawImage& picture, const std::string& f
 // The faces of a convention's six files, each placed back as its record says. A face file
 // that is missing or unreadable leaves its face blank, as in every set of six; faces that
 // have no pixels, are not square or are not all of one size are refused, naming the file.
+// A face stored unturned is read straight into its tiles; a turned one through a picture.
 void readConventionFaces(SixImage& document, PictureLog& log, const FileType& type,
                          const std::string& stem, const std::string& extension) {
     const CubeConvention& convention = *type.convention;
-    std::array<std::unique_ptr<RawImage>, cubeFaceCount> pictures;
+    Faces faces;
     std::string firstName;
     IntSize size;
     for (std::size_t i = 0; i < cubeFaceCount; ++i) {
         const std::string name = existingOrGiven(stem + convention.tags[i] + extension);
-        auto picture = RawImage::empty();
+        TiledFace read;
+        FaceSlot slot{&read, std::nullopt};
         PictureOutcome outcome;
         outcome.fileName = name;
         outcome.face = int(i);
+        bool readable = true;
         try {
-            readWatched(type, outcome, RawImage::allocate, picture.get());
-            outcome.size = picture->size();
+            readWatched(type, outcome, allocateFace, &slot);
+            slot.rows.reset();
+            outcome.size = read.size();
         } catch (const ioException& error) {
-            picture.reset();
+            slot.rows.reset();
             noteUnreadable(outcome, error);
+            readable = false;
         }
         log.told(outcome);
         log.prompts.progress(int(i) + 1, int(cubeFaceCount));
-        if (!picture) {
+        if (!readable) {
             continue;
         }
-        refuseEmptyFace(name, picture->size());
-        if (picture->width != picture->height) {
+        refuseEmptyFace(name, read.size());
+        if (read.size().width != read.size().height) {
             throw ioException(name, ioException::Reading,
-                              "the face is " + sizeText(picture->size()) + ", not square");
+                              "the face is " + sizeText(read.size()) + ", not square");
         }
         if (firstName.empty()) {
             firstName = name;
-            size = picture->size();
-        } else if (picture->size() != size) {
+            size = read.size();
+        } else if (read.size() != size) {
             throw ioException(name, ioException::Reading,
-                              "the face is " + sizeText(picture->size()) + ", " +
-                                  fileTitle(firstName) + " is " + sizeText(size));
+                              "the face is " + sizeText(read.size()) + ", " + fileTitle(firstName) +
+                                  " is " + sizeText(size));
         }
-        pictures[i] = std::move(picture);
+        const FacePlacement& placement = convention.placements[i];
+        TiledFace& face = faces[faceIndex(placement.face)];
+        if (placement.quarterTurns % 4 == 0 && !placement.mirrored) {
+            face = std::move(read);
+            continue;
+        }
+        const std::unique_ptr<RawImage> stored = pictureOfFace(read);
+        read = TiledFace();
+        RawImage restored(size);
+        restoreFace(placement, size.width, *stored, {0, 0}, restored, {0, 0});
+        face = faceOfPicture(restored);
     }
     if (firstName.empty()) {
         throw ioException(stem + "*" + extension, ioException::Reading);
     }
-    Pictures faces = blankPictures(size);
-    for (std::size_t i = 0; i < cubeFaceCount; ++i) {
-        if (pictures[i]) {
-            const FacePlacement& placement = convention.placements[i];
-            restoreFace(placement, size.width, *pictures[i], {0, 0},
-                        *faces[faceIndex(placement.face)], {0, 0});
-            pictures[i].reset();
+    for (TiledFace& face : faces) {
+        if (face.empty()) {
+            face = whiteFace(size);
         }
     }
-    installFaces(document, std::move(faces));
+    document.replaceFaces(std::move(faces));
 }
 
 // A grid picture cut into its faces; a picture that is not a whole grid of square faces is

@@ -23,7 +23,7 @@ namespace {
 void runReader(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
 #if FUZZ_READER == 1
-    readBmpFile(fuzzInputFile(data, size), budgetAllocate, nullptr);
+    readBmpFile(fuzzInputFile(data, size), fuzzAllocator(size), nullptr);
 #elif FUZZ_READER == 2
     // As the resource loader does: the information header after the 14-byte file header,
     // the pixel offset from the file header, memory sized by the information header.
@@ -44,13 +44,13 @@ void runReader(const std::uint8_t* data, std::size_t size) {
 #elif FUZZ_READER == 3
     TgaMemoryStream stream(bytes);
     ScopedTgaByteSource source(tgaMemoryByte);
-    decodeTga("fuzz.tga", &stream, size, budgetAllocate, nullptr);
+    decodeTga("fuzz.tga", &stream, size, fuzzAllocator(size), nullptr);
 #elif FUZZ_READER == 4
-    decodePcx("fuzz.pcx", bytes, budgetAllocate, nullptr);
+    decodePcx("fuzz.pcx", bytes, fuzzAllocator(size), nullptr);
 #elif FUZZ_READER == 5
-    readJpegFile(fuzzInputFile(data, size), budgetAllocate, nullptr);
+    readJpegFile(fuzzInputFile(data, size), fuzzAllocator(size), nullptr);
 #elif FUZZ_READER == 6
-    readPngFile(fuzzInputFile(data, size), budgetAllocate, nullptr);
+    readPngFile(fuzzInputFile(data, size), fuzzAllocator(size), nullptr);
 #elif FUZZ_READER == 7
     parseActColours(bytes);
 #elif FUZZ_READER == 8

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -32,6 +33,30 @@ ImageAllocation budgetAllocate(IntSize size, int sourceBytesPerPixel, void*) {
     }
     memory.resize(std::max(memory.size(), bytes + 1));
     return {int(stride), bytesPerPixel, memory.data()};
+}
+
+ImageAllocation budgetAllocateRows(IntSize size, int sourceBytesPerPixel, void*) {
+    static std::vector<std::unique_ptr<std::uint8_t[]>> memory;
+    static std::vector<std::uint8_t*> rows;
+    const int bytesPerPixel = sourceBytesPerPixel == 4 ? 4 : 3;
+    const std::size_t rowBytes = std::size_t(size.width) * std::size_t(bytesPerPixel);
+    if (rowBytes * std::size_t(size.height) > memoryBudget) {
+        throw std::bad_alloc();
+    }
+    memory.clear();
+    rows.clear();
+    for (int y = 0; y < size.height; ++y) {
+        memory.push_back(std::make_unique<std::uint8_t[]>(rowBytes));
+        rows.push_back(memory.back().get());
+    }
+    ImageAllocation allocation;
+    allocation.bytesPerPixel = bytesPerPixel;
+    allocation.rows = rows.data();
+    return allocation;
+}
+
+ImageAllocCallback fuzzAllocator(std::size_t inputSize) {
+    return inputSize % 2 == 1 ? budgetAllocateRows : budgetAllocate;
 }
 
 const std::string& fuzzInputFile(const std::uint8_t* data, std::size_t size) {

@@ -21,5 +21,13 @@ void prepareFuzzRun();
 // is unused; 3 or 4 bytes per pixel as the source asks.
 ImageAllocation budgetAllocate(IntSize size, int sourceBytesPerPixel, void* context);
 
+// The same budget handed out as a table of rows, each row in heap memory of its own and of
+// exactly its pixels, so that a decoder writing past a row, or stepping from row to row by a
+// stride it was never given, is caught.
+ImageAllocation budgetAllocateRows(IntSize size, int sourceBytesPerPixel, void* context);
+
+// One of the two, by a bit of the input, so that both ways of writing a picture are fuzzed.
+ImageAllocCallback fuzzAllocator(std::size_t inputSize);
+
 // A path whose file holds exactly the given bytes (an in-memory file, rewritten each call).
 const std::string& fuzzInputFile(const std::uint8_t* data, std::size_t size);

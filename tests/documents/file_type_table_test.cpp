@@ -146,6 +146,39 @@ TEST(FileTypeTable, AnExistingFileIsMatchedUnderItsOwnName) {
     EXPECT_EQ(table.findOpenType((inside / "sky.bmp").string()), 8);
 }
 
+// Faces are saved through the row form of a type's writer: it must be the same writer.
+TEST(FileTypeTable, EverySaveTypeWritesTheSameFilesFromRowsAsFromABlock) {
+    const auto folder = freshTestFolder();
+    constexpr IntSize size{6, 5};
+    constexpr int stride = 20;
+    std::vector<std::uint8_t> block(std::size_t(stride * size.height), 0);
+    std::vector<const std::uint8_t*> rows;
+    for (int y = 0; y < size.height; ++y) {
+        for (int i = 0; i < 3 * size.width; ++i) {
+            block[std::size_t(y * stride + i)] = std::uint8_t(37 * y + 11 * i);
+        }
+        rows.push_back(block.data() + y * stride);
+    }
+    for (int save = 0; save < table.saveCount(); ++save) {
+        const FileType& type = table.saveType(save);
+        SCOPED_TRACE(type.id);
+        ASSERT_NE(type.rowsWriter, nullptr);
+        const auto fromBlock = folder / (type.id + "-block");
+        const auto fromRows = folder / (type.id + "-rows");
+        std::filesystem::create_directories(fromBlock);
+        std::filesystem::create_directories(fromRows);
+        type.writer((fromBlock / "face.x").string(), size, stride, 3, block.data());
+        type.rowsWriter((fromRows / "face.x").string(), size, rows.data(), 3);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(fromBlock)) {
+            names.push_back(entry.path().filename().string());
+            EXPECT_EQ(readWholeFile(fromRows / names.back()), readWholeFile(entry.path()))
+                << names.back();
+        }
+        EXPECT_FALSE(names.empty());
+    }
+}
+
 TEST(FileTypeTable, StemsCutThePatternPart) {
     EXPECT_EQ(table.openStem("/pics/sky_LF.png", 3), "/pics/sky");
     EXPECT_EQ(table.openStem("/pics/skybk.pcx", -1), "/pics/sky");

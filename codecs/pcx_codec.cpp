@@ -108,6 +108,7 @@ void decodePcx(const std::string& fileName, std::span<const std::uint8_t> bytes,
     // The file's lines run from the top row down.
     PcxRunExpander lines(bytes, PcxHeader::bytes, total);
     for (int j = size.height - 1; j >= 0; --j) {
+        // The first pass took the same bytes, so this one cannot fail.
         lines.fill(line);
         std::uint8_t* to = allocation.row(j);
         for (int x = 0; x < size.width; ++x, to += b) {

@@ -16,6 +16,7 @@
 #include "platform/regular_file.h"
 #include "platform/replacement_journal.h"
 
+#include <cstring>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -40,6 +41,14 @@ ImageAllocation allocateFace(IntSize size, int /*sourceBytesPerPixel*/, void* co
     slot.rows.emplace(*slot.face);
     ImageAllocation allocation;
     allocation.bytesPerPixel = 3;
+    if (slot.rows->empty()) {
+        // A picture without pixels gets a block of no bytes at the usual stride, as every
+        // reader takes it; it is refused as a face afterwards, with its size.
+        static std::uint8_t none = 0;
+        allocation.pixels = &none;
+        allocation.stride = BGRImage::strideFor(size.width);
+        return allocation;
+    }
     allocation.rows = slot.rows->rows();
     return allocation;
 }
@@ -225,13 +234,17 @@ void readStrip(SixImage& document, const RawImage& picture, const std::string& f
     if (size.height <= 0) {
         throw ioException(fileName, ioException::Reading);
     }
-    Pictures faces;
+    // Each band of rows of the strip becomes the rows of its face.
+    Faces faces;
     for (std::size_t i = 0; i < cubeFaceCount; ++i) {
-        auto face = std::make_unique<RawImage>(size);
-        face->copyRect(picture, {0, int(i) * size.height}, size, {0, 0}, size);
-        faces[std::size_t(stripOrder[i])] = std::move(face);
+        TiledFace& face = faces[std::size_t(stripOrder[i])];
+        face = TiledFace(size, PixelFormat::bgr8, {});
+        const FaceWriter rows(face);
+        for (int y = 0; y < size.height; ++y) {
+            std::memcpy(rows.row(y), picture.row(int(i) * size.height + y), face.rowBytes());
+        }
     }
-    installFaces(document, std::move(faces));
+    document.replaceFaces(std::move(faces));
 }
 
 // The faces of a convention's six files, each placed back as its record says. A face file

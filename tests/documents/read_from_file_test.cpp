@@ -190,6 +190,35 @@ TEST_F(ReadFromFile, NoReadableFaceIsAReadingErrorNamingTheSet) {
     }
 }
 
+TEST_F(ReadFromFile, AFaceWithoutPixelsIsRefusedWithItsSize) {
+    for (const IntSize empty : {IntSize{5, 0}, IntSize{0, 5}}) {
+        const struct {
+            const char* extension;
+            ImageWriteFn writer;
+            int openIndex;
+        } types[] = {{".bmp", writeBmpFile, 6}, {".tga", writeTgaFile, 0}};
+        for (const auto& [extension, writer, openIndex] : types) {
+            const std::string stem = path("sky");
+            writeSet(stem, faceTags, extension, writer);
+            const std::vector<std::uint8_t> none(16, 0);
+            writer(stem + "_LF" + extension, empty, BGRImage::strideFor(empty.width), 3,
+                   none.data());
+            const std::string size =
+                std::to_string(empty.width) + " x " + std::to_string(empty.height);
+            PaintedSixImage document;
+            try {
+                readFromFile(document, prompts, openIndex, stem + "_FR" + extension);
+                ADD_FAILURE() << "no exception for " << size << extension;
+            } catch (const ioException& error) {
+                EXPECT_EQ(error.kind(), ioException::Reading);
+                EXPECT_TRUE(std::string(error.what())
+                                .ends_with("the face is " + size + ", a picture without pixels"))
+                    << error.what();
+            }
+        }
+    }
+}
+
 TEST_F(ReadFromFile, ANameOfNoTypeIsAnOpeningError) {
     PaintedSixImage document;
     try {

@@ -16,3 +16,20 @@ std::vector<const std::uint8_t*> blockRows(const std::string& fileName, IntSize 
     }
     return rows;
 }
+
+bool writeRowRuns(std::FILE* file, const std::uint8_t* const* rows, int height,
+                  std::size_t rowBytes) {
+    int y = 0;
+    while (y < height) {
+        int run = 1;
+        while (y + run < height && rows[y + run] == rows[y] + std::size_t(run) * rowBytes) {
+            ++run;
+        }
+        const std::size_t bytes = std::size_t(run) * rowBytes;
+        if (std::fwrite(rows[y], 1, bytes, file) != bytes) {
+            return false;
+        }
+        y += run;
+    }
+    return true;
+}

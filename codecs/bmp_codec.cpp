@@ -115,12 +115,24 @@ DibStatus decodeLaidOut(const DibLayout& layout, const ImageAllocation& destinat
     if (layout.header.bitsPerPixel != 24) {
         return expandIndexes(layout, destination) ? DibStatus::Decoded : DibStatus::Damaged;
     }
-    // The stored rows are the image rows; a block takes their padding too.
+    // The stored rows are the image rows; a block takes their padding too. Rows that follow
+    // each other as the stored rows do (a block, the rows of a tile without padding) are
+    // copied in one run.
+    const std::size_t stored = layout.storedRowBytes;
     const std::size_t rowBytes =
-        destination.rows != nullptr ? 3 * std::size_t(layout.header.width) : layout.storedRowBytes;
-    for (int y = 0; y < layout.header.height; ++y) {
-        std::memcpy(destination.row(y), layout.pixels + std::size_t(y) * layout.storedRowBytes,
-                    rowBytes);
+        destination.rows != nullptr ? 3 * std::size_t(layout.header.width) : stored;
+    const int height = layout.header.height;
+    int y = 0;
+    while (y < height) {
+        std::uint8_t* first = destination.row(y);
+        int run = 1;
+        while (rowBytes == stored && y + run < height &&
+               destination.row(y + run) == first + std::size_t(run) * stored) {
+            ++run;
+        }
+        std::memcpy(first, layout.pixels + std::size_t(y) * stored,
+                    std::size_t(run - 1) * stored + rowBytes);
+        y += run;
     }
     return DibStatus::Decoded;
 }
@@ -237,7 +249,10 @@ void writeStoredRows(const std::string& fileName, IntSize size, const std::uint8
     const std::array<std::uint8_t, 3> padding{};
     const std::size_t padBytes = storedBytes - takenBytes;
     bool written = std::fwrite(headers.data(), 1, headers.size(), file.stream()) == headers.size();
-    for (int y = 0; written && y < size.height; ++y) {
+    if (padBytes == 0) {
+        written = written && writeRowRuns(file.stream(), rows, size.height, storedBytes);
+    }
+    for (int y = 0; written && padBytes > 0 && y < size.height; ++y) {
         written = std::fwrite(rows[y], 1, takenBytes, file.stream()) == takenBytes &&
                   std::fwrite(padding.data(), 1, padBytes, file.stream()) == padBytes;
     }

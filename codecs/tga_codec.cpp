@@ -289,10 +289,9 @@ void writeTgaRows(const std::string& fileName, IntSize size, const std::uint8_t*
     if (!file.open()) {
         throw ioException(fileName, ioException::Writing);
     }
+    // A short write shows as the stream's error when the file is committed.
     std::fwrite(raw.data(), 1, raw.size(), file.stream());
-    const std::size_t rowBytes = std::size_t(size.width) * std::size_t(pixelBytes);
-    for (int y = 0; y < size.height; ++y) {
-        std::fwrite(rows[y], 1, rowBytes, file.stream());
-    }
+    writeRowRuns(file.stream(), rows, size.height,
+                 std::size_t(size.width) * std::size_t(pixelBytes));
     commitPictureFile(file, fileName);
 }

@@ -1,5 +1,6 @@
-// Faces made from pictures held in one block, and pictures made from faces: the way faces go
-// to and from the picture codecs and the conventions' placements, which take whole pictures.
+// Faces made from pictures held in one block, and pictures made from faces: for the work that
+// needs a whole face at once (a quarter turn, a placement of a convention, a grid), where the
+// codecs' rows cannot take the face straight to or from its tiles.
 #pragma once
 
 #include "face_store/tiled_face.h"

@@ -27,7 +27,7 @@ enum class DibStatus {
 // Reads a BMP file into the image behind context through the allocation callback, which must
 // supply a 24-bit image: a block at the stride of BGRImage, or a table of rows. Throws ioException:
 // Opening when the file cannot be opened or is no regular file, Reading for a short or damaged
-// file, one without the "BM" signature or a width or height outside 0 … 32767, Closing when
+// file, one without the "BM" signature or a width or height outside 0 … 65535, Closing when
 // releasing the file fails. An unsupported pixel format is reported with reportIncompleteDecode
 // (the message box) and returns normally.
 void readBmpFile(const std::string& fileName, ImageAllocCallback allocate, void* context);

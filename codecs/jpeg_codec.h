@@ -19,7 +19,7 @@ void writeJpegRows(const std::string& fileName, IntSize size, const std::uint8_t
 
 // Reads a colour or greyscale picture as blue, green, red. Throws ioException Opening, or
 // Reading for a library error (bad data, a colour space it cannot convert) and for a picture
-// wider or higher than 32767. Data that end before the picture does, or corrupt data, are
+// wider or higher than 65500. Data that end before the picture does, or corrupt data, are
 // reported with reportIncompleteDecode in the library's words; the library makes up the rest
 // and reading returns normally.
 void readJpegFile(const std::string& fileName, ImageAllocCallback allocate, void* context);

@@ -9,8 +9,11 @@
 #include <optional>
 #include <string>
 
-// The largest width or height any reader accepts.
-inline constexpr std::int32_t maxPictureSide = 32767;
+// The largest width or height any reader accepts: the 16-bit sides of Targa and PCX, which
+// PNG and BMP are held to as well and JPEG (65500) stays within, so that today's common
+// 32768 x 16384 panorama opens. (The original platform's bitmaps stopped at 32767.) The memory
+// gate decides whether a picture this large fits the machine.
+inline constexpr std::int32_t maxPictureSide = 65535;
 
 // True when both sides lie in 0 … maxPictureSide.
 bool checkDimensions(IntSize size);

@@ -21,6 +21,6 @@ void writePngRows(const std::string& fileName, IntSize size, const std::uint8_t*
 
 // Reads any PNG: low bit depths unpacked, 16 bits stripped, palettes expanded, grey made
 // RGB, alpha dropped. Throws ioException Opening (file or any library error, with the text
-// of neither shown), Reading for a picture wider or higher than 32767 and, before anything is
+// of neither shown), Reading for a picture wider or higher than 65535 and, before anything is
 // allocated, for one whose samples the file could not hold at deflate's best ratio, Closing.
 void readPngFile(const std::string& fileName, ImageAllocCallback allocate, void* context);

@@ -279,8 +279,8 @@ void writeTgaRows(const std::string& fileName, IntSize size, const std::uint8_t*
     }
     TgaHeader header;
     header.imageType = 2;
-    header.width = std::int16_t(std::uint16_t(size.width));
-    header.height = std::int16_t(std::uint16_t(size.height));
+    header.width = std::uint16_t(size.width);
+    header.height = std::uint16_t(size.height);
     header.pixelDepth = std::uint8_t(pixelBytes * 8);
     std::array<std::uint8_t, TgaHeader::bytes> raw{};
     header.write(raw.data());

@@ -13,8 +13,8 @@ TgaHeader TgaHeader::read(const std::uint8_t* p) {
             p[7],
             readU16(p + 8),
             readU16(p + 10),
-            readS16(p + 12),
-            readS16(p + 14),
+            readU16(p + 12),
+            readU16(p + 14),
             p[16],
             p[17]};
 }
@@ -28,8 +28,8 @@ void TgaHeader::write(std::uint8_t* p) const {
     p[7] = colourMapEntryBits;
     writeU16(p + 8, xOrigin);
     writeU16(p + 10, yOrigin);
-    writeU16(p + 12, std::uint16_t(width));
-    writeU16(p + 14, std::uint16_t(height));
+    writeU16(p + 12, width);
+    writeU16(p + 14, height);
     p[16] = pixelDepth;
     p[17] = descriptor;
 }

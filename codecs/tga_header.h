@@ -15,8 +15,9 @@ struct TgaHeader {
     std::uint8_t colourMapEntryBits = 0;
     std::uint16_t xOrigin = 0;
     std::uint16_t yOrigin = 0;
-    std::int16_t width = 0;
-    std::int16_t height = 0;
+    // Unsigned, as the format's 16 bits allow: a picture of 32768 pixels or more opens.
+    std::uint16_t width = 0;
+    std::uint16_t height = 0;
     std::uint8_t pixelDepth = 0;
     std::uint8_t descriptor = 0; // bit 4: origin at the right; 5: at the top; 6, 7: interleave
 

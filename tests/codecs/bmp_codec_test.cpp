@@ -136,7 +136,7 @@ TEST(BmpCodec, BadFilesFailWithTheirKind) {
     BmpFixture topDown = good;
     topDown.height = -1;
     BmpFixture tooWide = good;
-    tooWide.width = 32768;
+    tooWide.width = 65536;
     BmpFixture rowsPastEnd = good;
     rowsPastEnd.height = 2;
     BmpFixture offsetPastEnd = good;
@@ -169,7 +169,7 @@ TEST(BmpCodec, BadFilesFailWithTheirKind) {
         {"file-size field one too large", withFileSize(goodBytes, 59), ioException::Reading},
         {"file-size field exact", withFileSize(goodBytes, 58), -1},
         {"top-down", topDown.bytes(), ioException::Reading},
-        {"width 32768", tooWide.bytes(), ioException::Reading},
+        {"width 65536", tooWide.bytes(), ioException::Reading},
         {"rows past the end", rowsPastEnd.bytes(), ioException::Reading},
         {"pixel offset past the end", offsetPastEnd.bytes(), ioException::Reading},
         {"colour table past the end", tablePastEnd.bytes(), ioException::Reading},

@@ -321,7 +321,17 @@ TEST(JpegCodec, GenuineLargePanoramasAreRead) {
 
 TEST(JpegCodec, OversizedPictureIsRefusedBeforeAllocation) {
     TempFolder folder;
-    writeForeignJpeg(folder.path("wide.jpg"), {32768, 1, JCS_GRAYSCALE, 1, 0});
+    // A picture wider than JPEG's 65500: a small file whose frame header claims 65535.
+    writeForeignJpeg(folder.path("wide.jpg"), {8, 1, JCS_GRAYSCALE, 1, 0});
+    Bytes bytes = readBytes(folder.path("wide.jpg"));
+    for (std::size_t i = 0; i + 8 < bytes.size(); ++i) {
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
+            bytes[i + 7] = 0xFF; // the frame's width, after its length, precision and height
+            bytes[i + 8] = 0xFF;
+            break;
+        }
+    }
+    writeBytes(folder.path("wide.jpg"), bytes);
     RecordingDestination d;
     EXPECT_EQ(thrownKind([&] {
                   readJpegFile(folder.path("wide.jpg"), RecordingDestination::allocate, &d);

@@ -411,7 +411,7 @@ TEST(PcxCodec, BadFilesAreReadingErrors) {
         {"negative x min", with([](PcxFixture& f) { f.xMin = 0xFFFF; })},
         {"x max below x min", with([](PcxFixture& f) { f.xMin = 2; })},
         {"y max below y min", with([](PcxFixture& f) { f.yMin = 1; })},
-        {"width 32768", with([](PcxFixture& f) { f.xMax = 32767; })},
+        {"width 65536", with([](PcxFixture& f) { f.xMax = 65535; })},
         {"line shorter than the width", with([](PcxFixture& f) { f.xMax = 1; })},
         {"negative line length", with([](PcxFixture& f) { f.bytesPerLine = 0xFFFF; })},
         {"run past the picture", with([](PcxFixture& f) {

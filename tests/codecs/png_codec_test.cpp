@@ -184,7 +184,7 @@ TEST(PngCodec, DamagedFilesAreReportedWithTheirOwnName) {
     writeBytes(folder.path("cut.png"),
                Bytes(good.begin(), good.begin() + std::ptrdiff_t(good.size() - 20)));
     writeBytes(folder.path("junk.png"), Bytes(64, 0x33));
-    ForeignPng wide{32768, 1, 1, PNG_COLOR_TYPE_GRAY, 0, {}, {}, {Bytes(4096, 0)}};
+    ForeignPng wide{65536, 1, 1, PNG_COLOR_TYPE_GRAY, 0, {}, {}, {Bytes(8192, 0)}};
     wide.write(folder.path("wide.png"));
     const struct {
         const char* name;

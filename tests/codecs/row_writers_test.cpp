@@ -8,6 +8,7 @@
 #include "codecs/png_codec.h"
 #include "codecs/quake_face.h"
 #include "codecs/tga_codec.h"
+#include "image/raw_image.h"
 #include "row_table_destination.h"
 
 #include <gtest/gtest.h>
@@ -152,4 +153,34 @@ TEST(RowWriters, BlockWritersStillRefuseAStrideTooSmallForTheirRows) {
             << c.name;
     }
     EXPECT_TRUE(folder.names().empty());
+}
+
+// Today's common panorama is 32768 pixels wide: every format writes and reads a picture that
+// wide (the original platform's bitmaps stopped at 32767), and refuses one past its own limit.
+TEST(LargePictures, EveryFormatTakesTheCommonWidthOf32768) {
+    TempFolder folder;
+    const struct {
+        const char* name;
+        ImageWriteFn writer;
+        ImageReadFn reader;
+        bool lossless;
+    } formats[] = {{"wide.bmp", writeBmpFile, readBmpFile, true},
+                   {"wide.tga", writeTgaFile, readTgaFile, true},
+                   {"wide.png", writePngFile, readPngFile, true},
+                   {"wide.jpg", writeJpegFile, readJpegFile, false}};
+    const TwoForms picture({32768, 3}, 3);
+    for (const auto& format : formats) {
+        SCOPED_TRACE(format.name);
+        format.writer(folder.path(format.name), picture.size, picture.stride, 3,
+                      picture.block.data());
+        auto read = RawImage::empty();
+        format.reader(folder.path(format.name), RawImage::allocate, read.get());
+        ASSERT_EQ(read->size(), picture.size);
+        if (format.lossless) {
+            for (int y = 0; y < picture.size.height; ++y) {
+                ASSERT_TRUE(std::equal(read->row(y), read->row(y) + 3 * picture.size.width,
+                                       picture.block.begin() + std::ptrdiff_t(y) * picture.stride));
+            }
+        }
+    }
 }

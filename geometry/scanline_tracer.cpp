@@ -91,8 +91,9 @@ private:
     int traceEights(int written, int count, std::ptrdiff_t destinationStep,
                     std::uint8_t*& destination) const;
 #if defined(HALVOREN_X86_KERNELS)
-    // The same, with the test of each gather against a picture's end or without it.
-    template <bool boundedGathers>
+    // The same, with the test of each gather against a picture's end or without it, and with
+    // offsets from 16-bit pairs or, for rows past 32767 bytes, from 32-bit products.
+    template <bool boundedGathers, bool wide>
     __attribute__((target("avx2"))) int traceEightsOf(int written, int count,
                                                       std::ptrdiff_t destinationStep,
                                                       std::uint8_t*& destination) const;
@@ -145,12 +146,16 @@ int FaceRun::traceEights(int written, int count, std::ptrdiff_t destinationStep,
         return written;
     }
     // A face's tiles leave room for every gather; only a picture in one block bounds them.
-    return lastGatherable_ == std::numeric_limits<std::int32_t>::max()
-               ? traceEightsOf<false>(written, count, destinationStep, destination)
-               : traceEightsOf<true>(written, count, destinationStep, destination);
+    const bool bounded = lastGatherable_ != std::numeric_limits<std::int32_t>::max();
+    if (stride_ > 32767) {
+        return bounded ? traceEightsOf<true, true>(written, count, destinationStep, destination)
+                       : traceEightsOf<false, true>(written, count, destinationStep, destination);
+    }
+    return bounded ? traceEightsOf<true, false>(written, count, destinationStep, destination)
+                   : traceEightsOf<false, false>(written, count, destinationStep, destination);
 }
 
-template <bool boundedGathers>
+template <bool boundedGathers, bool wide>
 int FaceRun::traceEightsOf(int written, int count, std::ptrdiff_t destinationStep,
                            std::uint8_t*& destination) const {
     const __m256 one = _mm256_set1_ps(1.0f), minusOne = _mm256_set1_ps(-1.0f);
@@ -159,7 +164,6 @@ int FaceRun::traceEightsOf(int written, int count, std::ptrdiff_t destinationSte
     const __m256 d0 = _mm256_set1_ps(d0_), a0 = _mm256_set1_ps(a0_), b0 = _mm256_set1_ps(b0_);
     const __m256 dd = _mm256_set1_ps(dd_), da = _mm256_set1_ps(da_), db = _mm256_set1_ps(db_);
     const __m256i multipliers = _mm256_set1_epi32(int(3 | (stride_ << 16)));
-    const bool wide = stride_ > 32767;
     const __m256i strides = _mm256_set1_epi32(int(stride_));
     const __m128i shift = _mm_cvtsi32_si128(shift_);
     const __m256i lastGatherable = _mm256_set1_epi32(lastGatherable_);

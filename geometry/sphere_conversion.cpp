@@ -147,14 +147,17 @@ struct LongitudeGroup {
     double sideBelow[4];
     double sideRowScale[4], sideRowBias[4], sideRowLast[4], sideStride[4];
     double sine[4], cosine[4];
-    std::int64_t sidePixels[4]; // the address of the side face's first row, in one block
-    std::int64_t sideRows[4];   // the address of the side face's row addresses
-    std::int64_t sideColumn[4]; // the byte offset of the sample's column on its side face
+    // The sample's column on its side face: for faces in one block its address in the
+    // face's first row, for others its byte offset in a row.
+    std::int64_t sideColumn[4];
+    // For faces not in one block: the address of the side face's row addresses.
+    std::int64_t sideRows[4];
 };
 
 // The longitude samples in groups of four, the last group filled up with the last sample.
 std::vector<LongitudeGroup> longitudeGroups(const std::vector<LongitudeSample>& samples,
-                                            const std::array<FaceSampler, 6>& readers) {
+                                            const std::array<FaceSampler, 6>& readers,
+                                            bool oneBlock) {
     std::vector<LongitudeGroup> groups((samples.size() + 3) / 4);
     for (std::size_t k = 0; k < 4 * groups.size(); ++k) {
         const LongitudeSample& l = samples[std::min(k, samples.size() - 1)];
@@ -168,9 +171,10 @@ std::vector<LongitudeGroup> longitudeGroups(const std::vector<LongitudeSample>& 
         g.sine[lane] = l.sine;
         g.cosine[lane] = l.cosine;
         g.sideStride[lane] = double(side.stride);
-        g.sidePixels[lane] = std::int64_t(reinterpret_cast<std::intptr_t>(side.pixels));
+        g.sideColumn[lane] =
+            oneBlock ? std::int64_t(reinterpret_cast<std::intptr_t>(side.pixels)) + l.columnBytes
+                     : l.columnBytes;
         g.sideRows[lane] = std::int64_t(reinterpret_cast<std::intptr_t>(side.rowAddresses));
-        g.sideColumn[lane] = l.columnBytes;
     }
     return groups;
 }
@@ -240,6 +244,33 @@ __attribute__((target("avx2"))) void sampleAddresses(const LongitudeGroup* group
         // Away from the corners of the side faces all four samples lie on one face kind:
         // the other kind's arithmetic is left out.
         const int sideLanes = _mm256_movemask_pd(onSide);
+        const std::size_t k = 4 * std::size_t(g - groups);
+        if constexpr (oneBlock) {
+            // Offsets inside a face are whole numbers below 2^31: the conversion is exact.
+            __m256d offset = _mm256_setzero_pd();
+            if (sideLanes != 0) {
+                const __m256d row =
+                    cells(_mm256_mul_pd(tangent, _mm256_loadu_pd(g->sideRowScale)),
+                          _mm256_loadu_pd(g->sideRowBias), _mm256_loadu_pd(g->sideRowLast));
+                offset = _mm256_mul_pd(row, _mm256_loadu_pd(g->sideStride));
+            }
+            if (sideLanes != 0xF) {
+                const __m256d column = cells(_mm256_mul_pd(_mm256_loadu_pd(g->sine), columnScale),
+                                             capColumnBias, capColumnLast);
+                const __m256d row = cells(_mm256_mul_pd(_mm256_loadu_pd(g->cosine), rowScale),
+                                          capRowBias, capRowLast);
+                const __m256d capOffset =
+                    _mm256_add_pd(_mm256_mul_pd(row, capStride), _mm256_mul_pd(column, three));
+                offset = _mm256_blendv_pd(capOffset, offset, onSide);
+            }
+            const __m256i start = _mm256_blendv_epi8(
+                capPixels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g->sideColumn)),
+                sideMask);
+            _mm256_storeu_si256(
+                reinterpret_cast<__m256i*>(places.whole + k),
+                _mm256_add_epi64(start, _mm256_cvtepi32_epi64(_mm256_cvttpd_epi32(offset))));
+            continue;
+        }
         __m256d row = _mm256_setzero_pd();
         __m256i column = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g->sideColumn));
         if (sideLanes != 0) {
@@ -256,21 +287,6 @@ __attribute__((target("avx2"))) void sampleAddresses(const LongitudeGroup* group
             const __m256i capColumnBytes =
                 _mm256_cvtepi32_epi64(_mm256_cvttpd_epi32(_mm256_mul_pd(capColumn, three)));
             column = _mm256_blendv_epi8(capColumnBytes, column, sideMask);
-        }
-        const std::size_t k = 4 * std::size_t(g - groups);
-        if constexpr (oneBlock) {
-            // Offsets are whole numbers below 2^31: the conversion is exact.
-            const __m256d sideStride = _mm256_loadu_pd(g->sideStride);
-            const __m256d rowBytes =
-                _mm256_mul_pd(row, _mm256_blendv_pd(capStride, sideStride, onSide));
-            const __m256i start = _mm256_blendv_epi8(
-                capPixels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g->sidePixels)),
-                sideMask);
-            const __m256i address = _mm256_add_epi64(
-                _mm256_add_epi64(start, _mm256_cvtepi32_epi64(_mm256_cvttpd_epi32(rowBytes))),
-                column);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(places.whole + k), address);
-            continue;
         }
         // Each lane's entry in its face's table of rows.
         const __m256i tables = _mm256_blendv_epi8(
@@ -342,7 +358,7 @@ bool cubeToSphere(const FaceImages& faces, BGRImage& picture, double latitudeMin
     const bool vector =
         availableKernel(kernel) == VectorKernel::avx2 && offsetsFitInt32(faces, oneBlock);
     const std::vector<LongitudeGroup> groups =
-        vector ? longitudeGroups(longitudes, readers) : std::vector<LongitudeGroup>{};
+        vector ? longitudeGroups(longitudes, readers, oneBlock) : std::vector<LongitudeGroup>{};
     runTasks((h + rowsPerTask - 1) / rowsPerTask, threads, [&](int task) {
         const int first = task * rowsPerTask, end = std::min(h, first + rowsPerTask);
         std::array<LatitudeSample, 2 * rowsPerTask> latitudes;

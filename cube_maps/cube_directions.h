@@ -1,5 +1,5 @@
 // Directions and cube-map texels as OpenGL selects them (the "Cube Map Texture Selection"
-// table of the OpenGL 4.6 core specification, 8.13): the major axis names the face, the two
+// table of OpenGL 4.6's core profile, section 8.13): the major axis names the face, the two
 // others its s and t, row 0 at t = 0, which is how our cube files hold their faces (GPU order
 // +X −X +Y −Y +Z −Z, top row first). A cube here is six linear images of one side in that
 // order, with its chain of mip levels when it is sampled.

@@ -1,7 +1,7 @@
 // KTX 1.1 files (the Khronos texture container for OpenGL), as engines such as Filament's
 // cmgen write their cubes: a 64-byte header naming the GL internal format, the key/value
 // data, then for each mip level largest first its image size and its faces (+X −X +Y −Y +Z
-// −Z), each padded to 4 bytes. Facts from Khronos's "KTX File Format Specification" 1.1.
+// −Z), each padded to 4 bytes. Facts from Khronos's published description of KTX 1.1.
 #pragma once
 
 #include "cube_maps/dds_file.h"

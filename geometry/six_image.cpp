@@ -15,7 +15,9 @@ FaceHistory::FaceSet setOf(const SixImage::Faces& faces) {
     return {faces.begin(), faces.end()};
 }
 
-bool sameFaces(const SixImage::Faces& a, const SixImage::Faces& b) {
+} // namespace
+
+bool SixImage::sameTiles(const Faces& a, const Faces& b) {
     for (std::size_t i = 0; i < cubeFaceCount; ++i) {
         if (a[i].size() != b[i].size() || a[i].format() != b[i].format() ||
             a[i].bytesNotSharedWith(b[i]) != 0) {
@@ -24,8 +26,6 @@ bool sameFaces(const SixImage::Faces& a, const SixImage::Faces& b) {
     }
     return true;
 }
-
-} // namespace
 
 SixImage::SixImage() = default;
 
@@ -82,7 +82,7 @@ void SixImage::setModified(bool modified) {
 }
 
 void SixImage::recordChange(std::string name, const Faces& before) {
-    if (sameFaces(before, faces_)) {
+    if (sameTiles(before, faces_)) {
         return;
     }
     const FaceHistory::FaceSet now = setOf(faces_);

@@ -44,6 +44,8 @@ public:
     TiledFace& face(CubeFace face) { return faces_[faceIndex(face)]; }
     // The six faces as they are now: a snapshot that shares every tile.
     const Faces& faces() const { return faces_; }
+    // Whether two sets of faces hold the very same tiles: nothing was written between them.
+    static bool sameTiles(const Faces& a, const Faces& b);
     // The faces' rows for the renderers and conversions; all empty without faces.
     FaceImages faceImages() const;
     // The faces' rows for filling them; all empty without faces.

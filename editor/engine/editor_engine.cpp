@@ -890,7 +890,7 @@ bool EditorEngine::requestClose() {
     // Saved or given up: nothing is kept for a next start.
     if (recovery_) {
         recovery_->discard();
-        recoveryKept_ = false;
+        keptFaces_ = {};
     }
     deleteCanvasFile();
     quitRequested_ = true;
@@ -938,26 +938,20 @@ void EditorEngine::syncRecovery() {
     if (!recovery_) {
         return;
     }
+    const bool kept = !keptFaces_[0].empty();
     if (!document_ || !document_->modified()) {
-        if (recoveryKept_) {
+        if (kept) {
             recovery_->discard();
-            recoveryKept_ = false;
             keptFaces_ = {};
         }
         return;
     }
     // Only a change of the faces is kept again, not a turn of the view.
     const SixImage::Faces& faces = document_->faces();
-    bool same = recoveryKept_;
-    for (std::size_t i = 0; same && i < cubeFaceCount; ++i) {
-        same = faces[i].size() == keptFaces_[i].size() &&
-               faces[i].bytesNotSharedWith(keptFaces_[i]) == 0;
-    }
-    if (same) {
+    if (kept && SixImage::sameTiles(faces, keptFaces_)) {
         return;
     }
     keptFaces_ = faces;
-    recoveryKept_ = true;
     recovery_->keep(faces, {document_->fileName(), document_->saveType(), viewHeading_, viewPitch_,
                             std::time(nullptr)});
 }
@@ -994,8 +988,6 @@ void EditorEngine::offerRecovery() {
     viewHeading_ = restored->heading();
     viewPitch_ = clampPitch(restored->pitch());
     document_ = std::move(restored);
-    // Kept again at once, under this run.
-    recoveryKept_ = false;
 }
 
 void EditorEngine::endWithoutAsking() {

@@ -236,10 +236,10 @@ private:
     EditorPrompts& prompts_;
     std::unique_ptr<IPCChannel> channel_;
     std::unique_ptr<PaintedSixImage> document_;
-    // The recovery of unsaved work, from start on, and the faces it was last given.
+    // The recovery of unsaved work, from start on, and the faces it was last given (none
+    // while nothing is kept).
     std::unique_ptr<RecoveryKeeper> recovery_;
     SixImage::Faces keptFaces_;
-    bool recoveryKept_ = false;
     bool recoveryWanted_ = true;
     float viewHeading_ = 0.0f;
     float viewPitch_ = 0.0f;

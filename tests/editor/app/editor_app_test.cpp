@@ -110,7 +110,9 @@ protected:
             editor->end();
         }
         for (const pid_t program : started) {
-            ::kill(program, SIGTERM);
+            if (program > 0) { // 0 would be the test's own process group
+                ::kill(program, SIGTERM);
+            }
         }
         setMessageSink(previousSink_);
     }
@@ -572,8 +574,8 @@ TEST_F(EditorAppTest, PaintThisViewStartsThePaintProgramOnANewCanvasEachTime) {
     const fs::path log = folder / "painted";
     // A paint program that notes its file and runs until it is stopped.
     ASSERT_TRUE(writeSettingString(
-        "PaintApp",
-        writeScript("paint", "echo \"$1\" >> \"" + log.string() + "\"\nexec sleep 300")));
+        "PaintApp", writeScript("paint", "echo \"$1\" >> \"" + log.string() +
+                                             "\"\nexec sleep 300 </dev/null >/dev/null 2>&1")));
     ASSERT_EQ(start(), 0);
     std::vector<std::string> canvases;
     for (int round = 0; round < 2; ++round) {
@@ -605,7 +607,10 @@ TEST_F(EditorAppTest, PaintThisViewStartsThePaintProgramOnANewCanvasEachTime) {
 // Keys that come while the paint program's start-up check runs are not lost: they are
 // handled once the check has ended, in the order they came.
 TEST_F(EditorAppTest, KeysDuringThePaintProgramsStartUpCheckAreHandledAfterIt) {
-    ASSERT_TRUE(writeSettingString("PaintApp", writeScript("paint", "exec sleep 300")));
+    // The paint program holds none of the test's output, so that one a failure leaves
+    // running cannot keep the test's run waiting for it.
+    ASSERT_TRUE(writeSettingString(
+        "PaintApp", writeScript("paint", "exec sleep 300 </dev/null >/dev/null 2>&1")));
     ASSERT_EQ(start(), 0);
     const struct {
         QKeySequence keys;

@@ -8,6 +8,7 @@
 #include "geometry/cube_face.h"
 
 #include <array>
+#include <optional>
 
 using FaceImages = std::array<FaceReader, cubeFaceCount>;
 using FaceTargets = std::array<FaceWriter, cubeFaceCount>;
@@ -22,14 +23,22 @@ FaceSizes faceSizesOf(const Faces& faces) {
     return sizes;
 }
 
-// True when all six faces are present, hold at least one pixel and are 8-bit, so that every
-// direction has a pixel to read.
+// The pixel format all six faces share; none when a face is missing or empty, or the faces'
+// formats differ.
 template <typename Faces>
-bool facesUsable(const Faces& faces) {
+std::optional<PixelFormat> facesFormat(const Faces& faces) {
+    const PixelFormat format = faces[0].format();
     for (const auto& face : faces) {
-        if (face.empty() || face.format() != PixelFormat::bgr8) {
-            return false;
+        if (face.empty() || face.format() != format) {
+            return std::nullopt;
         }
     }
-    return true;
+    return format;
+}
+
+// True when all six faces are present, hold at least one pixel and are of the format, so that
+// every direction has a pixel to read.
+template <typename Faces>
+bool facesUsable(const Faces& faces, PixelFormat format = PixelFormat::bgr8) {
+    return facesFormat(faces) == format;
 }

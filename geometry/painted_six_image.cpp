@@ -18,7 +18,8 @@ std::size_t canvasByteCount(IntSize size) {
 
 PaintedSixImage::PaintedSixImage() = default;
 
-PaintedSixImage::PaintedSixImage(IntSize sideSize, IntSize capSize) : SixImage(sideSize, capSize) {}
+PaintedSixImage::PaintedSixImage(IntSize sideSize, IntSize capSize, PixelFormat format)
+    : SixImage(sideSize, capSize, format) {}
 
 PaintedSixImage::~PaintedSixImage() = default;
 

@@ -23,7 +23,7 @@ public:
     // All six faces absent: the document a file is read into.
     PaintedSixImage();
     // Six white faces of the given sizes, as SixImage.
-    PaintedSixImage(IntSize sideSize, IntSize capSize);
+    PaintedSixImage(IntSize sideSize, IntSize capSize, PixelFormat format = PixelFormat::bgr8);
     ~PaintedSixImage() override;
 
     // 0 × 0 until the first canvas.

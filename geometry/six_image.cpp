@@ -29,12 +29,18 @@ bool SixImage::sameTiles(const Faces& a, const Faces& b) {
 
 SixImage::SixImage() = default;
 
-SixImage::SixImage(IntSize sideSize, IntSize capSize) {
+SixImage::SixImage(IntSize sideSize, IntSize capSize, PixelFormat format) {
+    const std::array<float, 3> whiteLight = {1.0f, 1.0f, 1.0f};
+    const auto fill =
+        format == PixelFormat::bgr8
+            ? std::span<const std::uint8_t>(white)
+            : std::span<const std::uint8_t>(
+                  reinterpret_cast<const std::uint8_t*>(whiteLight.data()), sizeof whiteLight);
     for (CubeFace face : {CubeFace::Front, CubeFace::Back, CubeFace::Left, CubeFace::Right}) {
-        faces_[faceIndex(face)] = TiledFace(sideSize, PixelFormat::bgr8, white);
+        faces_[faceIndex(face)] = TiledFace(sideSize, format, fill);
     }
     for (CubeFace face : {CubeFace::Up, CubeFace::Down}) {
-        faces_[faceIndex(face)] = TiledFace(capSize, PixelFormat::bgr8, white);
+        faces_[faceIndex(face)] = TiledFace(capSize, format, fill);
     }
 }
 
@@ -59,7 +65,7 @@ FaceTargets SixImage::faceTargets() {
 bool SixImage::replaceFaces(Faces faces) {
     const auto present =
         std::count_if(faces.begin(), faces.end(), [](const auto& face) { return !face.empty(); });
-    if (present != 0 && present != std::ptrdiff_t(cubeFaceCount)) {
+    if (present != 0 && (present != std::ptrdiff_t(cubeFaceCount) || !facesFormat(faces))) {
         return false;
     }
     faces_.swap(faces);
@@ -67,7 +73,7 @@ bool SixImage::replaceFaces(Faces faces) {
 }
 
 bool SixImage::replaceFace(CubeFace face, TiledFace newFace) {
-    if (!hasFaces() || newFace.empty()) {
+    if (!hasFaces() || newFace.empty() || newFace.format() != format()) {
         return false;
     }
     faces_[faceIndex(face)] = std::move(newFace);

@@ -32,14 +32,19 @@ public:
 
     // All six faces absent: the document a file is read into.
     SixImage();
-    // Six white 8-bit faces: Front, Back, Left and Right of sideSize, Up and Down of capSize.
-    SixImage(IntSize sideSize, IntSize capSize);
+    // Six white faces of the format (white is 1.0 in linear light for float faces): Front,
+    // Back, Left and Right of sideSize, Up and Down of capSize.
+    SixImage(IntSize sideSize, IntSize capSize, PixelFormat format = PixelFormat::bgr8);
     virtual ~SixImage();
 
     SixImage(const SixImage&) = delete;
     SixImage& operator=(const SixImage&) = delete;
 
     bool hasFaces() const { return !faces_[0].empty(); }
+    // The faces' pixel format (8-bit until faces of high dynamic range are read); all six
+    // faces share it.
+    PixelFormat format() const { return faces_[0].format(); }
+    bool highDynamicRange() const { return hasFaces() && format() == PixelFormat::rgbFloat32; }
     const TiledFace& face(CubeFace face) const { return faces_[faceIndex(face)]; }
     TiledFace& face(CubeFace face) { return faces_[faceIndex(face)]; }
     // The six faces as they are now: a snapshot that shares every tile.
@@ -53,11 +58,11 @@ public:
     // The size of a face; 0 × 0 when the document has no faces.
     IntSize faceSize(CubeFace face) const { return faces_[faceIndex(face)].size(); }
 
-    // Replaces all six faces at once; a set with some faces present and others absent is
-    // refused (false) and the document keeps its faces.
+    // Replaces all six faces at once; a set with some faces present and others absent, or
+    // of two formats, is refused (false) and the document keeps its faces.
     bool replaceFaces(Faces faces);
     // Puts newFace in the place of one face; refused (false) without faces or with an empty
-    // new face.
+    // new face or one of another format.
     bool replaceFace(CubeFace face, TiledFace newFace);
 
     // Renders the view (heading, pitch, fov) of the faces into the whole target, as the view

@@ -108,6 +108,24 @@ TEST(PaintedSixImage, ReplacesAllSixFacesOrNone) {
     EXPECT_FALSE(document.hasFaces());
 }
 
+TEST(PaintedSixImage, FacesOfHighDynamicRangeAreWhiteLightAndTakeNoFaceOfEightBits) {
+    PaintedSixImage document({4, 4}, {4, 2}, PixelFormat::rgbFloat32);
+    EXPECT_TRUE(document.highDynamicRange());
+    EXPECT_EQ(facesFormat(document.faces()), PixelFormat::rgbFloat32);
+    float pixel[3] = {};
+    document.face(CubeFace::Up).readRow(1, 3, 1, reinterpret_cast<std::uint8_t*>(pixel));
+    EXPECT_EQ(pixel[0], 1.0f);
+    EXPECT_EQ(pixel[2], 1.0f);
+
+    EXPECT_FALSE(document.replaceFace(CubeFace::Left, TiledFace({4, 4}, PixelFormat::bgr8, {})));
+    SixImage::Faces mixed = makeFaces({4, 4});
+    mixed[faceIndex(CubeFace::Down)] = TiledFace({4, 4}, PixelFormat::rgbFloat32, {});
+    EXPECT_FALSE(document.replaceFaces(std::move(mixed)));
+    EXPECT_TRUE(document.highDynamicRange());
+    EXPECT_TRUE(document.replaceFaces(makeFaces({4, 4})));
+    EXPECT_FALSE(document.highDynamicRange());
+}
+
 TEST(PaintedSixImage, FileNameMustFitThePathBuffer) {
     PaintedSixImage document;
     const std::string longest(SixImage::maxFileNameLength, 'a');

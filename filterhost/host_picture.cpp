@@ -1,38 +1,7 @@
 #include "filterhost/host_picture.h"
 
-#include "base/ascii_case.h"
 #include "base/io_exception.h"
-#include "codecs/bmp_codec.h"
-#include "codecs/jpeg_codec.h"
-#include "codecs/pcx_codec.h"
-#include "codecs/png_codec.h"
-#include "codecs/tga_codec.h"
 #include "image/raw_image.h"
-
-#include <array>
-
-namespace {
-
-// PCX is written with the stored PCX settings (palette, dithering), as the editor writes it.
-constexpr std::array<PictureFormat, 6> pictureFormats = {{
-    {".bmp", readBmpFile, writeBmpFile},
-    {".tga", readTgaFile, writeTgaFile},
-    {".pcx", readPcxFile, writePcxFile},
-    {".png", readPngFile, writePngFile},
-    {".jpg", readJpegFile, writeJpegFile},
-    {".jpeg", readJpegFile, writeJpegFile},
-}};
-
-} // namespace
-
-const PictureFormat* findPictureFormat(const std::string& fileName) {
-    for (const PictureFormat& format : pictureFormats) {
-        if (endsWithIgnoringAsciiCase(fileName, format.extension)) {
-            return &format;
-        }
-    }
-    return nullptr;
-}
 
 HostImage readHostPicture(const std::string& fileName, const PictureFormat& format) {
     std::unique_ptr<RawImage> picture = RawImage::empty();

@@ -1,21 +1,11 @@
 // The pictures the host opens and saves, through the project's codecs, chosen by the file
-// name's extension: BMP, Targa, PCX, PNG and JPEG.
+// name's extension (pictureFormatOfFile): BMP, Targa, PCX, PNG and JPEG.
 #pragma once
 
-#include "base/image_io.h"
+#include "codecs/picture_formats.h"
 #include "filterhost/filter_run.h"
 
 #include <string>
-#include <string_view>
-
-struct PictureFormat {
-    std::string_view extension;
-    ImageReadFn read;
-    ImageWriteFn write;
-};
-
-// The format of a file name (extension compared without regard to case), or none.
-const PictureFormat* findPictureFormat(const std::string& fileName);
 
 // Reads the picture into the host's layout. Throws ioException for a file that cannot be
 // read, and for a picture the format's reader declined or that is empty.

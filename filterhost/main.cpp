@@ -66,8 +66,8 @@ struct Pictures {
         if (options.rawSize) {
             return {};
         }
-        inputFormat = findPictureFormat(options.input);
-        outputFormat = findPictureFormat(options.output);
+        inputFormat = pictureFormatOfFile(options.input);
+        outputFormat = pictureFormatOfFile(options.output);
         if (inputFormat == nullptr || outputFormat == nullptr) {
             return (inputFormat == nullptr ? options.input : options.output) +
                    ": not a picture type the host reads and writes";

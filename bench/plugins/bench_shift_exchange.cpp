@@ -24,7 +24,7 @@ void shiftExchange(benchmark::State& state) {
     const std::string output = (folder / "turned.bmp").string();
     HostImage canvas = patternCanvas(size, 1);
     setCorners(canvas, canvasMark(0.0f, 0.0f));
-    writeHostPicture(input, *findPictureFormat(input), canvas);
+    writeHostPicture(input, *pictureFormatOfFile(input), canvas);
     const HostImage view = patternCanvas(size, 2);
 
     for (auto _ : state) {

@@ -30,7 +30,7 @@ TEST(HostPicture, LosslessFormatsGiveBackWhatWasWritten) {
     for (const char* name : {"a.bmp", "a.TGA", "a.png"}) {
         SCOPED_TRACE(name);
         const std::string file = tempName(name);
-        const PictureFormat* format = findPictureFormat(file);
+        const PictureFormat* format = pictureFormatOfFile(file);
         ASSERT_NE(format, nullptr);
         const HostImage image = ramp(7, 5);
         writeHostPicture(file, *format, image);
@@ -45,9 +45,9 @@ TEST(HostPicture, LosslessFormatsGiveBackWhatWasWritten) {
 TEST(HostPicture, TopRowAndRedComeFirstInTheHostsLayout) {
     const std::string file = tempName("layout.bmp");
     HostImage image = ramp(3, 2);
-    writeHostPicture(file, *findPictureFormat(file), image);
+    writeHostPicture(file, *pictureFormatOfFile(file), image);
     std::unique_ptr<RawImage> picture = RawImage::empty();
-    findPictureFormat(file)->read(file, RawImage::allocate, picture.get());
+    pictureFormatOfFile(file)->read(file, RawImage::allocate, picture.get());
     // The picture's last row (bottom first) is the host's top row, in blue, green, red.
     const std::uint8_t* topLeft = picture->pixel(0, 1);
     EXPECT_EQ(topLeft[0], image.pixels[2]);
@@ -56,12 +56,7 @@ TEST(HostPicture, TopRowAndRedComeFirstInTheHostsLayout) {
     std::filesystem::remove(file);
 }
 
-TEST(HostPicture, KnowsItsFormatsByExtension) {
-    EXPECT_NE(findPictureFormat("sky.JPEG"), nullptr);
-    EXPECT_NE(findPictureFormat("sky.jpg"), nullptr);
-    EXPECT_NE(findPictureFormat("sky.pcx"), nullptr);
-    EXPECT_EQ(findPictureFormat("sky.gif"), nullptr);
-    EXPECT_EQ(findPictureFormat("bmp"), nullptr);
-    EXPECT_THROW(readHostPicture(tempName("missing.bmp"), *findPictureFormat("x.bmp")),
+TEST(HostPicture, AMissingPictureIsAFileError) {
+    EXPECT_THROW(readHostPicture(tempName("missing.bmp"), *pictureFormatOfFile("x.bmp")),
                  ioException);
 }

@@ -90,7 +90,7 @@ TEST(PluginLibraries, HostRefusesLibrariesWhoseListIsMissingOrWrong) {
     const std::size_t list = listOffset(left, 0);
     const std::string picture = (folder / "canvas.bmp").string();
     HostImage canvas{8, 8, std::vector<std::uint8_t>(8 * 8 * 3, 0x40)};
-    writeHostPicture(picture, *findPictureFormat(picture), canvas);
+    writeHostPicture(picture, *pictureFormatOfFile(picture), canvas);
 
     const struct {
         const char* file;

@@ -39,12 +39,12 @@ protected:
     std::string path(const std::string& name) const { return (folder_ / name).string(); }
 
     std::string writeCanvas(const HostImage& image, const std::string& name = "canvas.bmp") {
-        writeHostPicture(path(name), *findPictureFormat(name), image);
+        writeHostPicture(path(name), *pictureFormatOfFile(name), image);
         return path(name);
     }
 
     HostImage readCanvas(const std::string& file) {
-        return readHostPicture(file, *findPictureFormat(file));
+        return readHostPicture(file, *pictureFormatOfFile(file));
     }
 
     // A canvas the editor handed over for this view: marked in its four corners.

@@ -1,0 +1,8 @@
+// The JPEG reader on any file.
+#include "codecs/jpeg_codec.h"
+#include "read_one_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return readOneInput(
+        [&] { readJpegFile(fuzzInputFile(data, size), fuzzAllocator(size), nullptr); });
+}

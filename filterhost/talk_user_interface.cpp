@@ -2,6 +2,7 @@
 
 #include "base/shown_angles.h"
 #include "filterhost/box_style.h"
+#include "filterhost/dialog_contents.h"
 #include "filterhost/user_interface_table.h"
 
 #include <algorithm>
@@ -74,26 +75,18 @@ std::int32_t TalkUserInterface::answerBox(const char* caption, const char* boxTe
 }
 
 std::int32_t TalkUserInterface::answerDialog(const HostDialog& dialog) {
-    nlohmann::json texts = nlohmann::json::array();
-    nlohmann::json buttons = nlohmann::json::array();
-    std::vector<std::int32_t> ids;
-    std::optional<std::int32_t> defaultId;
-    for (std::int32_t i = 0; i < dialog.controlCount; ++i) {
-        const HostDialogControl& control = dialog.controls[i];
-        if (control.kind == hostControlCentredText) {
-            texts.push_back(text(control.text));
-            continue;
-        }
-        const bool isDefault = control.kind == hostControlDefaultButton;
-        buttons.push_back(
-            {{"id", control.id}, {"text", text(control.text)}, {"default", isDefault}});
-        ids.push_back(control.id);
-        if (isDefault || !defaultId) {
-            defaultId = control.id;
-        }
-    }
-    if (ids.empty()) {
+    const std::optional<DialogContents> contents = dialogContents(dialog);
+    if (!contents) {
         return -1;
+    }
+    nlohmann::json texts = nlohmann::json::array();
+    for (const std::string& line : contents->texts) {
+        texts.push_back(text(line.c_str()));
+    }
+    nlohmann::json buttons = nlohmann::json::array();
+    for (const DialogButton& button : contents->buttons) {
+        buttons.push_back(
+            {{"id", button.id}, {"text", text(button.text.c_str())}, {"default", button.marked}});
     }
     tell(nlohmann::json{{"dialog",
                          {{"name", text(dialog.name)},
@@ -103,11 +96,11 @@ std::int32_t TalkUserInterface::answerDialog(const HostDialog& dialog) {
              .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     while (const std::optional<std::string> line = input_.awaitAnswer()) {
         const std::optional<std::int32_t> answer = number(*line);
-        if (answer && std::find(ids.begin(), ids.end(), *answer) != ids.end()) {
+        if (answer && contents->button(*answer) != nullptr) {
             return *answer;
         }
     }
-    return *defaultId;
+    return contents->defaultButton().id;
 }
 
 std::int32_t TalkUserInterface::messageBox(void* context, const void*, const char* caption,

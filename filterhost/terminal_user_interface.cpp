@@ -1,6 +1,7 @@
 #include "filterhost/terminal_user_interface.h"
 
 #include "filterhost/box_style.h"
+#include "filterhost/dialog_contents.h"
 #include "filterhost/user_interface_table.h"
 
 #include <unistd.h>
@@ -44,33 +45,20 @@ std::int32_t TerminalUserInterface::processInput(void* context) {
 
 int TerminalUserInterface::answerDialog(const HostDialog& dialog) {
     progress_.finish();
-    std::vector<int> ids;
-    int defaultId = -1;
+    const std::optional<DialogContents> contents = dialogContents(dialog);
     std::fprintf(stderr, "%s\n", dialog.caption);
-    for (std::int32_t i = 0; i < dialog.controlCount; ++i) {
-        const HostDialogControl& control = dialog.controls[i];
-        if (control.kind == hostControlCentredText) {
-            std::fprintf(stderr, "  %s\n", control.text);
-            continue;
-        }
-        ids.push_back(control.id);
-        if (control.kind == hostControlDefaultButton || defaultId < 0) {
-            defaultId = control.id;
-        }
-        std::fprintf(stderr, "  [%d] %s%s\n", control.id, control.text,
-                     control.kind == hostControlDefaultButton ? " (default)" : "");
-    }
-    if (ids.empty()) {
+    if (!contents) {
         return -1;
     }
-    auto isButton = [&ids](int id) {
-        for (int known : ids) {
-            if (known == id) {
-                return true;
-            }
-        }
-        return false;
-    };
+    for (const std::string& text : contents->texts) {
+        std::fprintf(stderr, "  %s\n", text.c_str());
+    }
+    for (const DialogButton& button : contents->buttons) {
+        std::fprintf(stderr, "  [%d] %s%s\n", button.id, button.text.c_str(),
+                     button.marked ? " (default)" : "");
+    }
+    const int defaultId = contents->defaultButton().id;
+    auto isButton = [&contents](int id) { return contents->button(id) != nullptr; };
 
     int chosen = defaultId;
     if (answer_ && isButton(*answer_)) {

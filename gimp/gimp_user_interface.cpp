@@ -1,5 +1,7 @@
 #include "gimp/gimp_user_interface.h"
 
+#include "filterhost/dialog_contents.h"
+
 #include <libgimp/gimp.h>
 #include <libgimp/gimpui.h>
 #include <poll.h>
@@ -145,35 +147,18 @@ int GimpUserInterface::answerBox(const char* caption, const char* text, int styl
 
 int GimpUserInterface::answerDialog(const HostDialog& dialog) {
     ++shown_;
-    std::vector<const HostDialogControl*> buttons;
-    const HostDialogControl* defaultButton = nullptr;
-    std::string text;
-    for (std::int32_t i = 0; i < dialog.controlCount; ++i) {
-        const HostDialogControl& control = dialog.controls[i];
-        if (control.kind == hostControlCentredText) {
-            text += text.empty() ? "" : "\n";
-            text += control.text;
-            continue;
-        }
-        buttons.push_back(&control);
-        if (control.kind == hostControlDefaultButton || defaultButton == nullptr) {
-            defaultButton = &control;
-        }
-    }
-    if (buttons.empty()) {
+    const std::optional<DialogContents> contents = dialogContents(dialog);
+    if (!contents) {
         return -1;
     }
+    const std::string text = contents->joinedText();
 
     if (!interactive_) {
-        const HostDialogControl* chosen = defaultButton;
-        for (const HostDialogControl* button : buttons) {
-            if (dialogAnswer_ && button->id == *dialogAnswer_) {
-                chosen = button;
-            }
-        }
+        const DialogButton* asked = dialogAnswer_ ? contents->button(*dialogAnswer_) : nullptr;
+        const DialogButton& chosen = asked != nullptr ? *asked : contents->defaultButton();
         gimp_message(
-            (std::string(dialog.caption) + ": " + text + "\nAnswered: " + chosen->text).c_str());
-        return chosen->id;
+            (std::string(dialog.caption) + ": " + text + "\nAnswered: " + chosen.text).c_str());
+        return chosen.id;
     }
 
     // The plug-in's layout: the text above a column of buttons, each as wide as the column.
@@ -190,12 +175,12 @@ int GimpUserInterface::answerDialog(const HostDialog& dialog) {
     gtk_label_set_justify(GTK_LABEL(label), GTK_JUSTIFY_CENTER);
     gtk_label_set_width_chars(GTK_LABEL(label), 48);
     gtk_box_pack_start(GTK_BOX(column), label, FALSE, FALSE, 6);
-    for (const HostDialogControl* control : buttons) {
-        GtkWidget* button = gtk_button_new_with_label(control->text);
-        g_object_set_data(G_OBJECT(button), "halvoren-id", GINT_TO_POINTER(control->id));
+    for (const DialogButton& control : contents->buttons) {
+        GtkWidget* button = gtk_button_new_with_label(control.text.c_str());
+        g_object_set_data(G_OBJECT(button), "halvoren-id", GINT_TO_POINTER(control.id));
         g_signal_connect(button, "clicked", G_CALLBACK(respondWithButton), window);
         gtk_box_pack_start(GTK_BOX(column), button, FALSE, FALSE, 0);
-        if (control == defaultButton) {
+        if (&control == &contents->defaultButton()) {
             gtk_widget_set_can_default(button, TRUE);
             gtk_window_set_default(GTK_WINDOW(window), button);
             gtk_widget_grab_focus(button);

@@ -19,7 +19,7 @@ rounds=${3:-7}
 size=${4:-1920x1080}
 cpus=${5:-2-5}
 cli=$build/tools/cli/halvoren-cli
-host=$build/filterhost/halvoren-filterhost
+host=$build/tools/filterhost/halvoren-filterhost
 plugin=$build/gimp/halvoren-gimp
 console=$(command -v gimp-console-2.10 || command -v gimp-console || true)
 if [ ! -x "$cli" ] || [ ! -x "$host" ] || [ ! -x "$plugin" ] || [ -z "$console" ]; then

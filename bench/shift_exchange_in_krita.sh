@@ -14,7 +14,7 @@ build=$(cd "${1:-$root/build/release}" && pwd)
 rounds=${2:-9}
 cpu=${3:-0}
 cli=$build/tools/cli/halvoren-cli
-host=$build/filterhost/halvoren-filterhost
+host=$build/tools/filterhost/halvoren-filterhost
 runner=$(command -v kritarunner || true)
 if [ ! -x "$cli" ] || [ ! -x "$host" ] || [ -z "$runner" ]; then
   echo "needs Krita (kritarunner) and the release preset: cmake --preset release && cmake --build --preset release" >&2

@@ -4,7 +4,7 @@
 #include "codecs/bmp_codec.h"
 #include "geometry/painted_six_image.h"
 #include "image/bgr_image.h"
-#include "image/loading/image_loaders.h"
+#include "image_loading/image_loaders.h"
 #include "link/canvas_mark.h"
 
 #include <memory>

@@ -4,7 +4,7 @@
 // is opaque, as the views it receives are.
 #pragma once
 
-#include "filterhost/filter_run.h"
+#include "filter_host/filter_run.h"
 
 #include <libgimp/gimp.h>
 

@@ -1,8 +1,8 @@
 #include "gimp/filter_procedure_run.h"
 
-#include "filterhost/filter_result_text.h"
-#include "filterhost/filter_run.h"
-#include "filterhost/plugin_library.h"
+#include "filter_host/filter_result_text.h"
+#include "filter_host/filter_run.h"
+#include "filter_host/plugin_library.h"
 #include "gimp/drawable_canvas.h"
 #include "gimp/gimp_user_interface.h"
 

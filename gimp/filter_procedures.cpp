@@ -1,6 +1,6 @@
 #include "gimp/filter_procedures.h"
 
-#include "filterhost/plugin_menu.h"
+#include "filter_host/plugin_menu.h"
 
 #include <algorithm>
 #include <set>

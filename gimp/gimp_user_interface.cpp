@@ -1,6 +1,6 @@
 #include "gimp/gimp_user_interface.h"
 
-#include "filterhost/dialog_contents.h"
+#include "filter_host/dialog_contents.h"
 
 #include <libgimp/gimp.h>
 #include <libgimp/gimpui.h>

@@ -7,8 +7,8 @@
 // at a time), so that only GIMP's quit or the pipe's end ends the run.
 #pragma once
 
-#include "plugins/filter_interface.h"
-#include "plugins/host_user_interface.h"
+#include "filter_interface/filter_interface.h"
+#include "filter_interface/host_user_interface.h"
 
 #include <cstdint>
 #include <optional>

@@ -3,8 +3,8 @@
 // with what the editor sends back, then stamps the watermark of the view it received.
 #pragma once
 
+#include "filter_interface/filter_interface.h"
 #include "link/pixel_rows.h"
-#include "plugins/filter_interface.h"
 #include "plugins/plugin_state.h"
 #include "plugins/plugin_values.h"
 

@@ -2,7 +2,7 @@
 // the library's attach, and the entry's guard that lets no exception reach the host.
 #pragma once
 
-#include "plugins/filter_interface.h"
+#include "filter_interface/filter_interface.h"
 #include "plugins/plugin_values.h"
 
 #include <cstdint>

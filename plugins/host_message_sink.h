@@ -2,9 +2,9 @@
 // entry call runs. Without a table, boxes go to standard error with their default answers.
 #pragma once
 
+#include "filter_interface/filter_interface.h"
+#include "filter_interface/host_user_interface.h"
 #include "platform/message_sink.h"
-#include "plugins/filter_interface.h"
-#include "plugins/host_user_interface.h"
 
 // The table the platform data names, or none when it is missing or older than ours.
 const HostUserInterface* hostUserInterface(const FilterPlatformData* platformData);

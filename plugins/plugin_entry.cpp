@@ -2,9 +2,9 @@
 // the plug-in table and HALVOREN_PLUGIN_ENTRY names the one function the library exports.
 // The library's property list lies in its section ".pipl", where hosts read it without
 // loading the library.
+#include "filter_interface/property_list.h"
 #include "plugins/filter_main.h"
 #include "plugins/plugin_values.h"
-#include "plugins/property_list.h"
 
 #if !defined(HALVOREN_PLUGIN_INDEX) || !defined(HALVOREN_PLUGIN_ENTRY)
 #error "a plug-in is built with HALVOREN_PLUGIN_INDEX and HALVOREN_PLUGIN_ENTRY"

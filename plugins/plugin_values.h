@@ -2,7 +2,7 @@
 // property list each carries.
 #pragma once
 
-#include "plugins/property_list.h"
+#include "filter_interface/property_list.h"
 
 #include <array>
 #include <cstddef>

@@ -2,8 +2,8 @@
 // carries neither the expected mark nor a command tag.
 #pragma once
 
-#include "plugins/filter_interface.h"
-#include "plugins/host_user_interface.h"
+#include "filter_interface/filter_interface.h"
+#include "filter_interface/host_user_interface.h"
 
 // The dialog as the plug-in's resource describes it.
 const HostDialog& watermarkMismatchDialog();

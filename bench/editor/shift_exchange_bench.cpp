@@ -9,7 +9,7 @@
 #include "editor/engine/declining_prompts.h"
 #include "editor/engine/editor_engine.h"
 #include "geometry/nominal_resolution.h"
-#include "image/loading/image_loaders.h"
+#include "image_loading/image_loaders.h"
 #include "link/tile_iterator.h"
 #include "platform/settings_store.h"
 #include "tests/support/plugin_exchange.h"

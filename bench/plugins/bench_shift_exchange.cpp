@@ -1,10 +1,10 @@
 // One whole shift exchange through real processes: halvoren-filterhost starts, reads the
 // canvas file, runs HalvorenLeft, which sends the canvas tile by tile to the editor (played
 // here through the link) and receives the turned view, and the host writes the result.
-#include "filterhost/host_picture.h"
 #include "link/canvas_mark.h"
 #include "tests/plugins/host_process.h"
 #include "tests/plugins/test_editor.h"
+#include "tools/filterhost/host_picture.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

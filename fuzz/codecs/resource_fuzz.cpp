@@ -1,6 +1,6 @@
 // The loader of the program's own pictures, with its real checks: the first byte picks the
 // type ("BITMAP24" or "TARGA32"), the rest is the resource's bytes.
-#include "image/loading/image_loaders.h"
+#include "image_loading/image_loaders.h"
 #include "platform/resource_bundle.h"
 #include "read_one_input.h"
 

@@ -1,6 +1,6 @@
 // A library file whose sections the host reads before it loads the library.
 #include "base/io_exception.h"
-#include "filterhost/elf_section.h"
+#include "filter_host/elf_section.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // A plug-in's property list as the host reads it from a library file.
-#include "filterhost/property_list_reader.h"
+#include "filter_host/property_list_reader.h"
 
 #include <cstddef>
 #include <cstdint>

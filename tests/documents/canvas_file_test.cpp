@@ -2,7 +2,7 @@
 #include "codecs/bmp_codec.h"
 #include "documents/canvas_file.h"
 #include "geometry/painted_six_image.h"
-#include "image/loading/image_loaders.h"
+#include "image_loading/image_loaders.h"
 #include "link/canvas_mark.h"
 #include "test_folder.h"
 #include "tests/support/captured_messages.h"

@@ -1,7 +1,7 @@
 #include "tests/editor/engine_test_support.h"
 
 #include "codecs/bmp_codec.h"
-#include "image/loading/image_loaders.h"
+#include "image_loading/image_loaders.h"
 #include "platform/settings_store.h"
 
 #include <poll.h>

@@ -11,8 +11,8 @@
 // each run is appended to CANVAS.runs.
 #include "base/io_exception.h"
 #include "codecs/bmp_codec.h"
-#include "image/loading/image_loaders.h"
 #include "image/raw_image.h"
+#include "image_loading/image_loaders.h"
 #include "link/canvas_check.h"
 #include "platform/child_process.h"
 

@@ -15,7 +15,7 @@
 // cancelled, 4 when the editor went away, 2 when the run could not start.
 #include "base/io_exception.h"
 #include "codecs/bmp_codec.h"
-#include "image/loading/image_loaders.h"
+#include "image_loading/image_loaders.h"
 #include "tests/support/plugin_exchange.h"
 
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "filterhost/dialog_contents.h"
+#include "filter_host/dialog_contents.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "filterhost/filter_run.h"
+#include "filter_host/filter_run.h"
 
 #include <gtest/gtest.h>
 

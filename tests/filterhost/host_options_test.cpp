@@ -1,4 +1,4 @@
-#include "filterhost/host_options.h"
+#include "tools/filterhost/host_options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "base/io_exception.h"
-#include "filterhost/host_picture.h"
 #include "image/raw_image.h"
+#include "tools/filterhost/host_picture.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "filterhost/property_list_reader.h"
+#include "filter_host/property_list_reader.h"
 #include "tests/plugins/encoded_lists.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "base/io_exception.h"
-#include "filterhost/raw_picture.h"
+#include "tools/filterhost/raw_picture.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 #include "codec_test_support.h"
 #include "codecs/bmp_codec.h"
 #include "codecs/tga_byte_source.h"
-#include "image/loading/image_loaders.h"
+#include "image_loading/image_loaders.h"
 #include "image_test_resources.h"
 #include "platform/module_resources.h"
 #include "test_pictures.h"

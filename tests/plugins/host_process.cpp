@@ -23,7 +23,7 @@ constexpr int watchdogMilliseconds = 30'000;
 } // namespace
 
 std::string hostProgram() {
-    return std::string(HALVOREN_TEST_BINARY_DIR) + "/filterhost/halvoren-filterhost";
+    return std::string(HALVOREN_TEST_BINARY_DIR) + "/tools/filterhost/halvoren-filterhost";
 }
 
 std::string pluginFolder() {

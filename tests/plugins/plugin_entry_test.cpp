@@ -1,9 +1,9 @@
 // The plug-in entries called in the test's own process, as a host calls them, with a
 // user-interface table that records what the plug-in shows.
-#include "filterhost/plugin_library.h"
+#include "filter_host/plugin_library.h"
+#include "filter_interface/host_user_interface.h"
 #include "link/canvas_mark.h"
 #include "platform/message_sink.h"
-#include "plugins/host_user_interface.h"
 #include "plugins/plugin_values.h"
 #include "tests/plugins/host_process.h"
 #include "tests/plugins/test_editor.h"

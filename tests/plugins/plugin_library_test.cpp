@@ -1,8 +1,8 @@
 // The built plug-in files: what they carry, what they export, and how the host reads them.
-#include "filterhost/elf_section.h"
-#include "filterhost/host_picture.h"
+#include "filter_host/elf_section.h"
 #include "tests/plugins/encoded_lists.h"
 #include "tests/plugins/host_process.h"
+#include "tools/filterhost/host_picture.h"
 
 #include <elf.h>
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // Filter runs with real processes: halvoren-filterhost runs the real plug-in libraries on a
 // picture file while the test plays the editor through the link.
 #include "base/shown_angles.h"
-#include "filterhost/host_picture.h"
 #include "link/canvas_mark.h"
 #include "link/channel_names.h"
 #include "link/tile_iterator.h"
 #include "tests/plugins/host_process.h"
 #include "tests/plugins/test_editor.h"
+#include "tools/filterhost/host_picture.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

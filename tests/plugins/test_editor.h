@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/int_size.h"
-#include "filterhost/filter_run.h"
+#include "filter_host/filter_run.h"
 #include "link/ipc_channel.h"
 
 #include <memory>

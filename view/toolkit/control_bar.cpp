@@ -1,6 +1,6 @@
 #include "view/toolkit/control_bar.h"
 
-#include "image/loading/image_loaders.h"
+#include "image_loading/image_loaders.h"
 #include "view/toolkit/window_sizing.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "view/toolkit/push_button.h"
 
-#include "image/loading/image_loaders.h"
+#include "image_loading/image_loaders.h"
 #include "view/toolkit/button_blending.h"
 
 #include <utility>

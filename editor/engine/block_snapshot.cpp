@@ -1,6 +1,6 @@
 #include "editor/engine/block_snapshot.h"
 
-#include "editor/models/choose_size_dialog_model.h"
+#include "geometry/offered_sizes.h"
 #include "link/block_validation.h"
 #include "platform/available_memory.h"
 
@@ -15,8 +15,8 @@ constexpr const char* canvasTooLargeText =
 constexpr const char* badAngleText = "Halvoren received a bad view angle; command cancelled.";
 
 // The link's limits of a canvas are the Choose size dialog's sides.
-static_assert(smallestEditorCanvasSide == ChooseSizeDialogModel::smallestSide &&
-              largestEditorCanvasSide == ChooseSizeDialogModel::largestSide);
+static_assert(smallestEditorCanvasSide == smallestOfferedCanvasSide &&
+              largestEditorCanvasSide == largestOfferedCanvasSide);
 
 } // namespace
 

@@ -17,11 +17,11 @@
 #include "editor/engine/recent_files.h"
 #include "editor/engine/replace_document.h"
 #include "editor/engine/window_title.h"
-#include "editor/models/choose_size_dialog_model.h"
 #include "editor/models/new_panorama_dialog_model.h"
 #include "face_store/tile_memory.h"
 #include "geometry/face_resizing.h"
 #include "geometry/nominal_resolution.h"
+#include "geometry/offered_sizes.h"
 #include "link/block_validation.h"
 #include "link/tile_iterator.h"
 #include "platform/available_memory.h"
@@ -43,9 +43,9 @@
 
 // A canvas the user chooses goes into the block, whose checks it must pass; a new empty
 // panorama a plug-in asks for has the sizes the New Panorama dialog offers.
-static_assert(ChooseSizeDialogModel::largestSide <= largestCanvasSide);
-static_assert(NewPanoramaDialogModel::smallestSide == smallestNewFaceSize &&
-              NewPanoramaDialogModel::largestSide == largestNewFaceSize);
+static_assert(largestOfferedCanvasSide <= largestCanvasSide);
+static_assert(smallestOfferedFaceSide == smallestNewFaceSize &&
+              largestOfferedFaceSide == largestNewFaceSize);
 
 namespace {
 
@@ -697,8 +697,7 @@ PaintOutcome EditorEngine::beginPaintThisView() {
     // A zoomed view may propose more or fewer pixels than a canvas can have.
     const IntSize proposed = window_.proposedCanvasSize();
     const auto side = [](int pixels) {
-        return std::clamp(pixels, ChooseSizeDialogModel::smallestSide,
-                          ChooseSizeDialogModel::largestSide);
+        return std::clamp(pixels, smallestOfferedCanvasSide, largestOfferedCanvasSide);
     };
     const std::optional<IntSize> chosen = prompts_.chooseCanvasSize(
         document_->faceSize(CubeFace::Front), {side(proposed.width), side(proposed.height)},

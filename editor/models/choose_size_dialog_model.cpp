@@ -24,8 +24,10 @@ void ChooseSizeDialogModel::update() {
     // So does an entry that is not a number.
     auto take = [](const std::string& text, int previous) {
         const int entry = leadingInteger(text);
-        return isNumberEntry(text) && entry >= smallestSide && entry <= largestSide ? entry
-                                                                                    : previous;
+        return isNumberEntry(text) && entry >= smallestOfferedCanvasSide &&
+                       entry <= largestOfferedCanvasSide
+                   ? entry
+                   : previous;
     };
     chosen_.width = take(controls_.text(widthEdit), chosen_.width);
     chosen_.height = take(controls_.text(heightEdit), chosen_.height);

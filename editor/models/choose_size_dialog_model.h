@@ -4,6 +4,7 @@
 
 #include "base/int_size.h"
 #include "editor/models/dialog_controls.h"
+#include "geometry/offered_sizes.h"
 
 class ChooseSizeDialogModel {
 public:
@@ -17,10 +18,6 @@ public:
         fieldOfViewLabel = 1043,
         totalMemoryLabel = 1044,
     };
-
-    // Canvas sides the dialog accepts, in pixels.
-    static constexpr int smallestSide = 9;
-    static constexpr int largestSide = 19999;
 
     // Opening the dialog sets the remembered new-panorama size to the face size (the New
     // Panorama dialog then proposes the size of the panorama being painted).

@@ -1,6 +1,7 @@
 #include "editor/models/new_panorama_dialog_model.h"
 
 #include "editor/models/dialog_text.h"
+#include "geometry/offered_sizes.h"
 #include "platform/message_sink.h"
 
 #include <string>
@@ -19,7 +20,9 @@ std::optional<IntSize> NewPanoramaDialogModel::parseSizeText(std::string_view te
         --at;
     }
     const IntSize size{leadingInteger(text), leadingInteger(text.substr(at))};
-    auto inRange = [](int side) { return side >= smallestSide && side <= largestSide; };
+    auto inRange = [](int side) {
+        return side >= smallestOfferedFaceSide && side <= largestOfferedFaceSide;
+    };
     if (!inRange(size.width) || !inRange(size.height)) {
         return std::nullopt;
     }

@@ -22,8 +22,6 @@ public:
     };
 
     // Sides the dialog accepts, in pixels.
-    static constexpr int smallestSide = 32;
-    static constexpr int largestSide = 2048;
 
     // rememberedSize belongs to the caller, who keeps it from one dialog to the next and
     // shares it with the Choose size dialog.

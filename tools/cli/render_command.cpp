@@ -4,8 +4,8 @@
 #include "command_line.h"
 #include "commands.h"
 #include "documents/text_placeholder.h"
-#include "editor/models/choose_size_dialog_model.h"
 #include "geometry/nominal_resolution.h"
+#include "geometry/offered_sizes.h"
 #include "image/raw_image.h"
 #include "panorama_input.h"
 #include "picture_writers.h"
@@ -19,7 +19,7 @@
 namespace {
 
 // A picture is at most as large as a canvas the editor sends.
-constexpr int largestPictureSide = ChooseSizeDialogModel::largestSide;
+constexpr int largestPictureSide = largestOfferedCanvasSide;
 const std::string sideRange = "1 to " + std::to_string(largestPictureSide);
 
 const std::string usage =

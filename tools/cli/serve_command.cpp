@@ -8,7 +8,7 @@
 #include "editor/engine/declining_prompts.h"
 #include "editor/engine/editor_engine.h"
 #include "editor/engine/window_title.h"
-#include "editor/models/choose_size_dialog_model.h"
+#include "geometry/offered_sizes.h"
 #include "output_choice.h"
 #include "platform/message_sink.h"
 #include "serve_output.h"
@@ -27,8 +27,8 @@
 namespace {
 
 // The canvas sides the Choose size dialog takes, whose answer the paint command gives.
-constexpr int smallestChosenSide = ChooseSizeDialogModel::smallestSide;
-constexpr int largestChosenSide = ChooseSizeDialogModel::largestSide;
+constexpr int smallestChosenSide = smallestOfferedCanvasSide;
+constexpr int largestChosenSide = largestOfferedCanvasSide;
 const std::string canvasSideRange =
     std::to_string(smallestChosenSide) + " to " + std::to_string(largestChosenSide);
 

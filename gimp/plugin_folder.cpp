@@ -1,6 +1,6 @@
 #include "gimp/plugin_folder.h"
 
-#include "documents/installation_settings.h"
+#include "platform/installation_settings.h"
 #include "platform/settings_store.h"
 
 std::optional<std::string> filterFolder() {

@@ -1,9 +1,9 @@
 // halvoren: the panorama editor.
-#include "documents/installation_settings.h"
 #include "editor/app/editor_application.h"
 #include "editor/app/ending_signals.h"
 #include "editor/dialogs/qt_message_sink.h"
 #include "halvoren_editor_resources.h"
+#include "platform/installation_settings.h"
 #include "platform/module_resources.h"
 
 #include <QApplication>

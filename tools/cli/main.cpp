@@ -3,7 +3,7 @@
 #include "cli_prompts.h"
 #include "command_line.h"
 #include "commands.h"
-#include "documents/installation_settings.h"
+#include "platform/installation_settings.h"
 
 #include <cstdio>
 #include <string>

@@ -2,11 +2,11 @@
 // lists the plug-ins of a folder as a filter menu. A paint program without filter plug-ins
 // runs it too (--raw, --talk, --filter): on its layer's bare pixels, with its own windows.
 #include "base/io_exception.h"
-#include "documents/installation_settings.h"
 #include "filter_host/filter_result_text.h"
 #include "filter_host/filter_run.h"
 #include "filter_host/plugin_library.h"
 #include "filter_host/plugin_menu.h"
+#include "platform/installation_settings.h"
 #include "tools/filterhost/editor_view.h"
 #include "tools/filterhost/host_input.h"
 #include "tools/filterhost/host_options.h"

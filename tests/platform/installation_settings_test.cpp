@@ -1,4 +1,4 @@
-#include "documents/installation_settings.h"
+#include "platform/installation_settings.h"
 #include "tests/support/scoped_variable.h"
 
 #include <gtest/gtest.h>

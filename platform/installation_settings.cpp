@@ -1,4 +1,4 @@
-#include "documents/installation_settings.h"
+#include "platform/installation_settings.h"
 
 #include <cstdlib>
 #include <filesystem>

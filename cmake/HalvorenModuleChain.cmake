@@ -52,7 +52,7 @@ halvoren_module(HalvorenLeft HalvorenUp HalvorenRight HalvorenDown HalvorenActiv
 halvoren_module(filter_host           FOLDER filter_host    USES base filter_interface)
 halvoren_module(filterhost            FOLDER tools/filterhost USES base platform image codecs link filter_interface filter_host)
 halvoren_module(halvoren-filterhost                         USES base platform filter_host filterhost)
-halvoren_module(gimp_procedures                             USES filter_host)
+halvoren_module(gimp_procedures       FOLDER gimp/procedures USES filter_host)
 halvoren_module(halvoren-gimp         FOLDER gimp           USES base platform link filter_interface filter_host gimp_procedures)
 halvoren_module(view_toolkit          FOLDER view/toolkit   USES base platform image image_loading)
 halvoren_module(view_window           FOLDER view/window    USES base image geometry view_toolkit)

@@ -4,7 +4,7 @@
 // whole drawable is the canvas, whatever is selected: the editor needs the whole view back.
 #pragma once
 
-#include "gimp/filter_procedures.h"
+#include "gimp/procedures/filter_procedures.h"
 
 #include <libgimp/gimp.h>
 

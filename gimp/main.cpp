@@ -6,8 +6,8 @@
 #include "base/io_exception.h"
 #include "gimp/filter_extension.h"
 #include "gimp/filter_procedure_run.h"
-#include "gimp/filter_procedures.h"
 #include "gimp/plugin_folder.h"
+#include "gimp/procedures/filter_procedures.h"
 
 #include <libgimp/gimp.h>
 

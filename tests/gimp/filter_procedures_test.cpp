@@ -1,5 +1,5 @@
 #include "base/io_exception.h"
-#include "gimp/filter_procedures.h"
+#include "gimp/procedures/filter_procedures.h"
 #include "tests/gimp/gimp_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "gimp/filter_procedures.h"
+#include "gimp/procedures/filter_procedures.h"
 
 #include "filter_host/plugin_menu.h"
 

@@ -45,3 +45,7 @@ std::optional<std::string> createTemporaryFile(std::string_view prefix, std::str
     errno = error;
     return std::nullopt;
 }
+
+bool removeTemporaryFile(const std::string& path) {
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}

@@ -32,11 +32,8 @@
 #include "platform/system_error.h"
 #include "platform/temporary_file.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <filesystem>
 #include <new>
 #include <vector>
@@ -60,10 +57,6 @@ float clampPitch(float pitch) {
     return std::clamp(pitch, -halfPi, halfPi);
 }
 
-bool isReplacingCommand(std::int32_t command) {
-    return command == cmdNewPanorama || command == cmdOpenTemplate || command == cmdNewEmpty;
-}
-
 } // namespace
 
 EditorEngine::EditorEngine(EditorWindow& window, EditorPrompts& prompts)
@@ -81,7 +74,8 @@ int EditorEngine::start(std::span<const std::string> commandLine) {
         showModuleMessage(opening.text, MessageIcon::Error);
         return 1;
     }
-    channel_ = std::move(opening.channel);
+    exchange_ = std::make_unique<LinkExchange>(std::move(opening.channel), window_, paintPrograms_,
+                                               static_cast<ExchangeEditor&>(*this));
     // The memory the undo history may hold, in megabytes; 0 for no limit.
     if (const std::optional<std::int32_t> megabytes =
             readSettingNumber("UndoMemory", IfMissing::Silent);
@@ -161,11 +155,10 @@ void EditorEngine::endProgram() {
         return;
     }
     ended_ = true;
-    if (channel_) {
+    if (exchange_) {
         // A plug-in run waiting for a view is told that none will come.
-        channel_->cancelPeer();
-        channel_->closeChannel();
-        channel_.reset();
+        exchange_->close();
+        exchange_.reset();
     }
     document_.reset();
 }
@@ -173,24 +166,16 @@ void EditorEngine::endProgram() {
 // The main loop's pass.
 
 bool EditorEngine::runPass() {
-    if (quitRequested_ || !channel_ || !channel_->isOpen() || launchCheckPending()) {
+    if (quitRequested_ || !exchange_ || !exchange_->channel().isOpen() || launchCheckPending()) {
         return false;
     }
-    bool progressed = transferMode_ == TransferMode::Receiving ? receivePass() : sendPass();
-    if (paintPrograms_.collectEnded(recordedPeer()) && recordedPeer() == 0) {
-        // The paint program ended while a plug-in host, not the program, was the link's
-        // peer: its end counts as the peer's end.
-        transferMode_ = TransferMode::Receiving;
-        peerGone();
-        progressed = true;
-    }
-    return progressed;
+    return exchange_->runPass();
 }
 
 std::vector<int> EditorEngine::waitDescriptors() {
     std::vector<int> descriptors;
-    if (channel_) {
-        const IPCChannel::Descriptors link = channel_->waitDescriptors();
+    if (exchange_) {
+        const IPCChannel::Descriptors link = exchange_->channel().waitDescriptors();
         descriptors.push_back(link.doorbell);
         if (link.peer >= 0) {
             descriptors.push_back(link.peer);
@@ -200,248 +185,6 @@ std::vector<int> EditorEngine::waitDescriptors() {
         descriptors.push_back(descriptor);
     }
     return descriptors;
-}
-
-std::uint32_t EditorEngine::takePaintProgramBackAsPeer() {
-    IPCBlock& block = channel_->block();
-    if (block.pluginProcessId == 0) {
-        // A plug-in run closed its side: the paint program it ran in is the peer again.
-        if (const pid_t program = paintPrograms_.latestRunning()) {
-            channel_->setPeerProcessId(std::uint32_t(program));
-        }
-    }
-    return block.pluginProcessId;
-}
-
-bool EditorEngine::clearEndOfClosedPeer(std::uint32_t recordedBefore) {
-    if (recordedBefore != 0 || channel_->block().command != cmdPeerGone) {
-        return false;
-    }
-    // The process that ended had closed its side of the link first: a plug-in host after
-    // its run, not a paint program that went away.
-    channel_->block().command = cmdIdle;
-    return true;
-}
-
-void EditorEngine::exchangeAborted(std::uint32_t recordedBefore) {
-    transferMode_ = TransferMode::Receiving;
-    if (clearEndOfClosedPeer(recordedBefore)) {
-        return;
-    }
-    // The peer's end or its cancel; a peer that cancelled may already have written its
-    // command field again, so only the end, which nobody overwrites, is read back.
-    if (channel_->block().command != cmdPeerGone) {
-        peerCancelled();
-        return;
-    }
-    const bool paintProgramEnded = paintPrograms_.started(pid_t(recordedBefore));
-    paintPrograms_.endSeen(pid_t(recordedBefore));
-    if (!paintProgramEnded && paintPrograms_.latestRunning() != 0) {
-        // A plug-in host went away in its run (a paint program kills it when the user cancels
-        // its progress) while the paint program started here goes on: the run is over as
-        // after a cancel, and the canvas and its view stay for the paint still to come.
-        peerCancelled();
-        return;
-    }
-    peerGone();
-}
-
-IPCChannel::Check EditorEngine::beginPass(TransferMode mode) {
-    const std::uint32_t recorded = takePaintProgramBackAsPeer();
-    const IPCChannel::Check check =
-        mode == TransferMode::Receiving ? channel_->checkToRead() : channel_->checkToWrite();
-    if (check == IPCChannel::Check::Aborted) {
-        exchangeAborted(recorded);
-    }
-    return check;
-}
-
-bool EditorEngine::receivePass() {
-    if (const IPCChannel::Check check = beginPass(TransferMode::Receiving);
-        check != IPCChannel::Check::Ready) {
-        return check == IPCChannel::Check::Aborted;
-    }
-    const IPCBlock& header = snapshot_.take(channel_->block());
-    // A block cut short while it was copied reads as zeros: nothing of it is used.
-    if (channel_->repairIfShrunk()) {
-        abandon(shrunkBlockText);
-        return true;
-    }
-    if (const char* problem = checkReceivedStep(header, document_->canvasSize())) {
-        abandon(problem);
-        return true;
-    }
-    receiveTile(header);
-    channel_->doneReading();
-    return true;
-}
-
-void EditorEngine::receiveTile(const IPCBlock& header) {
-    viewAwaited_ = false;
-    if (isFirstTile(header.tile)) {
-        receiveFirstTile(header);
-    }
-    const int width = tileWidth(header.tile);
-    const int height = tileHeight(header.tile);
-    if (header.applyPaint && width > 0 && height > 0) {
-        const bool wasModified = document_->modified();
-        document_->recordPaintedTile({header.tile.left, header.tile.top}, {width, height},
-                                     blockCanvasSize(header), tileBytesPerPixel,
-                                     channel_->block().pixels);
-        if (!wasModified && document_->modified()) {
-            updateTitle();
-        }
-    }
-    if (isLastTile(header.tile, blockCanvasSize(header))) {
-        receiveLastTile(header);
-    }
-}
-
-void EditorEngine::receiveFirstTile(const IPCBlock& header) {
-    setViewAngles(header.heading, header.pitch);
-    PaintedSixImage& document = *document_;
-    if (header.applyPaint &&
-        (document.heading() != viewHeading_ || document.pitch() != viewPitch_)) {
-        document.setView(viewHeading_, viewPitch_);
-        const BusyCursor busy(window_);
-        document.renderSentView(blockCanvasSize(header));
-    }
-    if (document.canvasSize().width == 0) {
-        document.setView(viewHeading_, viewPitch_);
-        document.resetCanvas(blockCanvasSize(header));
-        document.setFieldOfView(calculateNominalFOV(document, blockCanvasSize(header)));
-    }
-    if (isReplacingCommand(header.command) &&
-        replaceDocument(document_, window_, prompts_, header.command, header, *channel_,
-                        rememberedNewPanoramaSize_)) {
-        setViewAngles(0.0f, 0.0f);
-        window_.commandsChanged();
-        tellOpeningProblems(*document_, prompts_);
-    }
-    if (header.canvasKind == commandCanvas) {
-        document_->excludeTopRow();
-    } else if (header.canvasKind == paintedCanvas) {
-        document_->excludeCorners();
-    }
-}
-
-void EditorEngine::receiveLastTile(const IPCBlock& header) {
-    PaintedSixImage& document = *document_;
-    if (header.applyPaint) {
-        if (document.fieldOfView().horizontal == 0.0f) {
-            document.setFieldOfView(calculateNominalFOV(document, document.canvasSize()));
-        }
-        const HistoryCommands before = historyCommands();
-        document.paintBack();
-        noteHistoryCommands(before);
-    }
-    canvasFileStamp_.noteExchangeEnded();
-    switch (header.command) {
-    case cmdNewPanorama:
-    case cmdOpenTemplate:
-    case cmdNewEmpty:
-    case cmdActivate:
-        window_.showNormal();
-        window_.bringToFront();
-        window_.requestRedraw();
-        break;
-    case cmdShift:
-        shiftView(header);
-        return;
-    default:
-        break;
-    }
-    // After its canvas every run but a shift waits for the next view.
-    viewAwaited_ = true;
-}
-
-void EditorEngine::shiftView(const IPCBlock& header) {
-    const std::int32_t degrees =
-        readSettingNumber("shiftAmount", IfMissing::Silent).value_or(defaultShiftDegrees);
-    const float amount = float(degrees) * degreesToRadians;
-    // Finite values can still add up to an infinite view: that view is refused, and the one
-    // the canvas had is kept.
-    const float heading = viewHeading_ + amount * header.headingMultiplier;
-    const float pitch = viewPitch_ + amount * header.pitchMultiplier;
-    if (const char* problem = checkShiftedView(heading, pitch)) {
-        abandon(problem);
-        return;
-    }
-    setViewAngles(heading, pitch);
-    document_->setView(viewHeading_, viewPitch_);
-    startSending(blockCanvasSize(header));
-}
-
-void EditorEngine::startSending(IntSize canvas) {
-    {
-        const BusyCursor busy(window_);
-        document_->renderSentView(canvas);
-    }
-    sendCanvas_ = canvas;
-    firstTile(canvas, sendTile_);
-    channel_->block().tile = sendTile_;
-    transferMode_ = TransferMode::Sending;
-}
-
-bool EditorEngine::sendPass() {
-    if (const IPCChannel::Check check = beginPass(TransferMode::Sending);
-        check != IPCChannel::Check::Ready) {
-        return check == IPCChannel::Check::Aborted;
-    }
-    IPCBlock& block = channel_->block();
-    const int width = tileWidth(sendTile_);
-    const int height = tileHeight(sendTile_);
-    if (width > 0 && height > 0) {
-        document_->renderViewRegion({sendTile_.left, sendTile_.top}, {width, height}, sendCanvas_,
-                                    tileBytesPerPixel, block.pixels);
-    }
-    const bool more = nextTile(sendCanvas_, sendTile_);
-    block.tile = sendTile_;
-    if (!more) {
-        nameSentViewInBlock();
-        transferMode_ = TransferMode::Receiving;
-    }
-    channel_->doneWriting();
-    return true;
-}
-
-void EditorEngine::peerGone() {
-    viewAwaited_ = false;
-    loadSavedCanvasFile();
-    channel_->block().command = cmdIdle;
-    document_->setFieldOfView({});
-    window_.showNormal();
-}
-
-void EditorEngine::peerCancelled() {
-    viewAwaited_ = false;
-    if (paintProgramRunning()) {
-        window_.hide();
-    }
-    transferMode_ = TransferMode::Receiving;
-    channel_->block().command = cmdIdle;
-}
-
-void EditorEngine::abandon(const char* text) {
-    channel_->abandonExchange(text);
-    // The view the block names is the editor's to keep: the next run checks its canvas
-    // against the view last sent, not against what a broken run left there.
-    if (document_) {
-        nameSentViewInBlock();
-    }
-    viewAwaited_ = false;
-    transferMode_ = TransferMode::Receiving;
-    channel_->block().command = cmdIdle;
-}
-
-void EditorEngine::nameSentViewInBlock() {
-    IPCBlock& block = channel_->block();
-    block.heading = document_->heading();
-    block.pitch = document_->pitch();
-}
-
-bool EditorEngine::pluginAwaitsView() {
-    return viewAwaited_ && peerAlive();
 }
 
 void EditorEngine::loadSavedCanvasFile() {
@@ -587,7 +330,7 @@ private:
 } // namespace
 
 bool EditorEngine::saveQuestionAllowsReplacing() {
-    return channel_ &&
+    return exchange_ &&
            (!document_ || askSaveChanges(*document_, prompts_, MessageButtons::YesNoCancel) !=
                               SaveChangesOutcome::Cancelled);
 }
@@ -613,9 +356,10 @@ bool EditorEngine::open() {
     bool replaced = false;
     try {
         if (openDialog(*candidate, prompts, false) == OpenOutcome::Opened) {
-            const IPCBlock& header = snapshot_.take(channel_->block());
+            const IPCBlock& header = exchange_->takeHeader();
             // Opening renders no view: the canvas waits for the next Paint this view.
-            installDocument(document_, std::move(candidate), window_, header, *channel_, false);
+            installDocument(document_, std::move(candidate), window_, header, exchange_->channel(),
+                            false);
             replaced = true;
         }
     } catch (const ioException& error) {
@@ -642,8 +386,9 @@ bool EditorEngine::openFile(const std::string& fileName) {
         const int type = standardFileTypes().findOpenType(name);
         rememberDialogPlace(name, type);
         nameAfterOpenedFile(*candidate, name, -1);
-        const IPCBlock& header = snapshot_.take(channel_->block());
-        installDocument(document_, std::move(candidate), window_, header, *channel_, false);
+        const IPCBlock& header = exchange_->takeHeader();
+        installDocument(document_, std::move(candidate), window_, header, exchange_->channel(),
+                        false);
         replaced = true;
     } catch (const ioException& error) {
         prompts_.showFileError(error);
@@ -673,24 +418,23 @@ PaintOutcome EditorEngine::paintThisView() {
 }
 
 PaintOutcome EditorEngine::beginPaintThisView() {
-    if (!document_ || !channel_ || launchCheckPending()) {
+    if (!document_ || !exchange_ || launchCheckPending()) {
         return PaintOutcome::Failed;
     }
     document_->setView(viewHeading_, viewPitch_);
-    if (pluginAwaitsView()) {
+    if (exchange_->pluginAwaitsView()) {
         // A plug-in run waits for the view: send it at the size of its canvas.
-        const IPCBlock& header = snapshot_.take(channel_->block());
+        const IPCBlock& header = exchange_->takeHeader();
         if (const char* problem = checkCanvasToSend(header)) {
-            abandon(problem);
+            exchange_->abandon(problem);
             return PaintOutcome::Failed;
         }
-        viewAwaited_ = false;
         // The canvas shows what the window shows, at the canvas's size.
         if (const std::optional<FieldOfView> shown =
                 window_.shownFieldOfView(blockCanvasSize(header))) {
             document_->setFieldOfView(*shown);
         }
-        startSending(blockCanvasSize(header));
+        exchange_->sendView(blockCanvasSize(header));
         window_.hide();
         return PaintOutcome::Sent;
     }
@@ -737,8 +481,8 @@ PaintOutcome EditorEngine::beginPaintThisView() {
     }
     canvasFileStamp_.noteWritten(canvasFilePath_);
 
-    nameSentViewInBlock();
-    IPCBlock& block = channel_->block();
+    exchange_->nameSentViewInBlock();
+    IPCBlock& block = exchange_->channel().block();
     block.canvasWidth = chosen->width;
     block.canvasHeight = chosen->height;
 
@@ -761,24 +505,24 @@ PaintOutcome EditorEngine::finishPaintLaunch() {
     // place back to the program when its run ends.
     const pid_t recorded = recordedPeer();
     if (launch.runningProcessId != 0 && (recorded == 0 || paintPrograms_.started(recorded))) {
-        channel_->setPeerProcessId(std::uint32_t(launch.runningProcessId));
+        exchange_->channel().setPeerProcessId(std::uint32_t(launch.runningProcessId));
     }
     if (peerAlive()) {
         window_.hide();
     } else {
         window_.minimise();
     }
-    transferMode_ = TransferMode::Receiving;
+    exchange_->awaitCanvas();
     return PaintOutcome::Launched;
 }
 
 bool EditorEngine::newPanorama() {
-    if (!channel_) {
+    if (!exchange_) {
         return false;
     }
     const bool replaced =
-        replaceDocument(document_, window_, prompts_, cmdNewPanorama,
-                        snapshot_.take(channel_->block()), *channel_, rememberedNewPanoramaSize_);
+        replaceDocument(document_, window_, prompts_, cmdNewPanorama, exchange_->takeHeader(),
+                        exchange_->channel(), rememberedNewPanoramaSize_);
     if (replaced) {
         setViewAngles(0.0f, 0.0f);
         window_.commandsChanged();
@@ -900,7 +644,7 @@ void EditorEngine::deleteCanvasFile() {
     if (canvasFilePath_.empty()) {
         return;
     }
-    if (::unlink(canvasFilePath_.c_str()) != 0 && errno != ENOENT) {
+    if (!removeTemporaryFile(canvasFilePath_)) {
         const std::string text = "Error deleting temporary file \"" + canvasFilePath_ + "\"";
         reportSystemError(text.c_str());
     }
@@ -910,11 +654,48 @@ void EditorEngine::deleteCanvasFile() {
 // State.
 
 pid_t EditorEngine::recordedPeer() const {
-    return channel_ ? pid_t(channel_->block().pluginProcessId) : 0;
+    return exchange_ ? exchange_->recordedPeer() : 0;
 }
 
 bool EditorEngine::peerAlive() {
-    return channel_ && channel_->peerAlive();
+    return exchange_ && exchange_->peerAlive();
+}
+
+// What the link's exchanges ask of the editor.
+
+PaintedSixImage& EditorEngine::panorama() {
+    return *document_;
+}
+
+bool EditorEngine::replaceByCommand(std::int32_t command, const IPCBlock& header) {
+    if (!replaceDocument(document_, window_, prompts_, command, header, exchange_->channel(),
+                         rememberedNewPanoramaSize_)) {
+        return false;
+    }
+    setViewAngles(0.0f, 0.0f);
+    window_.commandsChanged();
+    tellOpeningProblems(*document_, prompts_);
+    return true;
+}
+
+void EditorEngine::paintRecorded(bool wasModified) {
+    if (!wasModified && document_->modified()) {
+        updateTitle();
+    }
+}
+
+void EditorEngine::projectPaint() {
+    const HistoryCommands before = historyCommands();
+    document_->paintBack();
+    noteHistoryCommands(before);
+}
+
+void EditorEngine::exchangeEnded() {
+    canvasFileStamp_.noteExchangeEnded();
+}
+
+void EditorEngine::peerEnded() {
+    loadSavedCanvasFile();
 }
 
 bool EditorEngine::paintProgramRunning() {

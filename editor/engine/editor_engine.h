@@ -1,22 +1,18 @@
-// The editor without its window: the current panorama, the view, the link to the plug-ins and
-// the paint program. Its owner calls start once, then runPass whenever one of
-// waitDescriptors() becomes readable (and again at once while runPass returns true), and
-// turns the user's commands into calls of the command operations. The window the engine
-// shows, hides and redraws is an interface it is given, so the Qt editor and
-// halvoren-cli serve drive the same class.
-//
-// A plug-in runs in a host process of its own, which takes the paint program's place as the
-// link's peer for one run. When the run has closed its side, the paint program started here
-// becomes the peer again, and the host's end is not taken for the paint program's.
+// The editor without its window: the current panorama, the view, the link to the plug-ins
+// (its exchanges in LinkExchange) and the paint program. Its owner calls start once, then
+// runPass whenever one of waitDescriptors() becomes readable (and again at once while runPass
+// returns true), and turns the user's commands into calls of the command operations. The
+// window the engine shows, hides and redraws is an interface it is given, so the Qt editor
+// and halvoren-cli serve drive the same class.
 #pragma once
 
 #include "base/int_size.h"
 #include "documents/save_commands.h"
-#include "editor/engine/block_snapshot.h"
 #include "editor/engine/canvas_file_stamp.h"
 #include "editor/engine/editor_command.h"
 #include "editor/engine/editor_prompts.h"
 #include "editor/engine/editor_window.h"
+#include "editor/engine/link_exchange.h"
 #include "editor/engine/paint_programs.h"
 #include "editor/engine/recovery_keeper.h"
 #include "geometry/painted_six_image.h"
@@ -30,23 +26,19 @@
 #include <utility>
 #include <vector>
 
-enum class TransferMode { Receiving = 0, Sending = 1 };
-
 // What Paint this view did: sent the view into a waiting plug-in run, started the paint
 // program on a new canvas file (Launching: started, its start-up check still under way),
 // was cancelled in the size question, or failed (the user was told why).
 enum class PaintOutcome { Sent, Launched, Launching, Cancelled, Failed };
 
-class EditorEngine {
+class EditorEngine : private ExchangeEditor {
 public:
     // The face size of the panorama made when no other can be opened at start.
     static constexpr int startFaceSide = 256;
-    // Turn of one shift exchange when "shiftAmount" is not set, in degrees.
-    static constexpr int defaultShiftDegrees = 45;
 
     EditorEngine(EditorWindow& window, EditorPrompts& prompts);
     // Ends the program's use of the link if endProgram has not: see there.
-    ~EditorEngine();
+    ~EditorEngine() override;
 
     EditorEngine(const EditorEngine&) = delete;
     EditorEngine& operator=(const EditorEngine&) = delete;
@@ -160,13 +152,15 @@ public:
 
     // State.
     PaintedSixImage* document() { return document_.get(); }
-    float viewHeading() const { return viewHeading_; }
-    float viewPitch() const { return viewPitch_; }
-    TransferMode transferMode() const { return transferMode_; }
+    float viewHeading() const override { return viewHeading_; }
+    float viewPitch() const override { return viewPitch_; }
+    TransferMode transferMode() const {
+        return exchange_ ? exchange_->mode() : TransferMode::Receiving;
+    }
     bool quitRequested() const { return quitRequested_; }
     const std::string& canvasFilePath() const { return canvasFilePath_; }
     timespec lastTransferTime() const { return canvasFileStamp_.lastTransferTime(); }
-    IPCChannel* channel() { return channel_.get(); }
+    IPCChannel* channel() { return exchange_ ? &exchange_->channel() : nullptr; }
     // The process id the link records as the paint program or plug-in; 0 for none.
     pid_t recordedPeer() const;
     // Whether a peer process is known and still running.
@@ -196,7 +190,6 @@ private:
     void syncRecovery();
     // At start: a recovery a run that ended without closing kept is offered back.
     void offerRecovery();
-    void setViewAngles(float heading, float pitch);
     SaveOutcome saveUntilDone(bool askForName);
     void openFirstDocument(const std::string* fileName);
     // The end of an open: the new panorama shown from the front, the user told of damaged
@@ -204,37 +197,21 @@ private:
     void opened(bool replaced, const std::string& fileName);
     bool saveQuestionAllowsReplacing();
 
-    // When a plug-in run has closed its side, records the paint program started here as the
-    // link's peer again; returns the peer recorded now (0 for none).
-    std::uint32_t takePaintProgramBackAsPeer();
-    // When the process that ended had closed its side first (recordedBefore is 0), clears the
-    // block's cmdPeerGone and returns true: that end was a plug-in host's, not the peer's.
-    bool clearEndOfClosedPeer(std::uint32_t recordedBefore);
-    void exchangeAborted(std::uint32_t recordedBefore);
-    // The opening of both passes: the paint program taken back as the peer, then the look at
-    // the link in the pass's direction; an aborted exchange is dealt with here. The pass goes
-    // on only when the answer is Ready.
-    IPCChannel::Check beginPass(TransferMode mode);
-    bool receivePass();
-    bool sendPass();
-    void receiveTile(const IPCBlock& header);
-    void receiveFirstTile(const IPCBlock& header);
-    void receiveLastTile(const IPCBlock& header);
-    void shiftView(const IPCBlock& header);
-    void startSending(IntSize canvas);
-    void peerGone();
-    void peerCancelled();
-    void abandon(const char* text);
-    bool pluginAwaitsView();
-    // Writes the sent view (the document's heading and pitch) into the block.
-    void nameSentViewInBlock();
+    // The link's exchanges ask these of the editor (ExchangeEditor).
+    PaintedSixImage& panorama() override;
+    void setViewAngles(float heading, float pitch) override;
+    bool replaceByCommand(std::int32_t command, const IPCBlock& header) override;
+    void paintRecorded(bool wasModified) override;
+    void projectPaint() override;
+    void exchangeEnded() override;
+    void peerEnded() override;
 
     void loadSavedCanvasFile();
     void deleteCanvasFile();
 
     EditorWindow& window_;
     EditorPrompts& prompts_;
-    std::unique_ptr<IPCChannel> channel_;
+    std::unique_ptr<LinkExchange> exchange_;
     std::unique_ptr<PaintedSixImage> document_;
     // The recovery of unsaved work, from start on, and the faces it was last given (none
     // while nothing is kept).
@@ -243,19 +220,11 @@ private:
     bool recoveryWanted_ = true;
     float viewHeading_ = 0.0f;
     float viewPitch_ = 0.0f;
-    TransferMode transferMode_ = TransferMode::Receiving;
     bool quitRequested_ = false;
     std::string canvasFilePath_;
     CanvasFileStamp canvasFileStamp_;
     // The New Panorama dialog's size, which the Choose size dialog also sets.
     IntSize rememberedNewPanoramaSize_;
-    BlockSnapshot snapshot_;
-    // What is being sent: kept here, not read back from the block the peer can write.
-    IntSize sendCanvas_;
-    TileRect sendTile_;
-    // A plug-in run ended its sending and now waits for a view (an Activate or command
-    // canvas exchange): only then does Paint this view send into the link.
-    bool viewAwaited_ = false;
     PaintPrograms paintPrograms_;
     bool ended_ = false;
 };

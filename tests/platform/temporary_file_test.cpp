@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -63,4 +64,21 @@ TEST(TemporaryFile, NamesAreNeverReused) {
     ASSERT_TRUE(a && b);
     EXPECT_NE(*a, *b);
     EXPECT_TRUE(fs::exists(*a) && fs::exists(*b));
+}
+
+TEST(TemporaryFile, IsRemovedOnceAndAFolderInItsPlaceStays) {
+    const fs::path folder = freshFolder("removal");
+    ScopedVariable tmpdir("TMPDIR", folder.string());
+    const std::optional<std::string> made = createTemporaryFile("T_HV", ".bmp");
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(removeTemporaryFile(*made));
+    EXPECT_FALSE(fs::exists(*made));
+    // Gone already counts as removed; what cannot be unlinked is reported.
+    EXPECT_TRUE(removeTemporaryFile(*made));
+    const fs::path inner = folder / "inner";
+    fs::create_directory(inner);
+    errno = 0;
+    EXPECT_FALSE(removeTemporaryFile(inner.string()));
+    EXPECT_NE(errno, 0);
+    EXPECT_TRUE(fs::is_directory(inner));
 }

@@ -358,8 +358,7 @@ bool EditorEngine::open() {
         if (openDialog(*candidate, prompts, false) == OpenOutcome::Opened) {
             const IPCBlock& header = exchange_->takeHeader();
             // Opening renders no view: the canvas waits for the next Paint this view.
-            installDocument(document_, std::move(candidate), window_, header, exchange_->channel(),
-                            false);
+            installDocument(panoramaPlace(), std::move(candidate), header, false);
             replaced = true;
         }
     } catch (const ioException& error) {
@@ -387,8 +386,7 @@ bool EditorEngine::openFile(const std::string& fileName) {
         rememberDialogPlace(name, type);
         nameAfterOpenedFile(*candidate, name, -1);
         const IPCBlock& header = exchange_->takeHeader();
-        installDocument(document_, std::move(candidate), window_, header, exchange_->channel(),
-                        false);
+        installDocument(panoramaPlace(), std::move(candidate), header, false);
         replaced = true;
     } catch (const ioException& error) {
         prompts_.showFileError(error);
@@ -520,9 +518,8 @@ bool EditorEngine::newPanorama() {
     if (!exchange_) {
         return false;
     }
-    const bool replaced =
-        replaceDocument(document_, window_, prompts_, cmdNewPanorama, exchange_->takeHeader(),
-                        exchange_->channel(), rememberedNewPanoramaSize_);
+    const bool replaced = replaceDocument(panoramaPlace(), cmdNewPanorama, exchange_->takeHeader(),
+                                          rememberedNewPanoramaSize_);
     if (replaced) {
         setViewAngles(0.0f, 0.0f);
         window_.commandsChanged();
@@ -661,6 +658,10 @@ bool EditorEngine::peerAlive() {
     return exchange_ && exchange_->peerAlive();
 }
 
+PanoramaPlace EditorEngine::panoramaPlace() {
+    return {document_, window_, prompts_, exchange_->channel()};
+}
+
 // What the link's exchanges ask of the editor.
 
 PaintedSixImage& EditorEngine::panorama() {
@@ -668,8 +669,7 @@ PaintedSixImage& EditorEngine::panorama() {
 }
 
 bool EditorEngine::replaceByCommand(std::int32_t command, const IPCBlock& header) {
-    if (!replaceDocument(document_, window_, prompts_, command, header, exchange_->channel(),
-                         rememberedNewPanoramaSize_)) {
+    if (!replaceDocument(panoramaPlace(), command, header, rememberedNewPanoramaSize_)) {
         return false;
     }
     setViewAngles(0.0f, 0.0f);

@@ -15,6 +15,7 @@
 #include "editor/engine/link_exchange.h"
 #include "editor/engine/paint_programs.h"
 #include "editor/engine/recovery_keeper.h"
+#include "editor/engine/replace_document.h"
 #include "geometry/painted_six_image.h"
 #include "link/ipc_block.h"
 #include "link/ipc_channel.h"
@@ -196,6 +197,9 @@ private:
     // pictures, and the file put first in Open Recent.
     void opened(bool replaced, const std::string& fileName);
     bool saveQuestionAllowsReplacing();
+
+    // The panorama's place, for replacing it (the link must be there).
+    PanoramaPlace panoramaPlace();
 
     // The link's exchanges ask these of the editor (ExchangeEditor).
     PaintedSixImage& panorama() override;

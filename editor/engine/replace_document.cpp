@@ -47,9 +47,10 @@ std::unique_ptr<PaintedSixImage> emptyCube(const IPCBlock& header) {
 
 } // namespace
 
-bool replaceDocument(std::unique_ptr<PaintedSixImage>& document, EditorWindow& window,
-                     EditorPrompts& prompts, std::int32_t command, const IPCBlock& header,
-                     IPCChannel& channel, IntSize& rememberedSize) {
+bool replaceDocument(const PanoramaPlace& place, std::int32_t command, const IPCBlock& header,
+                     IntSize& rememberedSize) {
+    std::unique_ptr<PaintedSixImage>& document = place.document;
+    EditorPrompts& prompts = place.prompts;
     if (document && askSaveChanges(*document, prompts, MessageButtons::YesNoCancel) ==
                         SaveChangesOutcome::Cancelled) {
         return false; // the user keeps the current panorama
@@ -59,7 +60,7 @@ bool replaceDocument(std::unique_ptr<PaintedSixImage>& document, EditorWindow& w
     switch (command) {
     case cmdNewPanorama:
         candidate = fromNewPanoramaDialog(prompts, rememberedSize, applyPaint);
-        channel.block().applyPaint = applyPaint ? 1 : 0;
+        place.channel.block().applyPaint = applyPaint ? 1 : 0;
         break;
     case cmdOpenTemplate:
         // A name that is not a bare file name is refused there, as a missing template is.
@@ -74,13 +75,13 @@ bool replaceDocument(std::unique_ptr<PaintedSixImage>& document, EditorWindow& w
     if (!candidate) {
         return false;
     }
-    installDocument(document, std::move(candidate), window, header, channel, applyPaint);
+    installDocument(place, std::move(candidate), header, applyPaint);
     return true;
 }
 
-void installDocument(std::unique_ptr<PaintedSixImage>& document,
-                     std::unique_ptr<PaintedSixImage> candidate, EditorWindow& window,
-                     const IPCBlock& header, IPCChannel& channel, bool applyPaint) {
+void installDocument(const PanoramaPlace& place, std::unique_ptr<PaintedSixImage> candidate,
+                     const IPCBlock& header, bool applyPaint) {
+    std::unique_ptr<PaintedSixImage>& document = place.document;
     FieldOfView fov = document ? document->fieldOfView() : FieldOfView{};
     document.reset();
     if (fov.horizontal == 0.0f) {
@@ -92,15 +93,15 @@ void installDocument(std::unique_ptr<PaintedSixImage>& document,
     document = std::move(candidate);
     const IntSize canvas =
         checkCanvasToSend(header) == nullptr ? blockCanvasSize(header) : IntSize{};
-    if (channel.peerAlive()) {
+    if (place.channel.peerAlive()) {
         document->resetCanvas(canvas);
         document->setFieldOfView(calculateNominalFOV(*document, canvas));
     } else {
         // The new panorama keeps no field of view until a view is sent.
-        window.resizeForView(calculateNominalSize(*document, fov));
+        place.window.resizeForView(calculateNominalSize(*document, fov));
     }
     if (applyPaint) {
-        const BusyCursor busy(window);
+        const BusyCursor busy(place.window);
         document->renderSentView(canvas);
     }
 }

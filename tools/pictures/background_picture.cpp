@@ -22,8 +22,8 @@ double latticeValue(int x, int y, int seed) {
 }
 
 double periodicNoise(double x, double y, int cell, int seed) {
-    const int cellsX = BackgroundPicture::width / cell;
-    const int cellsY = BackgroundPicture::height / cell;
+    const int cellsX = BackgroundPicture::baseWidth / cell;
+    const int cellsY = BackgroundPicture::baseHeight / cell;
     const double u = x / cell;
     const double v = y / cell;
     const int i = int(std::floor(u));
@@ -46,8 +46,10 @@ std::uint8_t byteOf(double value) {
 
 } // namespace
 
-BackgroundPicture drawBackground() {
+BackgroundPicture drawBackground(int scale) {
     BackgroundPicture picture;
+    picture.width = BackgroundPicture::baseWidth * scale;
+    picture.height = BackgroundPicture::baseHeight * scale;
     // From a deep slate to a lighter one, a little bluer in the light.
     for (int i = 0; i < rampSize; ++i) {
         const double t = double(i) / (rampSize - 1);
@@ -57,17 +59,21 @@ BackgroundPicture drawBackground() {
                                    byteOf(dark.green + (lightish.green - dark.green) * t),
                                    byteOf(dark.red + (lightish.red - dark.red) * t)});
     }
-    picture.indexes.resize(std::size_t(BackgroundPicture::width) * BackgroundPicture::height);
-    for (int y = 0; y < BackgroundPicture::height; ++y) {
-        for (int x = 0; x < BackgroundPicture::width; ++x) {
+    picture.indexes.resize(std::size_t(picture.width) * std::size_t(picture.height));
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            // The pixel's centre in the units of scale 1, so that scale 1 samples at whole
+            // pixels and the larger scales between them.
+            const double u = (x + 0.5) / scale - 0.5;
+            const double v = (y + 0.5) / scale - 0.5;
             // Broad clouds, a finer mottle and a grain, like a slate's face.
-            const double broad = periodicNoise(x, y, 80, 1);
-            const double middle = periodicNoise(x, y, 20, 2);
-            const double fine = periodicNoise(x, y, 5, 3);
+            const double broad = periodicNoise(u, v, 80, 1);
+            const double middle = periodicNoise(u, v, 20, 2);
+            const double fine = periodicNoise(u, v, 5, 3);
             const double grain = latticeValue(x, y, 4);
             const double value = 0.42 * broad + 0.28 * middle + 0.18 * fine + 0.12 * grain;
             const double shaped = std::clamp((value - 0.2) / 0.6, 0.0, 1.0);
-            picture.indexes[std::size_t(y) * BackgroundPicture::width + std::size_t(x)] =
+            picture.indexes[std::size_t(y) * std::size_t(picture.width) + std::size_t(x)] =
                 std::uint8_t(std::lround(shaped * (rampSize - 1)));
         }
     }
@@ -75,20 +81,20 @@ BackgroundPicture drawBackground() {
 }
 
 void writeBackgroundBmp(const std::string& path, const BackgroundPicture& picture) {
-    const int rowBytes = (BackgroundPicture::width + 3) / 4 * 4;
+    const int rowBytes = (picture.width + 3) / 4 * 4;
     const std::size_t tableBytes = std::size_t(picture.palette.size()) * 4;
     const std::size_t pixelOffset = BmpFileHeader::bytes + BmpInfoHeader::bytes + tableBytes;
     std::vector<std::uint8_t> bytes(pixelOffset +
-                                    std::size_t(rowBytes) * BackgroundPicture::height);
+                                    std::size_t(rowBytes) * std::size_t(picture.height));
     BmpFileHeader file;
     file.fileSize = std::uint32_t(bytes.size());
     file.pixelOffset = std::uint32_t(pixelOffset);
     file.write(bytes.data());
     BmpInfoHeader info;
-    info.width = BackgroundPicture::width;
-    info.height = BackgroundPicture::height;
+    info.width = picture.width;
+    info.height = picture.height;
     info.bitsPerPixel = 8;
-    info.imageSize = std::uint32_t(rowBytes * BackgroundPicture::height);
+    info.imageSize = std::uint32_t(rowBytes * picture.height);
     info.coloursUsed = std::uint32_t(picture.palette.size());
     info.write(bytes.data() + BmpFileHeader::bytes);
     std::uint8_t* table = bytes.data() + BmpFileHeader::bytes + BmpInfoHeader::bytes;
@@ -97,9 +103,8 @@ void writeBackgroundBmp(const std::string& path, const BackgroundPicture& pictur
         table[3] = 0;
         table += 4;
     }
-    for (int y = 0; y < BackgroundPicture::height; ++y) {
-        std::copy_n(&picture.indexes[std::size_t(y) * BackgroundPicture::width],
-                    BackgroundPicture::width,
+    for (int y = 0; y < picture.height; ++y) {
+        std::copy_n(&picture.indexes[std::size_t(y) * std::size_t(picture.width)], picture.width,
                     bytes.data() + pixelOffset + std::size_t(y) * std::size_t(rowBytes));
     }
     ReplacingFile out(path);

@@ -10,19 +10,24 @@
 #include <vector>
 
 struct BackgroundPicture {
-    static constexpr int width = 320;
-    static constexpr int height = 240;
+    // The size at scale 1, whose texture the larger scales draw finer.
+    static constexpr int baseWidth = 320;
+    static constexpr int baseHeight = 240;
+    int width = baseWidth;
+    int height = baseHeight;
     // Blue, green, red of each index.
     std::vector<std::array<std::uint8_t, 3>> palette;
     // One index a pixel, bottom row first.
     std::vector<std::uint8_t> indexes;
 
     std::array<std::uint8_t, 3> bgrAt(int x, int y) const {
-        return palette[indexes[std::size_t(y) * width + std::size_t(x)]];
+        return palette[indexes[std::size_t(y) * std::size_t(width) + std::size_t(x)]];
     }
 };
 
-BackgroundPicture drawBackground();
+// The texture at a scale (2 and 3 for screens of that many pixels a unit): the same clouds
+// and mottle over scale × the size, with a grain of the finer pixels.
+BackgroundPicture drawBackground(int scale = 1);
 
 // Writes the picture as an uncompressed 8-bit BMP with its colour table.
 void writeBackgroundBmp(const std::string& path, const BackgroundPicture& picture);

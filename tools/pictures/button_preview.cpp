@@ -20,8 +20,8 @@ void writePreview(const std::string& path, const PictureCanvas& button,
             // Bottom-up coordinates, blended as the button's normal look does.
             const int by = h - 1 - y - margin;
             const int bx = x - margin;
-            const auto under = background.bgrAt(x % BackgroundPicture::width,
-                                                (h - 1 - y) % BackgroundPicture::height);
+            const auto under =
+                background.bgrAt(x % background.width, (h - 1 - y) % background.height);
             std::uint8_t out[3] = {under[0], under[1], under[2]};
             if (bx >= 0 && bx < button.width() && by >= 0 && by < button.height()) {
                 const std::uint8_t* p =

@@ -1,7 +1,8 @@
 // Draws the editor's pictures into a resource folder: the control bar's buttons (32-bit
 // Targa with alpha, TARGA32/, also at 2x and 3x as NAME-2x and NAME-3x), the window background (an
-// 8-bit BMP, BITMAP24/) and the program icon at the desktop's sizes (PNG, ICON/) and scalable
-// (ICON/halvoren.svg). resources/editor holds its output; run it again after changing a picture:
+// 8-bit BMP, BITMAP24/, also at 2x and 3x) and the program icon at the desktop's sizes (PNG, ICON/)
+// and scalable (ICON/halvoren.svg). resources/editor holds its output; run it again after changing
+// a picture:
 //   halvoren-make-pictures resources/editor [--preview FOLDER]
 // With --preview it also writes each button drawn over the background, enlarged, as PNG.
 #include "background_picture.h"
@@ -54,6 +55,14 @@ int main(int argc, char** argv) {
                 writeTarga((folder / "TARGA32" / (scaledPictureName(button.name, scale) + ".tga"))
                                .string(),
                            sharper->width(), sharper->height(), sharper->bgraBottomUp());
+            }
+        }
+        for (int scale : pictureScales) {
+            if (scale > 1) {
+                writeBackgroundBmp(
+                    (folder / "BITMAP24" / (scaledPictureName("BACKGROUND", scale) + ".bmp"))
+                        .string(),
+                    drawBackground(scale));
             }
         }
     } catch (const ioException& e) {

@@ -132,7 +132,13 @@ void ControlBar::buildControlBar() {
     positionIndicator_->setScale(s);
     list_.add(positionIndicator_.get());
 
-    background_ = loadRawImageResource("BACKGROUND");
+    // The background drawn for the scale ("BACKGROUND-2x"), else the plain one.
+    if (s > 1) {
+        background_ = loadRawImageResource("BACKGROUND-" + std::to_string(s) + "x");
+    }
+    if (!background_ || background_->width <= 0) {
+        background_ = loadRawImageResource("BACKGROUND");
+    }
 }
 
 void ControlBar::layoutControlBar(IntSize clientSize) {

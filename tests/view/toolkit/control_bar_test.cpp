@@ -208,6 +208,23 @@ TEST_F(ControlBarTest, ApplyWindowSizeResizesOnlyWhenASideDiffers) {
     EXPECT_EQ(window.resizes, (std::vector<IntSize>{{800, 601}, {799, 601}}));
 }
 
+// Whether some block of scale x scale pixels of the picture is not of one colour: it was
+// drawn at the scale, not enlarged.
+template <typename Picture>
+bool drawnAtScale(const Picture& picture, int pixelBytes, int scale) {
+    for (int y = 0; y + scale <= picture.height; y += scale) {
+        for (int x = 0; x + scale <= picture.width; x += scale) {
+            for (int k = 1; k < scale * scale; ++k) {
+                if (std::memcmp(picture.pixel(x, y), picture.pixel(x + k % scale, y + k / scale),
+                                std::size_t(pixelBytes)) != 0) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 // On a screen of 2 or 3 pixels per unit the bar is the bar at 1 with every size and place
@@ -251,18 +268,12 @@ TEST_F(ControlBarTest, AtAScaleEverySizeAndPlaceIsThatManyTimesAsLarge) {
             EXPECT_EQ(widgets[i]->size(),
                       (IntSize{atOne[i].size.width * scale, atOne[i].size.height * scale}));
         }
-        // Drawn at the scale: some block of scale x scale pixels is not of one colour.
-        const BGRAImage& picture = bar.fileButton().picture();
-        bool sharper = false;
-        for (int y = 0; y + scale <= picture.height && !sharper; y += scale) {
-            for (int x = 0; x + scale <= picture.width && !sharper; x += scale) {
-                for (int k = 1; k < scale * scale && !sharper; ++k) {
-                    sharper = std::memcmp(picture.pixel(x, y),
-                                          picture.pixel(x + k % scale, y + k / scale), 4) != 0;
-                }
-            }
-        }
-        EXPECT_TRUE(sharper);
+        // Drawn at the scale, the button and the window's background: some block of scale x
+        // scale pixels is not of one colour.
+        EXPECT_TRUE(drawnAtScale(bar.fileButton().picture(), 4, scale));
+        const RawImage& background = bar.background();
+        EXPECT_EQ(background.size(), (IntSize{320 * scale, 240 * scale}));
+        EXPECT_TRUE(drawnAtScale(background, 3, scale));
     }
     bar.setScale(1);
     bar.layoutControlBar(client);

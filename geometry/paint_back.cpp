@@ -2,11 +2,13 @@
 // paint-back half of PaintedSixImage.
 #include "geometry/face_projection.h"
 #include "geometry/painted_six_image.h"
+#include "image/exposure.h"
 #include "image/gl_dib_image.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -21,23 +23,78 @@ constexpr std::array<CubeFace, cubeFaceCount> projectionOrder = {
 // rendering; a 16384-pixel one in pieces that GL and the memory take.
 constexpr int largestPiece = 4096;
 
-// The piece of the face into the bottom-left corner of the target.
-void loadPiece(const TiledFace& face, const FacePiece& piece, GLDIBImage& target) {
+// The rows of a piece of a face as the paint program sees them: 8-bit faces as they are,
+// float faces shown through the canvas's exposure. Paint comes back into it as bytes: a
+// float pixel whose shown bytes the paint changed takes the light that shows as the new
+// bytes; every other float stays exactly as it was.
+class ShownPiece {
+public:
+    ShownPiece(TiledFace& face, const FacePiece& piece, const Exposure& exposure)
+        : face_(face), piece_(piece), exposure_(exposure),
+          shown_(std::size_t(piece.size.width) * 3),
+          light_(face.format() == PixelFormat::rgbFloat32 ? shown_.size() : 0) {}
+
+    // Row r of the piece, shown: 3 bytes a pixel, blue, green, red.
+    const std::uint8_t* row(int r) {
+        std::uint8_t* into = light_.empty() ? shown_.data() : bytesOf(light_);
+        face_.readRow(piece_.origin.y + r, piece_.origin.x, piece_.size.width, into);
+        if (!light_.empty()) {
+            showPixels(light_.data(), piece_.size.width, exposure_, shown_.data(), 3);
+        }
+        return shown_.data();
+    }
+
+    // Writes row r of the piece where painted differs from what it shows now; a row without
+    // change is not written, so that its tile stays shared with the history and the snapshots.
+    void paint(int r, const std::uint8_t* painted) {
+        const std::uint8_t* now = row(r);
+        const std::size_t rowBytes = shown_.size();
+        if (std::memcmp(now, painted, rowBytes) == 0) {
+            return;
+        }
+        if (!light_.empty()) {
+            if (!linear_) {
+                linear_.emplace(exposure_);
+            }
+            const ShownToLinear& linear = *linear_;
+            for (std::size_t k = 0; k < rowBytes; k += 3) {
+                if (std::memcmp(now + k, painted + k, 3) != 0) {
+                    light_[k] = linear[painted[k + 2]];
+                    light_[k + 1] = linear[painted[k + 1]];
+                    light_[k + 2] = linear[painted[k]];
+                }
+            }
+            painted = bytesOf(light_);
+        }
+        face_.writeRow(piece_.origin.y + r, piece_.origin.x, piece_.size.width, painted);
+    }
+
+private:
+    static std::uint8_t* bytesOf(std::vector<float>& light) {
+        return reinterpret_cast<std::uint8_t*>(light.data());
+    }
+
+    TiledFace& face_;
+    const FacePiece& piece_;
+    const Exposure& exposure_;
+    std::vector<std::uint8_t> shown_;
+    // The float row last read, for float faces.
+    std::vector<float> light_;
+    std::optional<ShownToLinear> linear_;
+};
+
+// The piece of the face, shown, into the bottom-left corner of the target.
+void loadPiece(ShownPiece& shown, const FacePiece& piece, GLDIBImage& target) {
+    const std::size_t rowBytes = std::size_t(piece.size.width) * 3;
     for (int r = 0; r < piece.size.height; ++r) {
-        face.readRow(piece.origin.y + r, piece.origin.x, piece.size.width, target.row(r));
+        std::memcpy(target.row(r), shown.row(r), rowBytes);
     }
 }
 
-// The rendered piece back into the face: only rows that changed are written, so that the
-// tiles the paint did not reach stay shared with the history and the snapshots.
-void storePiece(const GLDIBImage& target, const FacePiece& piece, TiledFace& face) {
-    const std::size_t rowBytes = std::size_t(piece.size.width) * 3;
-    std::vector<std::uint8_t> before(rowBytes);
+// The rendered piece back into the face.
+void storePiece(const GLDIBImage& target, const FacePiece& piece, ShownPiece& shown) {
     for (int r = 0; r < piece.size.height; ++r) {
-        face.readRow(piece.origin.y + r, piece.origin.x, piece.size.width, before.data());
-        if (std::memcmp(before.data(), target.row(r), rowBytes) != 0) {
-            face.writeRow(piece.origin.y + r, piece.origin.x, piece.size.width, target.row(r));
-        }
+        shown.paint(r, target.row(r));
     }
 }
 
@@ -153,11 +210,12 @@ void PaintedSixImage::paintBack() {
                     !projection.reaches(turn, canvas, piece)) {
                     continue;
                 }
-                loadPiece(face(f), piece, *target);
+                ShownPiece shown(face(f), piece, renderedExposure_);
+                loadPiece(shown, piece, *target);
                 if (target->makeCurrent()) {
                     projection.project(*target, piece, turn, canvas, glSetupPending());
                     setGlSetupPending(false);
-                    storePiece(*target, piece, face(f));
+                    storePiece(*target, piece, shown);
                 }
             }
         }

@@ -26,9 +26,10 @@ PaintedSixImage::~PaintedSixImage() = default;
 bool PaintedSixImage::renderViewRegion(IntPoint origin, IntSize regionSize, IntSize canvasSize,
                                        int bytesPerPixel, std::uint8_t* destination) {
     if (!renderSentViewRegion(faceImages(), heading_, pitch_, fov_, origin, regionSize, canvasSize,
-                              bytesPerPixel, destination)) {
+                              bytesPerPixel, destination, 1, canvasExposure_)) {
         return false;
     }
+    renderedExposure_ = canvasExposure_;
     if (destination != canvasPixels()) {
         copyRegionIntoCanvas(origin, regionSize, bytesPerPixel, destination);
     }
@@ -69,7 +70,8 @@ void PaintedSixImage::renderSentView(IntSize size) {
     }
     // The whole canvas on every core: the bytes are the one-thread bytes.
     renderSentViewRegion(faceImages(), heading_, pitch_, fov_, {0, 0}, canvasSize_, canvasSize_,
-                         canvasBytesPerPixel, canvasPixels_.data(), allThreads);
+                         canvasBytesPerPixel, canvasPixels_.data(), allThreads, canvasExposure_);
+    renderedExposure_ = canvasExposure_;
     glSetupPending_ = true;
     topRowExcluded_ = false;
     cornersExcluded_ = false;
@@ -83,6 +85,8 @@ void PaintedSixImage::resetCanvas(IntSize size) {
     std::vector<std::uint8_t> pixels(canvasByteCount(size), 255);
     canvasPixels_.swap(pixels);
     canvasSize_ = size;
+    // Paint on a white canvas is taken back at the exposure a render would show now.
+    renderedExposure_ = canvasExposure_;
     topRowExcluded_ = false;
     cornersExcluded_ = false;
 }

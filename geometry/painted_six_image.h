@@ -8,6 +8,7 @@
 #include "base/int_size.h"
 #include "geometry/field_of_view.h"
 #include "geometry/six_image.h"
+#include "image/exposure.h"
 
 #include <cstdint>
 #include <memory>
@@ -45,6 +46,12 @@ public:
     }
     FieldOfView fieldOfView() const { return fov_; }
     void setFieldOfView(FieldOfView fov) { fov_ = fov; }
+
+    // The exposure a canvas of float faces is rendered through and its paint taken back at
+    // (8-bit faces ignore it). A change holds from the next render on: paint on a canvas
+    // already rendered is taken back at the exposure that canvas was rendered through.
+    const Exposure& canvasExposure() const { return canvasExposure_; }
+    void setCanvasExposure(const Exposure& exposure) { canvasExposure_ = exposure; }
 
     // Painted pixels were recorded in the canvas but not yet projected onto the faces.
     bool paintPending() const { return paintPending_; }
@@ -85,6 +92,8 @@ public:
     // Leaves the four watermarked corner pixels out of the paint, as excludeTopRow.
     void excludeCorners();
     // Projects the recorded paint onto all six faces; nothing to do without recorded paint.
+    // A float face pixel takes the light that shows as its painted bytes where the paint
+    // changed them, and keeps its floats exactly everywhere else.
     void paintBack();
 
 private:
@@ -107,6 +116,9 @@ private:
     float heading_ = 0.0f;
     float pitch_ = 0.0f;
     FieldOfView fov_;
+    Exposure canvasExposure_;
+    // The exposure the canvas was last rendered through.
+    Exposure renderedExposure_;
     bool paintPending_ = false;
     bool glSetupPending_ = true;
     std::unique_ptr<GLDIBImage> paintTarget_;

@@ -41,8 +41,10 @@ void setComponent(Vec3& v, int axis, float value) {
     (axis == 0 ? v.x : (axis == 1 ? v.y : v.z)) = value;
 }
 
+// A pixel of the faces' format: 3 bytes of 8-bit faces, 12 of float ones.
+template <int pixelBytes>
 inline void copyPixel(std::uint8_t* to, const std::uint8_t* from) {
-    std::memcpy(to, from, 3);
+    std::memcpy(to, from, pixelBytes);
 }
 
 // The samples of one face that follow a run's first sample. Sample j of the run lies at
@@ -51,7 +53,9 @@ inline void copyPixel(std::uint8_t* to, const std::uint8_t* from) {
 // are (a/d + 1) w/2 and (b/d + 1) h/2 truncated toward zero, so a sample up to one pixel
 // beyond the column-0 or row-0 edge still reads that edge's pixels; the run ends at the
 // first sample whose column or row falls outside the face. The bounds are tested on the
-// floats before converting, which keeps the conversion in range and rejects NaN.
+// floats before converting, which keeps the conversion in range and rejects NaN. The walk is
+// the same for every pixel format; only the bytes a pixel copies differ.
+template <int pixelBytes>
 class FaceRun {
 public:
     FaceRun(const FaceReader& face, const FaceFrame& frame, Vec3 first, Vec3 step)
@@ -85,8 +89,8 @@ private:
     }
 
     // The four-sample code addresses a texel from its band's first row with one multiply-add
-    // of signed 16-bit pairs (row in the band × stride + column × 3), which holds while the
-    // stride and the rows of a band fit in them; larger faces take the scalar path there.
+    // of signed 16-bit pairs (row in the band × stride + column × pixel bytes), which holds while
+    // the stride and the rows of a band fit in them; larger faces take the scalar path there.
     bool vectorAddressable() const { return stride_ <= 32767 && bandRows_ <= 32768; }
     int traceEights(int written, int count, std::ptrdiff_t destinationStep,
                     std::uint8_t*& destination) const;
@@ -138,8 +142,9 @@ __attribute__((target("avx2"), always_inline)) inline bool anyAbove(__m256i valu
     return !_mm256_testz_si256(_mm256_cmpgt_epi32(values, limit), _mm256_set1_epi32(-1));
 }
 
-int FaceRun::traceEights(int written, int count, std::ptrdiff_t destinationStep,
-                         std::uint8_t*& destination) const {
+template <int pixelBytes>
+int FaceRun<pixelBytes>::traceEights(int written, int count, std::ptrdiff_t destinationStep,
+                                     std::uint8_t*& destination) const {
     // Offsets inside a band in 32 bits: rows wider than the pairs of the four-sample code
     // take a 32-bit product.
     if (std::int64_t(stride_) * bandRows_ > std::numeric_limits<std::int32_t>::max()) {
@@ -155,9 +160,10 @@ int FaceRun::traceEights(int written, int count, std::ptrdiff_t destinationStep,
                    : traceEightsOf<false, false>(written, count, destinationStep, destination);
 }
 
+template <int pixelBytes>
 template <bool boundedGathers, bool wide>
-int FaceRun::traceEightsOf(int written, int count, std::ptrdiff_t destinationStep,
-                           std::uint8_t*& destination) const {
+int FaceRun<pixelBytes>::traceEightsOf(int written, int count, std::ptrdiff_t destinationStep,
+                                       std::uint8_t*& destination) const {
     const __m256 one = _mm256_set1_ps(1.0f), minusOne = _mm256_set1_ps(-1.0f);
     const __m256 width = _mm256_set1_ps(width_), height = _mm256_set1_ps(height_);
     const __m256 halfWidth = _mm256_set1_ps(halfWidth_), halfHeight = _mm256_set1_ps(halfHeight_);
@@ -265,7 +271,7 @@ int FaceRun::traceEightsOf(int written, int count, std::ptrdiff_t destinationSte
             alignas(32) std::uint8_t lanes[32];
             _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), texels);
             for (int lane = 0; lane < 8; ++lane) {
-                copyPixel(destination, lanes + 4 * lane);
+                copyPixel<3>(destination, lanes + 4 * lane);
                 destination += destinationStep;
             }
         }
@@ -275,15 +281,17 @@ int FaceRun::traceEightsOf(int written, int count, std::ptrdiff_t destinationSte
     return written;
 }
 #else
-int FaceRun::traceEights(int written, int, std::ptrdiff_t, std::uint8_t*&) const {
+template <int pixelBytes>
+int FaceRun<pixelBytes>::traceEights(int written, int, std::ptrdiff_t, std::uint8_t*&) const {
     return written;
 }
 #endif
 
 // Groups of four samples while all four stay on the face and in one band of its rows, from
 // sample written + 1 on; returns how many have been written then.
-int FaceRun::traceFours(int written, int count, std::ptrdiff_t destinationStep,
-                        std::uint8_t*& destination) const {
+template <int pixelBytes>
+int FaceRun<pixelBytes>::traceFours(int written, int count, std::ptrdiff_t destinationStep,
+                                    std::uint8_t*& destination) const {
 #if defined(__SSE2__)
     if (!vectorAddressable()) {
         return written;
@@ -293,7 +301,7 @@ int FaceRun::traceFours(int written, int count, std::ptrdiff_t destinationStep,
     const __m128 halfWidth = _mm_set1_ps(halfWidth_), halfHeight = _mm_set1_ps(halfHeight_);
     const __m128 d0 = _mm_set1_ps(d0_), a0 = _mm_set1_ps(a0_), b0 = _mm_set1_ps(b0_);
     const __m128 dd = _mm_set1_ps(dd_), da = _mm_set1_ps(da_), db = _mm_set1_ps(db_);
-    const __m128i multipliers = _mm_set1_epi32(int(3 | (stride_ << 16)));
+    const __m128i multipliers = _mm_set1_epi32(int(pixelBytes | (stride_ << 16)));
     const __m128i shift = _mm_cvtsi32_si128(shift_);
     const int bandShift = shift_;
     const std::uint8_t* const* const rowAddresses = rows_;
@@ -331,7 +339,7 @@ int FaceRun::traceFours(int written, int count, std::ptrdiff_t destinationStep,
             _mm_or_si128(_mm_cvttps_epi32(u), _mm_slli_epi32(_mm_sub_epi32(rows, bandStart), 16));
         _mm_store_si128(reinterpret_cast<__m128i*>(offsets), _mm_madd_epi16(pairs, multipliers));
         for (int lane = 0; lane < 4; ++lane) {
-            copyPixel(destination, pixels + offsets[lane]);
+            copyPixel<pixelBytes>(destination, pixels + offsets[lane]);
             destination += destinationStep;
         }
         written += 4;
@@ -345,15 +353,19 @@ int FaceRun::traceFours(int written, int count, std::ptrdiff_t destinationStep,
     return written;
 }
 
-int FaceRun::trace(int count, std::ptrdiff_t destinationStep, std::uint8_t* destination,
-                   Vec3& leaving, VectorKernel kernel) const {
+template <int pixelBytes>
+int FaceRun<pixelBytes>::trace(int count, std::ptrdiff_t destinationStep, std::uint8_t* destination,
+                               Vec3& leaving, VectorKernel kernel) const {
     // A group that crosses into another band of rows goes sample by sample until the next
     // group can be taken whole again.
     constexpr int scalarStretch = 8;
     int written = 0;
     while (written < count) {
-        if (kernel == VectorKernel::avx2) {
-            written = traceEights(written, count, destinationStep, destination);
+        // The eight-sample code gathers and packs 3-byte pixels.
+        if constexpr (pixelBytes == 3) {
+            if (kernel == VectorKernel::avx2) {
+                written = traceEights(written, count, destinationStep, destination);
+            }
         }
         if (kernel != VectorKernel::plain) {
             written = traceFours(written, count, destinationStep, destination);
@@ -372,11 +384,34 @@ int FaceRun::trace(int count, std::ptrdiff_t destinationStep, std::uint8_t* dest
                 setComponent(leaving, frame_.upAxis, b * frame_.upSign);
                 return written;
             }
-            copyPixel(destination, rows_[int(w)] + std::ptrdiff_t(int(u)) * 3);
+            copyPixel<pixelBytes>(destination, rows_[int(w)] + std::ptrdiff_t(int(u)) * pixelBytes);
             destination += destinationStep;
         }
     }
     return written;
+}
+
+// The scanline in the faces' own format: every run's first sample from the lookup, the rest
+// from the face's run.
+template <int pixelBytes>
+void traceFaces(const FaceImages& faces, Vec3 start, Vec3 step, int count,
+                std::ptrdiff_t destinationStep, std::uint8_t* destination, VectorKernel kernel) {
+    kernel = availableKernel(kernel);
+    const FaceSizes sizes = faceSizesOf(faces);
+    Vec3 v = start;
+    int remaining = count;
+    while (remaining > 0) {
+        // The first sample of a run is placed by the lookup, with its rounding and clamping.
+        const FacePixel first = lookupFacePixel(v, sizes);
+        const FaceReader& face = faces[faceIndex(first.face)];
+        copyPixel<pixelBytes>(destination, face.pixel(first.column, first.row));
+        destination += destinationStep;
+        --remaining;
+        const FaceRun<pixelBytes> run(face, faceFrames[faceIndex(first.face)], v, step);
+        const int written = run.trace(remaining, destinationStep, destination, v, kernel);
+        destination += written * destinationStep;
+        remaining -= written;
+    }
 }
 
 } // namespace
@@ -386,21 +421,17 @@ bool traceScanline(const FaceImages& faces, Vec3 start, Vec3 step, int count,
     if (!facesUsable(faces)) {
         return false;
     }
-    kernel = availableKernel(kernel);
-    const FaceSizes sizes = faceSizesOf(faces);
-    Vec3 v = start;
-    int remaining = count;
-    while (remaining > 0) {
-        // The first sample of a run is placed by the lookup, with its rounding and clamping.
-        const FacePixel first = lookupFacePixel(v, sizes);
-        const FaceReader& face = faces[faceIndex(first.face)];
-        copyPixel(destination, face.pixel(first.column, first.row));
-        destination += destinationStep;
-        --remaining;
-        const FaceRun run(face, faceFrames[faceIndex(first.face)], v, step);
-        const int written = run.trace(remaining, destinationStep, destination, v, kernel);
-        destination += written * destinationStep;
-        remaining -= written;
+    traceFaces<3>(faces, start, step, count, destinationStep, destination, kernel);
+    return true;
+}
+
+bool traceLightScanline(const FaceImages& faces, Vec3 start, Vec3 step, int count, float* light,
+                        VectorKernel kernel) {
+    if (!facesUsable(faces, PixelFormat::rgbFloat32)) {
+        return false;
     }
+    constexpr int pixelBytes = bytesPerPixel(PixelFormat::rgbFloat32);
+    traceFaces<pixelBytes>(faces, start, step, count, pixelBytes,
+                           reinterpret_cast<std::uint8_t*>(light), kernel);
     return true;
 }

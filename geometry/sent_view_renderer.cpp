@@ -4,8 +4,10 @@
 #include "geometry/parallel_tasks.h"
 #include "geometry/scanline_tracer.h"
 #include "geometry/view_frustum.h"
+#include "image/exposure.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -14,24 +16,77 @@ namespace {
 // Rows a task renders: enough to keep the threads' hand-over cheap, few enough to balance.
 constexpr int rowsPerBand = 16;
 
+// The 2 × 2 samples of a row of canvas pixels of 8-bit faces, averaged in linear light.
+class ByteSamples {
+public:
+    ByteSamples(int w, int p)
+        : w_(w), p_(p), subRowBytes_(std::ptrdiff_t(2) * w * p),
+          // The tracer writes three bytes of each sample, so a fourth byte keeps the 255 it
+          // starts with and averages to 255.
+          work_(std::size_t(2 * subRowBytes_), 255) {}
+
+    void trace(const FaceImages& faces, Vec3 start, Vec3 across, int subRow) {
+        traceScanline(faces, start, across, 2 * w_, p_, work_.data() + subRow * subRowBytes_);
+    }
+    // The canvas row, in the faces' blue-green-red order.
+    void average(std::uint8_t* row) const { downsampleLinear(2, w_, p_, work_.data(), row); }
+
+private:
+    const int w_, p_;
+    const std::ptrdiff_t subRowBytes_;
+    std::vector<std::uint8_t> work_;
+};
+
+// The same for float faces: the average taken on the light itself, then shown through the
+// exposure.
+class LightSamples {
+public:
+    LightSamples(int w, int p, const Exposure& exposure)
+        : w_(w), p_(p), exposure_(exposure), work_(std::size_t(w) * 12),
+          light_(std::size_t(w) * 3) {}
+
+    void trace(const FaceImages& faces, Vec3 start, Vec3 across, int subRow) {
+        traceLightScanline(faces, start, across, 2 * w_,
+                           work_.data() + std::size_t(subRow) * std::size_t(w_) * 6);
+    }
+    void average(std::uint8_t* row) {
+        const float* low = work_.data();
+        const float* high = low + std::size_t(w_) * 6;
+        for (std::size_t k = 0; k < std::size_t(w_) * 3; ++k) {
+            const std::size_t sample = (k / 3) * 6 + k % 3;
+            light_[k] =
+                ((low[sample] + low[sample + 3]) + (high[sample] + high[sample + 3])) * 0.25f;
+        }
+        showPixels(light_.data(), w_, exposure_, row, p_);
+        if (p_ == 4) {
+            for (int k = 0; k < w_; ++k) {
+                row[4 * k + 3] = 255;
+            }
+        }
+    }
+
+private:
+    const int w_, p_;
+    const Exposure exposure_;
+    // Two sub-rows of 2w samples, then the w averages.
+    std::vector<float> work_, light_;
+};
+
 // Rows first to last - 1 of the region (counted from its bottom) into the top-first
 // destination.
+template <class Samples>
 void renderBand(const FaceImages& faces, const std::vector<Vec3>& rowStarts, Vec3 across, Vec3 up,
-                int first, int last, int w, int p, std::uint8_t* destination) {
-    // Two sub-rows of 2w samples; the tracer writes three bytes of each, so a fourth byte
-    // keeps the 255 it starts with and averages to 255.
-    const std::ptrdiff_t subRowBytes = std::ptrdiff_t(2) * w * p;
-    std::vector<std::uint8_t> work(std::size_t(2 * subRowBytes), 255);
+                int first, int last, int w, int p, Samples samples, std::uint8_t* destination) {
     const std::ptrdiff_t rowBytes = std::ptrdiff_t(w) * p;
     for (int i = first; i < last; ++i) {
         Vec3 sample = rowStarts[std::size_t(i)];
-        traceScanline(faces, sample, across, 2 * w, p, work.data());
+        samples.trace(faces, sample, across, 0);
         sample += up;
-        traceScanline(faces, sample, across, 2 * w, p, work.data() + subRowBytes);
+        samples.trace(faces, sample, across, 1);
         // Rows are rendered bottom first into a top-first buffer.
         const int h = int(rowStarts.size());
         std::uint8_t* row = destination + std::ptrdiff_t(h - 1 - i) * rowBytes;
-        downsampleLinear(2, w, p, work.data(), row);
+        samples.average(row);
         // Blue-green-red becomes red-green-blue; the filter treats every byte alike, so
         // exchanging after averaging gives the same bytes as exchanging the samples.
         for (std::uint8_t* pixel = row; pixel < row + rowBytes; pixel += p) {
@@ -44,11 +99,12 @@ void renderBand(const FaceImages& faces, const std::vector<Vec3>& rowStarts, Vec
 
 bool renderSentViewRegion(const FaceImages& faces, float heading, float pitch, FieldOfView fov,
                           IntPoint origin, IntSize regionSize, IntSize canvasSize,
-                          int bytesPerPixel, std::uint8_t* destination, unsigned threads) {
+                          int bytesPerPixel, std::uint8_t* destination, unsigned threads,
+                          const Exposure& exposure) {
     const int p = bytesPerPixel;
     const float canvasWidth = float(canvasSize.width), canvasHeight = float(canvasSize.height);
-    if ((p != 3 && p != 4) || canvasSize.width <= 0 || canvasSize.height <= 0 ||
-        !facesUsable(faces)) {
+    const std::optional<PixelFormat> format = facesFormat(faces);
+    if ((p != 3 && p != 4) || canvasSize.width <= 0 || canvasSize.height <= 0 || !format) {
         return false;
     }
     const int w = regionSize.width, h = regionSize.height;
@@ -77,8 +133,14 @@ bool renderSentViewRegion(const FaceImages& faces, float heading, float pitch, F
     }
     const int bandCount = (h + rowsPerBand - 1) / rowsPerBand;
     runTasks(bandCount, threads, [&](int band) {
-        renderBand(faces, rowStarts, across, up, band * rowsPerBand,
-                   std::min(h, (band + 1) * rowsPerBand), w, p, destination);
+        const int first = band * rowsPerBand, last = std::min(h, first + rowsPerBand);
+        if (*format == PixelFormat::bgr8) {
+            renderBand(faces, rowStarts, across, up, first, last, w, p, ByteSamples(w, p),
+                       destination);
+        } else {
+            renderBand(faces, rowStarts, across, up, first, last, w, p,
+                       LightSamples(w, p, exposure), destination);
+        }
     });
     return true;
 }

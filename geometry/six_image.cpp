@@ -123,9 +123,9 @@ std::uint64_t SixImage::historyMemoryLimit() {
     return historyLimit;
 }
 
-bool SixImage::renderWindowView(float heading, float pitch, FieldOfView fov,
-                                RawImage& target) const {
-    return ::renderWindowView(faceImages(), heading, pitch, fov, target);
+bool SixImage::renderWindowView(float heading, float pitch, FieldOfView fov, RawImage& target,
+                                const Exposure& exposure) const {
+    return ::renderWindowView(faceImages(), heading, pitch, fov, target, exposure);
 }
 
 bool SixImage::setFileName(std::string_view fileName) {

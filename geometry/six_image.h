@@ -12,6 +12,7 @@
 #include "geometry/face_images.h"
 #include "geometry/field_of_view.h"
 #include "geometry/picture_outcome.h"
+#include "image/exposure.h"
 #include "image/raw_image.h"
 
 #include <array>
@@ -66,8 +67,10 @@ public:
     bool replaceFace(CubeFace face, TiledFace newFace);
 
     // Renders the view (heading, pitch, fov) of the faces into the whole target, as the view
-    // window shows it; false without faces.
-    bool renderWindowView(float heading, float pitch, FieldOfView fov, RawImage& target) const;
+    // window shows it, float faces through the exposure (8-bit faces ignore it); false
+    // without faces.
+    bool renderWindowView(float heading, float pitch, FieldOfView fov, RawImage& target,
+                          const Exposure& exposure = {}) const;
 
     bool modified() const { return modified_; }
     // Cleared, the faces shown are the saved ones: undoing or redoing back to them clears the

@@ -89,7 +89,7 @@ void windowViewAtWidth(benchmark::State& state) {
     RawImage target({c.width, c.height});
     const FaceImages faces = document().faceImages();
     for (auto _ : state) {
-        renderWindowView(faces, c.view.heading, c.view.pitch, c.fov, target, kernel);
+        renderWindowView(faces, c.view.heading, c.view.pitch, c.fov, target, {}, kernel);
         benchmark::DoNotOptimize(target.pixels);
         benchmark::ClobberMemory();
     }

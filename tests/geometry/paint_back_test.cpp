@@ -2,6 +2,7 @@
 #include "base/quaternion.h"
 #include "geometry/face_projection.h"
 #include "geometry/painted_six_image.h"
+#include "light_faces.h"
 #include "link/tile_iterator.h"
 #include "platform/message_sink.h"
 #include "raw_cube.h"
@@ -10,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -427,4 +430,112 @@ TEST_F(PaintBack, AHistoryStepHoldsOnlyTheTilesThePaintChanged) {
         EXPECT_TRUE(sameTiles(document.face(f), painted[faceIndex(f)])) << int(f);
     }
     EXPECT_FALSE(document.redo());
+}
+
+// Paint on a canvas of float faces comes back as the light that shows as the paint, at the
+// exposure the canvas was rendered through (also when the exposure is set anew before the
+// paint-back); every float the paint did not reach, the sun's far above white among them,
+// stays bit for bit, rows and tiles without paint stay shared, and Undo gives the light back.
+TEST_F(PaintBack, FloatFacesTakePaintAsLightAndKeepEveryOtherFloat) {
+    const struct {
+        Exposure rendered;
+        std::optional<Exposure> setBeforePaintBack;
+    } cases[] = {{{0.0f, ToneCurve::clip}, std::nullopt},
+                 {{-2.0f, ToneCurve::clip}, std::nullopt},
+                 {{2.0f, ToneCurve::filmic}, Exposure{-5.0f, ToneCurve::clip}}};
+    // Faces of 512 float pixels lie in four tiles of 128 rows.
+    constexpr int size = 512;
+    const PaintedRect rect{40, 30, 300, 90};
+    const std::array<std::uint8_t, 3> paintRgb = {10, 200, 90};
+    auto bits = [](const Light& l) {
+        return std::array{std::bit_cast<std::uint32_t>(l[0]), std::bit_cast<std::uint32_t>(l[1]),
+                          std::bit_cast<std::uint32_t>(l[2])};
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stops " << c.rendered.stops);
+        PaintedSixImage document({size, size}, {size, size}, PixelFormat::rgbFloat32);
+        std::mt19937 random(31);
+        std::uniform_real_distribution<float> stops(-9.0f, 7.0f);
+        for (CubeFace f : allCubeFaces) {
+            fillFace(document.face(f), f, [&](CubeFace, int x, int y) {
+                // A sun far above white in the unpainted part of the canvas.
+                if (x >= 350 && x < 380 && y >= 100 && y < 130) {
+                    return Light{30000.0f, 28000.0f, 25000.0f};
+                }
+                return Light{std::exp2(stops(random)), std::exp2(stops(random)),
+                             std::exp2(stops(random))};
+            });
+        }
+        const SixImage::Faces before = document.faces();
+        const TiledFace& left = before[faceIndex(CubeFace::Left)];
+        // A 90° view at heading pi/2 is the Left face: canvas pixel (x, y) shows face pixel
+        // (x, size - 1 - y).
+        document.setHeading(halfPi);
+        document.setFieldOfView({halfPi, halfPi});
+        document.setCanvasExposure(c.rendered);
+        document.renderSentView({size, size});
+        for (int y = 0; y < size; y += 7) {
+            for (int x = 0; x < size; x += 5) {
+                const Light l = lightAt(left, x, size - 1 - y);
+                const std::uint8_t* p = document.canvasPixels() + (y * size + x) * canvasBytes;
+                ASSERT_EQ((std::array{p[0], p[1], p[2]}),
+                          (std::array{shownByte(l[0], c.rendered), shownByte(l[1], c.rendered),
+                                      shownByte(l[2], c.rendered)}))
+                    << x << "," << y;
+            }
+        }
+        std::vector<std::uint8_t> rgb = returnedCanvas(document);
+        for (int y = rect.top; y < rect.bottom; ++y) {
+            for (int x = rect.left; x < rect.right; ++x) {
+                std::copy(paintRgb.begin(), paintRgb.end(),
+                          rgb.begin() + (std::ptrdiff_t(y) * size + x) * 3);
+            }
+        }
+        returnInTiles(document, rgb, {size, size});
+        if (c.setBeforePaintBack) {
+            document.setCanvasExposure(*c.setBeforePaintBack);
+            EXPECT_EQ(document.canvasExposure(), *c.setBeforePaintBack);
+        }
+        document.paintBack();
+
+        const ShownToLinear linear(c.rendered);
+        const Light painted{linear[paintRgb[0]], linear[paintRgb[1]], linear[paintRgb[2]]};
+        const TiledFace& now = document.face(CubeFace::Left);
+        int paintedPixels = 0, keptPixels = 0, wrong = 0;
+        for (int row = 0; row < size; ++row) {
+            for (int column = 0; column < size; ++column) {
+                const int y = size - 1 - row; // the canvas row
+                auto within = [&](int margin) {
+                    return column >= rect.left + margin && column < rect.right - margin &&
+                           y >= rect.top + margin && y < rect.bottom - margin;
+                };
+                if (within(2)) {
+                    ++paintedPixels;
+                    wrong += bits(lightAt(now, column, row)) == bits(painted) ? 0 : 1;
+                } else if (!within(-2)) {
+                    ++keptPixels;
+                    wrong +=
+                        bits(lightAt(now, column, row)) == bits(lightAt(left, column, row)) ? 0 : 1;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(paintedPixels, 10000);
+        EXPECT_GT(keptPixels, 200000);
+        EXPECT_EQ(lightAt(now, 360, 110)[0], 30000.0f);
+        // The paint lies in canvas rows 30 to 89, face rows 422 to 481: the fourth tile.
+        for (int band = 0; band < 3; ++band) {
+            EXPECT_TRUE(now.sharesBand(left, band)) << band;
+        }
+        EXPECT_FALSE(now.sharesBand(left, 3));
+        for (CubeFace f : allCubeFaces) {
+            if (f != CubeFace::Left) {
+                EXPECT_TRUE(sameTiles(document.face(f), before[faceIndex(f)])) << int(f);
+            }
+        }
+        ASSERT_TRUE(document.undo());
+        EXPECT_TRUE(sameTiles(document.face(CubeFace::Left), left));
+        EXPECT_EQ(lightAt(document.face(CubeFace::Left), 200, 450), lightAt(left, 200, 450));
+        EXPECT_TRUE(messages_.empty());
+    }
 }

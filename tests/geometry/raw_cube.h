@@ -11,9 +11,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <random>
+#include <type_traits>
 
 using Pixel = std::array<std::uint8_t, 3>;
 
@@ -45,14 +47,16 @@ inline bool sameTiles(const TiledFace& a, const TiledFace& b) {
     return true;
 }
 
-// Sets every pixel of a face of the store to colour(face, column, row).
+// Sets every pixel of a face of the store to colour(face, column, row): a Pixel of an 8-bit
+// face, the light of a float face.
 template <class Colour>
 void fillFace(TiledFace& tiled, CubeFace face, Colour colour) {
     const FaceWriter rows(tiled);
     for (int y = 0; y < rows.height(); ++y) {
         for (int x = 0; x < rows.width(); ++x) {
-            const Pixel p = colour(face, x, y);
-            std::copy(p.begin(), p.end(), rows.pixel(x, y));
+            const auto p = colour(face, x, y);
+            static_assert(std::is_trivially_copyable_v<decltype(p)>);
+            std::memcpy(rows.pixel(x, y), &p, sizeof p);
         }
     }
 }

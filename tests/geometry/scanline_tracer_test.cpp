@@ -1,5 +1,6 @@
 #include "geometry/scanline_tracer.h"
 #include "kernel_skip.h"
+#include "light_faces.h"
 #include "raw_cube.h"
 
 #include <gtest/gtest.h>
@@ -194,4 +195,67 @@ TEST(TraceScanline, EveryKernelGivesThePlainTracersBytes) {
             ASSERT_EQ(eight, plain) << c.faceSize << " row " << rowIndex;
         }
     }
+}
+
+// Float faces are walked as 8-bit ones: with every kernel, each float sample is the light of
+// the pixel the plain 8-bit tracer reads. Faces of 1024 lie in several tiles; rows of 3000
+// float pixels pass 32767 bytes.
+TEST(TraceLightScanline, SamplesThePixelsOfTheEightBitTracer) {
+    const struct {
+        IntSize face;
+        int count;
+    } cases[] = {{{16, 16}, 37}, {{100, 100}, 640}, {{1024, 1024}, 1920}, {{3000, 40}, 900}};
+    std::mt19937 random(17);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    for (const auto& c : cases) {
+        RawCube cube(1);
+        for (auto& face : cube.faces) {
+            face = std::make_unique<RawImage>(c.face);
+        }
+        cube.fill([](CubeFace face, int x, int y) {
+            return Pixel{std::uint8_t(x * 7 + y), std::uint8_t(y * 13 + x / 3),
+                         std::uint8_t(int(faceIndex(face)) * 40 + x + y)};
+        });
+        const FaceImages bytes = cube.images();
+        const LightCube light = levelsAsLight(cube);
+        const FaceImages faces = light.images();
+        for (int rowIndex = 0; rowIndex < 100; ++rowIndex) {
+            const Vec3 start{unit(random), unit(random), unit(random)};
+            const float spread = 2.5f / float(c.count);
+            const Vec3 step{unit(random) * spread, unit(random) * spread, unit(random) * spread};
+            std::vector<std::uint8_t> plain(3 * std::size_t(c.count));
+            ASSERT_TRUE(
+                traceScanline(bytes, start, step, c.count, 3, plain.data(), VectorKernel::plain));
+            for (VectorKernel kernel :
+                 {VectorKernel::plain, VectorKernel::sse2, VectorKernel::avx2}) {
+                std::vector<float> samples(3 * std::size_t(c.count), -1.0f);
+                ASSERT_TRUE(
+                    traceLightScanline(faces, start, step, c.count, samples.data(), kernel));
+                std::vector<std::uint8_t> levels;
+                for (std::size_t k = 0; k < samples.size(); k += 3) {
+                    for (std::size_t b = 0; b < 3; ++b) {
+                        levels.push_back(std::uint8_t(samples[k + 2 - b]));
+                    }
+                }
+                ASSERT_EQ(levels, plain)
+                    << c.face.width << " row " << rowIndex << " kernel " << int(kernel);
+            }
+        }
+    }
+}
+
+// Each tracer takes only faces of its own format.
+TEST(TraceLightScanline, TakesOnlyFloatFacesAndTheEightBitTracerOnlyBytes) {
+    RawCube cube(8);
+    const LightCube light = levelsAsLight(cube);
+    std::vector<std::uint8_t> row(6, 0xAB);
+    std::vector<float> samples(6, -1.0f);
+    EXPECT_FALSE(traceScanline(light.images(), {0, 0, -1}, {0.01f, 0, 0}, 2, 3, row.data()));
+    EXPECT_FALSE(traceLightScanline(cube.images(), {0, 0, -1}, {0.01f, 0, 0}, 2, samples.data()));
+    FaceImages mixed = light.images();
+    const RawCube& eightBit = cube;
+    mixed[faceIndex(CubeFace::Back)] = FaceReader(eightBit.kept.back()[faceIndex(CubeFace::Back)]);
+    EXPECT_FALSE(traceLightScanline(mixed, {0, 0, -1}, {0.01f, 0, 0}, 2, samples.data()));
+    EXPECT_EQ(row, std::vector<std::uint8_t>(6, 0xAB));
+    EXPECT_EQ(samples, std::vector<float>(6, -1.0f));
 }

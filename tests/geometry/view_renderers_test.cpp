@@ -3,6 +3,7 @@
 #include "geometry/face_pixel_lookup.h"
 #include "geometry/sent_view_renderer.h"
 #include "geometry/window_view_renderer.h"
+#include "light_faces.h"
 #include "raw_cube.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,28 @@ std::vector<std::uint8_t> renderCanvas(const RawCube& cube, float heading, float
                                      bytesPerPixel, pixels.data(), threads));
     return pixels;
 }
+
+// Light from far below to far above white, each channel on its own, so that a sample of the
+// wrong pixel shows at any exposure.
+LightCube randomLight(const RawCube& shape, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> stops(-9.0f, 7.0f);
+    return LightCube(shape, [&](CubeFace, int, int) {
+        return Light{std::exp2(stops(random)), std::exp2(stops(random)), std::exp2(stops(random))};
+    });
+}
+
+// The bytes a pixel of light shows as: blue, green, red.
+Pixel shown(const Light& light, const Exposure& exposure) {
+    return {shownByte(light[2], exposure), shownByte(light[1], exposure),
+            shownByte(light[0], exposure)};
+}
+
+const Exposure exposures[] = {{-2.0f, ToneCurve::clip},
+                              {0.0f, ToneCurve::clip},
+                              {2.0f, ToneCurve::clip},
+                              {0.0f, ToneCurve::filmic},
+                              {2.0f, ToneCurve::filmic}};
 
 } // namespace
 
@@ -263,5 +286,114 @@ TEST(WindowView, RefusesMissingFacesAndLeavesTheTarget) {
     EXPECT_FALSE(renderWindowView(faces, 0, 0, square90, target));
     for (std::size_t i = 0; i < target.byteCount(); ++i) {
         EXPECT_EQ(target.pixels[i], 0);
+    }
+}
+
+// Float faces show through the exposure the pixel the 8-bit tracer samples, with every kernel;
+// 8-bit faces ignore the exposure.
+TEST(WindowView, FloatFacesShowTheSampledPixelThroughTheExposure) {
+    constexpr int size = 64;
+    RawCube cube(size);
+    cube.fill(positionColour);
+    const LightCube light = randomLight(cube, 3);
+    const FaceImages positions = cube.images(), faces = light.images();
+    std::mt19937 random(8);
+    std::uniform_real_distribution<float> heading(-pi, pi), pitch(-halfPi, halfPi);
+    std::uniform_real_distribution<float> angle(0.3f, 2.6f);
+    const IntSize target{61, 40};
+    for (int i = 0; i < 6; ++i) {
+        const float h = heading(random), v = pitch(random);
+        const FieldOfView fov{angle(random), angle(random)};
+        RawImage where(target);
+        ASSERT_TRUE(renderWindowView(positions, h, v, fov, where));
+        for (const Exposure& exposure : exposures) {
+            RawImage bytes(target);
+            ASSERT_TRUE(renderWindowView(positions, h, v, fov, bytes, exposure));
+            ASSERT_EQ(std::vector(bytes.pixels, bytes.pixels + bytes.byteCount()),
+                      std::vector(where.pixels, where.pixels + where.byteCount()));
+            for (VectorKernel kernel :
+                 {VectorKernel::plain, VectorKernel::sse2, VectorKernel::avx2}) {
+                RawImage image(target);
+                ASSERT_TRUE(renderWindowView(faces, h, v, fov, image, exposure, kernel));
+                int wrong = 0;
+                for (int y = 0; y < target.height; ++y) {
+                    for (int x = 0; x < target.width; ++x) {
+                        const Position p = positionOf(pixelAt(where, x, y));
+                        const Light l = lightAt(light.faces[faceIndex(p.face)], p.column, p.row);
+                        wrong += pixelAt(image, x, y) == shown(l, exposure) ? 0 : 1;
+                    }
+                }
+                EXPECT_EQ(wrong, 0) << "view " << i << " stops " << exposure.stops << " curve "
+                                    << int(exposure.curve) << " kernel " << int(kernel);
+            }
+        }
+    }
+}
+
+// Constant light shows on every canvas pixel as its bytes at the exposure, however the
+// canvas is cut, on any number of threads, with 3 or 4 bytes a pixel.
+TEST(SentView, ConstantFloatLightShowsAsItsBytes) {
+    RawCube shape(48);
+    const struct {
+        Light light;
+        Exposure exposure;
+        int bytesPerPixel;
+        unsigned threads;
+    } cases[] = {{{0.18f, 0.5f, 1.0f}, {0.0f, ToneCurve::clip}, 4, 1},
+                 {{0.18f, 0.5f, 1.0f}, {-2.0f, ToneCurve::clip}, 3, 0},
+                 {{30000.0f, 0.01f, 3.5f}, {2.0f, ToneCurve::clip}, 4, 0},
+                 {{30000.0f, 0.01f, 3.5f}, {-3.0f, ToneCurve::filmic}, 3, 1},
+                 {{0.0f, 0.0004f, 12.0f}, {0.0f, ToneCurve::filmic}, 4, 7}};
+    const IntSize canvas{83, 57};
+    for (const auto& c : cases) {
+        const LightCube light(shape, [&](CubeFace, int, int) { return c.light; });
+        const Pixel bgr = shown(c.light, c.exposure);
+        std::vector<std::uint8_t> expected;
+        for (int i = 0; i < canvas.width * canvas.height; ++i) {
+            expected.insert(expected.end(), {bgr[2], bgr[1], bgr[0]});
+            if (c.bytesPerPixel == 4) {
+                expected.push_back(255);
+            }
+        }
+        for (const auto& [h, v] : {std::pair{0.0f, 0.0f}, {2.1f, 0.7f}, {-0.8f, -1.5f}}) {
+            std::vector<std::uint8_t> pixels(expected.size(), 0xAB);
+            ASSERT_TRUE(renderSentViewRegion(light.images(), h, v, {1.7f, 1.3f}, {0, 0}, canvas,
+                                             canvas, c.bytesPerPixel, pixels.data(), c.threads,
+                                             c.exposure));
+            EXPECT_EQ(pixels, expected) << "light " << c.light[0] << " stops " << c.exposure.stops
+                                        << " view " << h << "," << v;
+        }
+    }
+}
+
+// A canvas half as large as a face at 90° takes each canvas pixel's four samples in the
+// centres of 2 × 2 face pixels: it shows their mean light, not a mean of shown bytes.
+TEST(SentView, FloatSamplesAreAveragedOnTheLight) {
+    constexpr int size = 64, half = size / 2;
+    RawCube shape(size);
+    const LightCube light = randomLight(shape, 21);
+    const TiledFace& front = light.faces[faceIndex(CubeFace::Front)];
+    for (const Exposure& exposure : exposures) {
+        std::vector<std::uint8_t> canvas(std::size_t(half) * half * 4);
+        ASSERT_TRUE(renderSentViewRegion(light.images(), 0, 0, square90, {0, 0}, {half, half},
+                                         {half, half}, 4, canvas.data(), 1, exposure));
+        int wrong = 0;
+        for (int y = 0; y < half; ++y) {
+            // Canvas rows count from the top, face rows from the bottom.
+            const int low = size - 2 - 2 * y, high = low + 1;
+            for (int x = 0; x < half; ++x) {
+                Light mean{};
+                for (std::size_t k = 0; k < 3; ++k) {
+                    mean[k] =
+                        ((lightAt(front, 2 * x, low)[k] + lightAt(front, 2 * x + 1, low)[k]) +
+                         (lightAt(front, 2 * x, high)[k] + lightAt(front, 2 * x + 1, high)[k])) *
+                        0.25f;
+                }
+                const Pixel bgr = shown(mean, exposure);
+                const std::uint8_t* got = &canvas[(std::size_t(y) * half + x) * 4];
+                wrong += got[0] == bgr[2] && got[1] == bgr[1] && got[2] == bgr[0] ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "stops " << exposure.stops << " curve " << int(exposure.curve);
     }
 }

@@ -1,9 +1,18 @@
 #include "geometry/window_view_renderer.h"
 
+#include "geometry/parallel_tasks.h"
 #include "geometry/scanline_tracer.h"
 #include "geometry/view_frustum.h"
 
+#include <algorithm>
 #include <vector>
+
+namespace {
+
+// Rows a task of a float picture renders.
+constexpr int rowsPerBand = 16;
+
+} // namespace
 
 bool renderWindowView(const FaceImages& faces, float heading, float pitch, FieldOfView fov,
                       RawImage& target, const Exposure& exposure, VectorKernel kernel) {
@@ -29,12 +38,22 @@ bool renderWindowView(const FaceImages& faces, float heading, float pitch, Field
         }
         return true;
     }
-    // Float light: a row of samples, then shown.
-    std::vector<float> light(std::size_t(width) * 3);
-    for (int r = 0; r < height; ++r) {
-        traceLightScanline(faces, p, across, width, light.data(), kernel);
-        showPixels(light.data(), width, exposure, target.row(r), 3);
+    // Float light: each row traced, then shown. Showing costs several times the walk, so
+    // bands of rows go to every core; each row starts where the one-thread walk would be, so
+    // the picture is the same for every thread count.
+    std::vector<Vec3> rowStarts(static_cast<std::size_t>(height));
+    for (Vec3& start : rowStarts) {
+        start = p;
         p += up;
     }
+    const int bandCount = (height + rowsPerBand - 1) / rowsPerBand;
+    runTasks(bandCount, allThreads, [&](int band) {
+        std::vector<float> light(std::size_t(width) * 3);
+        for (int r = band * rowsPerBand; r < std::min(height, (band + 1) * rowsPerBand); ++r) {
+            traceLightScanline(faces, rowStarts[std::size_t(r)], across, width, light.data(),
+                               kernel);
+            showPixels(light.data(), width, exposure, target.row(r), 3);
+        }
+    });
     return true;
 }

@@ -12,7 +12,8 @@
 // Renders the view (heading, pitch, fov) into the whole target. Each sample of float faces
 // is shown through the exposure; 8-bit faces are copied as they are and ignore it. Returns
 // false, leaving the target as it was, when a face is missing or empty or the faces' formats
-// differ. The tracer's kernel changes only the speed (benchmarks compare them).
+// differ. Rows of float faces go to every core, the picture the same for every count. The
+// tracer's kernel changes only the speed (benchmarks compare them).
 bool renderWindowView(const FaceImages& faces, float heading, float pitch, FieldOfView fov,
                       RawImage& target, const Exposure& exposure = {},
                       VectorKernel kernel = widestKernel());

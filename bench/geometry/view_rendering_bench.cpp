@@ -1,6 +1,6 @@
 // Rendering speed of the view window's picture and of the sent canvas from a cube of
-// 1024-pixel faces, in megapixels per second on one core, beside a renderer that looks up
-// every pixel on its own.
+// 1024-pixel faces, 8-bit and float, in megapixels per second on one core, beside a renderer
+// that looks up every pixel on its own.
 #include "base/angles.h"
 #include "base/quaternion.h"
 #include "geometry/face_pixel_lookup.h"
@@ -33,6 +33,27 @@ PaintedSixImage& document() {
             for (int y = 0; y < image.height(); ++y) {
                 for (int b = 0; b < 3 * image.width(); ++b) {
                     image.row(y)[b] = std::uint8_t(random());
+                }
+            }
+        }
+        return d;
+    }();
+    return *instance;
+}
+
+// The same with float faces of light from deep shadow to far above white.
+PaintedSixImage& lightDocument() {
+    static PaintedSixImage* const instance = [] {
+        auto* d = new PaintedSixImage({faceSize, faceSize}, {faceSize, faceSize},
+                                      PixelFormat::rgbFloat32);
+        std::mt19937 random(1);
+        std::uniform_real_distribution<float> stops(-9.0f, 7.0f);
+        for (CubeFace face : allCubeFaces) {
+            const FaceWriter image(d->face(face));
+            for (int y = 0; y < image.height(); ++y) {
+                auto* light = reinterpret_cast<float*>(image.row(y));
+                for (int k = 0; k < 3 * image.width(); ++k) {
+                    light[k] = std::exp2(stops(random));
                 }
             }
         }
@@ -82,6 +103,21 @@ void windowView(benchmark::State& state) {
     countPixels(state, c);
 }
 
+// The window's picture of float faces, shown through an exposure (range 3: 0 clips, 1 takes
+// the filmic curve), beside windowView. Its rows go to every core (pin the process to one to
+// compare one core's speed).
+void windowViewOfLight(benchmark::State& state) {
+    const Case c = caseOf(state);
+    const Exposure exposure{1.0f, state.range(3) == 0 ? ToneCurve::clip : ToneCurve::filmic};
+    RawImage target({c.width, c.height});
+    for (auto _ : state) {
+        lightDocument().renderWindowView(c.view.heading, c.view.pitch, c.fov, target, exposure);
+        benchmark::DoNotOptimize(target.pixels);
+        benchmark::ClobberMemory();
+    }
+    countPixels(state, c);
+}
+
 // The same picture with the tracer held to each kernel: one sample at a time, four, eight.
 void windowViewAtWidth(benchmark::State& state) {
     const Case c = caseOf(state);
@@ -123,15 +159,17 @@ void naiveWindowView(benchmark::State& state) {
     countPixels(state, c);
 }
 
-// The canvas (2 x 2 samples in linear light, 4 bytes a pixel) on one thread or on every core.
+// The canvas (2 x 2 samples in linear light, 4 bytes a pixel) on one thread or on every core,
+// of 8-bit faces or (range 4) of float ones.
 void sentView(benchmark::State& state) {
     const Case c = caseOf(state);
     const auto threads = unsigned(state.range(3));
-    const FaceImages faces = document().faceImages();
+    const FaceImages faces = (state.range(4) == 0 ? document() : lightDocument()).faceImages();
     std::vector<std::uint8_t> canvas(std::size_t(c.width) * std::size_t(c.height) * 4);
     for (auto _ : state) {
         renderSentViewRegion(faces, c.view.heading, c.view.pitch, c.fov, {0, 0},
-                             {c.width, c.height}, {c.width, c.height}, 4, canvas.data(), threads);
+                             {c.width, c.height}, {c.width, c.height}, 4, canvas.data(), threads,
+                             {1.0f, ToneCurve::clip});
         benchmark::DoNotOptimize(canvas.data());
         benchmark::ClobberMemory();
     }
@@ -148,12 +186,14 @@ void windowCases(benchmark::internal::Benchmark* b) {
 }
 
 void canvasCases(benchmark::internal::Benchmark* b) {
-    for (int threads : {1, int(allThreads)}) {
-        for (int view = 0; view < int(views.size()); ++view) {
-            b->Args({1920, 1080, view, threads});
+    for (int light : {0, 1}) {
+        for (int threads : {1, int(allThreads)}) {
+            for (int view = 0; view < int(views.size()); ++view) {
+                b->Args({1920, 1080, view, threads, light});
+            }
         }
     }
-    b->ArgNames({"width", "height", "view", "threads"})
+    b->ArgNames({"width", "height", "view", "threads", "light"})
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
 }
@@ -161,6 +201,16 @@ void canvasCases(benchmark::internal::Benchmark* b) {
 } // namespace
 
 BENCHMARK(windowView)->Apply(windowCases);
+BENCHMARK(windowViewOfLight)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int curve : {0, 1}) {
+        for (int view = 0; view < int(views.size()); ++view) {
+            b->Args({1920, 1080, view, curve});
+        }
+    }
+    b->ArgNames({"width", "height", "view", "filmic"})
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+});
 BENCHMARK(windowViewAtWidth)->Apply([](benchmark::internal::Benchmark* b) {
     for (int kernel : {0, 1, 2}) {
         for (int view = 0; view < int(views.size()); ++view) {

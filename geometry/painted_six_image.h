@@ -66,12 +66,14 @@ public:
     // green, blue and with 4 bytes a fourth byte 255). When destination is not the canvas,
     // the region is also copied into the canvas with its marks set to 255; pixels outside the
     // canvas are left out of that copy. Returns false, writing nothing, when bytesPerPixel
-    // is not 3 or 4, canvasSize is not positive or the document has no faces.
+    // is not 3 or 4, canvasSize is not positive or the document has no faces. Float faces
+    // are shown through canvasExposure().
     bool renderViewRegion(IntPoint origin, IntSize regionSize, IntSize canvasSize,
                           int bytesPerPixel, std::uint8_t* destination);
 
     // Makes the canvas one of that size (reallocating only when the size changes) and
-    // renders the whole sent view into it. An empty or negative size changes nothing.
+    // renders the whole sent view into it, float faces through canvasExposure(). An empty or
+    // negative size changes nothing.
     void renderSentView(IntSize size);
 
     // Replaces the canvas by a white one of that size with every mark 255, rendering nothing.

@@ -43,17 +43,36 @@ const std::vector<std::uint8_t>& encodeTable() {
     return table;
 }
 
-// The tone curve's output in [0, 1] for scaled linear light.
-float toned(float scaled, ToneCurve curve) {
-    // NaN fails every comparison and shows as black.
-    if (!(scaled > 0.0f)) {
-        return 0.0f;
+// The tone curve's output in [0, 1] for scaled linear light; NaN and light at or below 0 give
+// 0. The operand order makes NaN fall to 0 (std::max(0, NaN) is 0), without a branch.
+template <ToneCurve curve>
+float toned(float scaled) {
+    const float light = std::max(0.0f, scaled);
+    if constexpr (curve == ToneCurve::filmic) {
+        return filmic(light);
+    } else {
+        return std::min(1.0f, light);
     }
-    return curve == ToneCurve::filmic ? filmic(scaled) : std::min(scaled, 1.0f);
 }
 
-std::uint8_t encoded(const std::vector<std::uint8_t>& table, float toned) {
+float toned(float scaled, ToneCurve curve) {
+    return curve == ToneCurve::filmic ? toned<ToneCurve::filmic>(scaled)
+                                      : toned<ToneCurve::clip>(scaled);
+}
+
+std::uint8_t encoded(const std::uint8_t* table, float toned) {
     return table[std::size_t(toned * float(encodeSteps) + 0.5f)];
+}
+
+// The loop of showPixels for one curve, so that the curve is chosen once a row.
+template <ToneCurve curve>
+void showRow(const float* rgb, int count, float scale, std::uint8_t* bgr, std::ptrdiff_t bgrStep) {
+    const std::uint8_t* table = encodeTable().data();
+    for (int k = 0; k < count; ++k, rgb += 3, bgr += bgrStep) {
+        bgr[0] = encoded(table, toned<curve>(rgb[2] * scale));
+        bgr[1] = encoded(table, toned<curve>(rgb[1] * scale));
+        bgr[2] = encoded(table, toned<curve>(rgb[0] * scale));
+    }
 }
 
 } // namespace
@@ -77,18 +96,15 @@ float Exposure::scale() const {
 }
 
 std::uint8_t shownByte(float linear, const Exposure& exposure) {
-    return encoded(encodeTable(), toned(linear * exposure.scale(), exposure.curve));
+    return encoded(encodeTable().data(), toned(linear * exposure.scale(), exposure.curve));
 }
 
 void showPixels(const float* rgb, int count, const Exposure& exposure, std::uint8_t* bgr,
                 std::ptrdiff_t bgrStep) {
-    const std::vector<std::uint8_t>& table = encodeTable();
-    const float scale = exposure.scale();
-    const ToneCurve curve = exposure.curve;
-    for (int k = 0; k < count; ++k, rgb += 3, bgr += bgrStep) {
-        bgr[0] = encoded(table, toned(rgb[2] * scale, curve));
-        bgr[1] = encoded(table, toned(rgb[1] * scale, curve));
-        bgr[2] = encoded(table, toned(rgb[0] * scale, curve));
+    if (exposure.curve == ToneCurve::filmic) {
+        showRow<ToneCurve::filmic>(rgb, count, exposure.scale(), bgr, bgrStep);
+    } else {
+        showRow<ToneCurve::clip>(rgb, count, exposure.scale(), bgr, bgrStep);
     }
 }
 

@@ -28,17 +28,39 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 constexpr int sideRowsPerTask = 16;
 constexpr int capRowPairsPerTask = 8;
 
+// A flat picture of either format as the conversion reads it: its channel values, rows
+// rowValues values apart, the bottom row first.
+struct PictureValues {
+    const void* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    std::ptrdiff_t rowValues = 0;
+};
+
+PictureValues valuesOf(const BGRImage& picture) {
+    return {picture.pixels, picture.width, picture.height, picture.stride};
+}
+
+PictureValues valuesOf(const FloatImage& picture) {
+    if (picture.empty()) {
+        return {};
+    }
+    return {picture.row(0), picture.width(), picture.height(),
+            std::ptrdiff_t(picture.width()) * FloatImage::channels};
+}
+
 // A row of the picture: the tangent of the elevation at which it begins and where its pixels
-// are.
+// are. Offsets here count channel values (bytes or floats), so that a pixel is 3 of them in
+// both formats.
 struct Band {
     double start = 0.0;
-    std::ptrdiff_t offset = 0; // bytes from the first row
+    std::ptrdiff_t offset = 0; // values from the first row
 };
 
 // The picture with its elevation bands, all in tangent space. A plain value with pointers, so
 // that a copy in a local variable stays in registers beside the byte stores of the loops.
 struct Source {
-    const std::uint8_t* pixels = nullptr;
+    const void* pixels = nullptr; // channel values of the picture's format
     int width = 0;
     int height = 0;
     // bands[r] for the H rows, bands[0].start = −∞, and bands[H].start = +∞ after them.
@@ -69,7 +91,7 @@ struct Source {
             --row;
         }
     }
-    // The byte offset of the column whose longitude λ (radians, atan2's range) is given as
+    // The value offset of the column whose longitude λ (radians, atan2's range) is given as
     // λ × W / 2π, without wrapping.
     std::int32_t columnAt(double scaledLongitude) const {
         const double c = roundToEven(scaledLongitude + (width * 0.5 - 0.5));
@@ -82,7 +104,7 @@ double elevationTangent(double elevation) {
     return std::tan(std::clamp(elevation, -exactHalfPi, exactHalfPi));
 }
 
-bool prepareSource(Source& source, std::vector<Band>& bands, const BGRImage& picture,
+bool prepareSource(Source& source, std::vector<Band>& bands, const PictureValues& picture,
                    ElevationMapping mapping, double lower, double upper) {
     if (picture.pixels == nullptr || picture.width <= 0 || picture.height <= 0) {
         return false;
@@ -99,7 +121,7 @@ bool prepareSource(Source& source, std::vector<Band>& bands, const BGRImage& pic
     const int h = picture.height;
     bands.assign(std::size_t(h) + 1, Band{});
     for (int r = 0; r <= h; ++r) {
-        bands[std::size_t(r)].offset = std::ptrdiff_t(r) * picture.stride;
+        bands[std::size_t(r)].offset = std::ptrdiff_t(r) * picture.rowValues;
     }
     bands[0].start = -infinity;
     bands[std::size_t(h)].start = infinity;
@@ -138,8 +160,8 @@ constexpr int sideFaceCount = 4;
 struct SubColumn {
     double base = 0.0; // −1/k + d/4: the tangent at the first sample of row 0
     double step = 0.0; // d: the tangent step from one face row to the next
-    // Byte offsets of the source column on each face of the set.
-    std::ptrdiff_t columnBytes[sideFaceCount] = {0, 0, 0, 0};
+    // Value offsets of the source column on each face of the set.
+    std::ptrdiff_t columnValues[sideFaceCount] = {0, 0, 0, 0};
 };
 
 struct SideColumn {
@@ -183,7 +205,7 @@ void addSideColumns(SideFaces& set, const std::array<CubeFace, sideFaceCount>& f
             const std::int64_t column =
                 (sideOffset(faceOf[std::size_t(n)], width) + std::int64_t(std::max(c, 0.0))) %
                 width;
-            sub.columnBytes[n] = std::ptrdiff_t(column) * 3;
+            sub.columnValues[n] = std::ptrdiff_t(column) * 3;
         }
         return sub;
     };
@@ -195,8 +217,8 @@ void addSideColumns(SideFaces& set, const std::array<CubeFace, sideFaceCount>& f
 }
 
 // The face count is a template argument, so that the loop over the faces unrolls and their
-// rows and columns stay in registers.
-template <int count>
+// rows and columns stay in registers. Value is the channel type of the faces and the picture.
+template <int count, typename Value>
 void fillSideRowsOf(const SideFaces& set, const Source& source, int firstRow, int endRow) {
     const std::vector<SideColumn>& columns = set.columns;
     // Each column walks its own source rows upward; both samples of a sub-column in a face
@@ -209,11 +231,12 @@ void fillSideRowsOf(const SideFaces& set, const Source& source, int firstRow, in
     }
     // Locals, which the byte stores below cannot alias.
     const Source local = source;
+    const Value* const pixels = static_cast<const Value*>(local.pixels);
     const double lowest = local.lowest, highest = local.highest;
     for (int j = firstRow; j < endRow; ++j) {
-        std::uint8_t* out[sideFaceCount] = {};
+        Value* out[sideFaceCount] = {};
         for (int n = 0; n < count; ++n) {
-            out[n] = set.faces[std::size_t(n)]->row(j);
+            out[n] = reinterpret_cast<Value*>(set.faces[std::size_t(n)]->row(j));
         }
         const SideColumn* column = columns.data();
         int* row = rows.data();
@@ -229,33 +252,34 @@ void fillSideRowsOf(const SideFaces& set, const Source& source, int firstRow, in
             }
             int lr = row[0], rr = row[1];
             local.walkUp(lr, l1);
-            const std::uint8_t* a = local.pixels + local.bands[lr].offset;
+            const Value* a = pixels + local.bands[lr].offset;
             local.walkUp(lr, l2);
-            const std::uint8_t* b = local.pixels + local.bands[lr].offset;
+            const Value* b = pixels + local.bands[lr].offset;
             local.walkUp(rr, r1);
-            const std::uint8_t* c = local.pixels + local.bands[rr].offset;
+            const Value* c = pixels + local.bands[rr].offset;
             local.walkUp(rr, r2);
-            const std::uint8_t* d = local.pixels + local.bands[rr].offset;
+            const Value* d = pixels + local.bands[rr].offset;
             row[0] = lr;
             row[1] = rr;
             for (int n = 0; n < count; ++n) {
-                averageFourLinear(a + l.columnBytes[n], b + l.columnBytes[n], c + r.columnBytes[n],
-                                  d + r.columnBytes[n], out[n] + 3 * i);
+                averageFourLinear(a + l.columnValues[n], b + l.columnValues[n],
+                                  c + r.columnValues[n], d + r.columnValues[n], out[n] + 3 * i);
             }
         }
     }
 }
 
+template <typename Value>
 void fillSideRows(const SideFaces& set, const Source& source, int firstRow, int endRow) {
     switch (set.count) {
     case 1:
-        return fillSideRowsOf<1>(set, source, firstRow, endRow);
+        return fillSideRowsOf<1, Value>(set, source, firstRow, endRow);
     case 2:
-        return fillSideRowsOf<2>(set, source, firstRow, endRow);
+        return fillSideRowsOf<2, Value>(set, source, firstRow, endRow);
     case 3:
-        return fillSideRowsOf<3>(set, source, firstRow, endRow);
+        return fillSideRowsOf<3, Value>(set, source, firstRow, endRow);
     default:
-        return fillSideRowsOf<4>(set, source, firstRow, endRow);
+        return fillSideRowsOf<4, Value>(set, source, firstRow, endRow);
     }
 }
 
@@ -412,10 +436,10 @@ struct CapSubRow {
 // the samples of the first sub-column of its lower and upper sub-row: step is −1 left of the
 // centre, where the |X| index falls as q grows, and 1 right of it. Out of line: inlined into
 // the tile loop, its counters end up on the stack.
-template <int step>
-[[gnu::noinline]] void fillCapPixelsOf(std::uint8_t* out, int count, const CapSample* low,
+template <int step, typename Value>
+[[gnu::noinline]] void fillCapPixelsOf(Value* out, int count, const CapSample* low,
                                        const CapSample* high, int cap, int lowSide, int highSide,
-                                       const std::uint8_t* pixels) {
+                                       const Value* pixels) {
     constexpr int half = step < 0 ? 1 : 0; // column[X < 0]
     for (int k = 0; k < count; ++k, out += 3, low += 2 * step, high += 2 * step) {
         const std::ptrdiff_t a = low[0].rowOffset[cap] + low[0].column[half][lowSide];
@@ -431,15 +455,16 @@ template <int step>
 
 // Fills the pixels of a cap row from its sub-columns [q0, q1) (q0 even), of its lower and
 // upper sub-row.
-void fillCapPixels(std::uint8_t* out, int q0, int q1, const CapSubRow& lower,
-                   const CapSubRow& upper, const std::uint8_t* pixels) {
+template <typename Value>
+void fillCapPixels(Value* out, int q0, int q1, const CapSubRow& lower, const CapSubRow& upper,
+                   const Value* pixels) {
     const int f = lower.centre, cap = lower.cap;
     // Pixels wholly left of the centre, then one that straddles it (odd widths), then those
     // wholly right of it.
     const int leftEnd = std::max(q0, std::min(q1, f - f % 2));
     if (leftEnd > q0) {
         const int first = f - 1 - q0 - lower.first;
-        fillCapPixelsOf<-1>(out, (leftEnd - q0) / 2, lower.samples + first, upper.samples + first,
+        fillCapPixelsOf<-1, Value>(out, (leftEnd - q0) / 2, lower.samples + first, upper.samples + first,
                             cap, lower.side, upper.side, pixels);
         out += 3 * ((leftEnd - q0) / 2);
     }
@@ -455,12 +480,13 @@ void fillCapPixels(std::uint8_t* out, int q0, int q1, const CapSubRow& lower,
     }
     if (q1 > rightStart) {
         const int first = rightStart - f - lower.first;
-        fillCapPixelsOf<1>(out, (q1 - rightStart) / 2, lower.samples + first, upper.samples + first,
+        fillCapPixelsOf<1, Value>(out, (q1 - rightStart) / 2, lower.samples + first, upper.samples + first,
                            cap, lower.side, upper.side, pixels);
     }
 }
 
 // Fills rows j and G − 1 − j of the caps for j in [firstPair, endPair).
+template <typename Value>
 void fillCapRowPairs(const Caps& caps, const Source& source, int firstPair, int endPair,
                      CapSampler sampler) {
     const int f = caps.size.width, g = caps.size.height;
@@ -489,7 +515,8 @@ void fillCapRowPairs(const Caps& caps, const Source& source, int firstPair, int 
                     auto away = [&](int subRow) { return (subRow < g) == (cap == 1); };
                     const CapSubRow lower{low.data(), f, p0, cap, away(2 * row) ? 1 : 0};
                     const CapSubRow upper{high.data(), f, p0, cap, away(2 * row + 1) ? 1 : 0};
-                    fillCapPixels(face->pixel(q0 / 2, row), q0, q1, lower, upper, source.pixels);
+                    fillCapPixels(reinterpret_cast<Value*>(face->pixel(q0 / 2, row)), q0, q1,
+                                  lower, upper, static_cast<const Value*>(source.pixels));
                 };
                 for (int row : {j, mirrored}) {
                     const std::vector<CapSample>& low = row == j ? a : b;
@@ -510,10 +537,10 @@ void fillCapRowPairs(const Caps& caps, const Source& source, int firstPair, int 
     }
 }
 
-} // namespace
-
-bool flatPictureToCube(const FaceTargets& faces, const BGRImage& picture, ElevationMapping mapping,
-                       double lower, double upper, unsigned threads, VectorKernel kernel) {
+// flatPictureToCube for the faces and picture of one format, whose channels are Value.
+template <typename Value>
+bool fillCube(const FaceTargets& faces, const PictureValues& picture, ElevationMapping mapping,
+              double lower, double upper, unsigned threads, VectorKernel kernel) {
     CapSampler sampler = capSamples;
 #if defined(HALVOREN_X86_KERNELS)
     if (availableKernel(kernel) == VectorKernel::avx2) {
@@ -521,7 +548,7 @@ bool flatPictureToCube(const FaceTargets& faces, const BGRImage& picture, Elevat
     }
 #endif
     for (const FaceWriter& face : faces) {
-        if (face.empty() || face.format() != PixelFormat::bgr8) {
+        if (face.empty() || face.format() != PixelValues<Value>::format) {
             return false;
         }
     }
@@ -587,19 +614,44 @@ bool flatPictureToCube(const FaceTargets& faces, const BGRImage& picture, Elevat
     runTasks(int(tasks.size()), threads, [&](int index) {
         const Task& task = tasks[std::size_t(index)];
         if (task.cap) {
-            fillCapRowPairs(capSets[task.set], source, task.first, task.end, sampler);
+            fillCapRowPairs<Value>(capSets[task.set], source, task.first, task.end, sampler);
         } else {
-            fillSideRows(sideSets[task.set], source, task.first, task.end);
+            fillSideRows<Value>(sideSets[task.set], source, task.first, task.end);
         }
     });
     return true;
 }
 
-bool flatPictureToCube(SixImage& document, const BGRImage& picture, ElevationMapping mapping,
-                       double lower, double upper, unsigned threads) {
+template <typename Picture>
+bool fillDocument(SixImage& document, const Picture& picture, ElevationMapping mapping,
+                  double lower, double upper, unsigned threads) {
     if (!flatPictureToCube(document.faceTargets(), picture, mapping, lower, upper, threads)) {
         return false;
     }
     document.setModified(true);
     return true;
+}
+
+} // namespace
+
+bool flatPictureToCube(const FaceTargets& faces, const BGRImage& picture, ElevationMapping mapping,
+                       double lower, double upper, unsigned threads, VectorKernel kernel) {
+    return fillCube<std::uint8_t>(faces, valuesOf(picture), mapping, lower, upper, threads,
+                                  kernel);
+}
+
+bool flatPictureToCube(const FaceTargets& faces, const FloatImage& picture,
+                       ElevationMapping mapping, double lower, double upper, unsigned threads,
+                       VectorKernel kernel) {
+    return fillCube<float>(faces, valuesOf(picture), mapping, lower, upper, threads, kernel);
+}
+
+bool flatPictureToCube(SixImage& document, const BGRImage& picture, ElevationMapping mapping,
+                       double lower, double upper, unsigned threads) {
+    return fillDocument(document, picture, mapping, lower, upper, threads);
+}
+
+bool flatPictureToCube(SixImage& document, const FloatImage& picture, ElevationMapping mapping,
+                       double lower, double upper, unsigned threads) {
+    return fillDocument(document, picture, mapping, lower, upper, threads);
 }

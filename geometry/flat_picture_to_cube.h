@@ -14,6 +14,7 @@
 #include "geometry/face_images.h"
 #include "geometry/vector_kernel.h"
 #include "image/bgr_image.h"
+#include "image/float_image.h"
 
 #include <array>
 
@@ -27,15 +28,21 @@ enum class ElevationMapping {
 
 // Fills the faces from the W × H picture whose rows span the elevations [lower, upper]
 // (radians, clamped into ±π/2). A face pixel whose samples lie outside that range keeps its
-// value. False, changing nothing, when a face is missing, the picture is empty or the range
-// is empty. The result is the same for every thread count and every kernel.
+// value. False, changing nothing, when a face is missing or not of the picture's format
+// (bgr8 for a BGRImage, rgbFloat32 for a FloatImage), the picture is empty or the range is
+// empty. The result is the same for every thread count and every kernel.
 bool flatPictureToCube(const FaceTargets& faces, const BGRImage& picture, ElevationMapping mapping,
                        double lower, double upper, unsigned threads,
+                       VectorKernel kernel = widestKernel());
+bool flatPictureToCube(const FaceTargets& faces, const FloatImage& picture,
+                       ElevationMapping mapping, double lower, double upper, unsigned threads,
                        VectorKernel kernel = widestKernel());
 
 // The same for the faces of a document, which is then marked modified: it no longer matches
 // a file of six faces.
 bool flatPictureToCube(SixImage& document, const BGRImage& picture, ElevationMapping mapping,
+                       double lower, double upper, unsigned threads);
+bool flatPictureToCube(SixImage& document, const FloatImage& picture, ElevationMapping mapping,
                        double lower, double upper, unsigned threads);
 
 // The side of the square faces that a flat picture W pixels wide is read into: W / 4, so

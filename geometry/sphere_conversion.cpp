@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #if defined(HALVOREN_X86_KERNELS)
@@ -43,12 +44,13 @@ struct CellAxis {
     }
 };
 
-// One face as the sampler reads it: its row addresses and its cell axes; for a face in one
-// block, its first row and stride as well.
+// One face as the sampler reads it: its row addresses, its pixel size and its cell axes; for
+// a face in one block, its first row and stride as well.
 struct FaceSampler {
     const std::uint8_t* const* rowAddresses = nullptr;
     const std::uint8_t* pixels = nullptr;
     std::ptrdiff_t stride = 0;
+    int pixelBytes = 3;
     bool oneBlock = false;
     CellAxis columns, rows;
     double halfWidth = 0.0, halfHeight = 0.0;
@@ -56,10 +58,13 @@ struct FaceSampler {
     FaceSampler() = default;
     explicit FaceSampler(const FaceReader& face)
         : rowAddresses(face.rows()), pixels(face.row(0)), stride(face.rowStride()),
-          oneBlock(face.bandRows() >= face.height()), columns(face.width()), rows(face.height()),
-          halfWidth(face.width() / 2.0), halfHeight(face.height() / 2.0) {}
+          pixelBytes(bytesPerPixel(face.format())), oneBlock(face.bandRows() >= face.height()),
+          columns(face.width()), rows(face.height()), halfWidth(face.width() / 2.0),
+          halfHeight(face.height() / 2.0) {}
+    // The pixel size is that of the faces' format, a constant to the loops.
+    template <int bytes>
     const std::uint8_t* at(std::ptrdiff_t column, std::ptrdiff_t row) const {
-        return rowAddresses[row] + column * 3;
+        return rowAddresses[row] + column * bytes;
     }
 };
 
@@ -100,7 +105,7 @@ LongitudeSample longitudeSample(double longitude, const std::array<FaceSampler, 
     }
     const FaceSampler& side = readers[faceIndex(face)];
     l.side = std::int32_t(faceIndex(face));
-    l.columnBytes = std::int32_t(side.columns.cell(s * side.halfWidth) * 3);
+    l.columnBytes = std::int32_t(side.columns.cell(s * side.halfWidth) * side.pixelBytes);
     l.sideRowScale = side.halfHeight / l.capStart;
     return l;
 }
@@ -126,6 +131,7 @@ LatitudeSample latitudeSample(double latitude, const FaceSampler& up, const Face
     return p;
 }
 
+template <int pixelBytes>
 [[gnu::always_inline]] inline const std::uint8_t*
 facePixel(const LongitudeSample& l, const LatitudeSample& p,
           const std::array<FaceSampler, 6>& readers) {
@@ -134,7 +140,8 @@ facePixel(const LongitudeSample& l, const LatitudeSample& p,
         return side.rowAddresses[side.rows.cell(p.tangent * l.sideRowScale)] + l.columnBytes;
     }
     const FaceSampler& cap = *p.cap;
-    return cap.at(cap.columns.cell(l.sine * p.columnScale), cap.rows.cell(l.cosine * p.rowScale));
+    return cap.at<pixelBytes>(cap.columns.cell(l.sine * p.columnScale),
+                              cap.rows.cell(l.cosine * p.rowScale));
 }
 
 // ---- The AVX2 kernel --------------------------------------------------------------------
@@ -232,7 +239,7 @@ __attribute__((target("avx2"))) void sampleAddresses(const LongitudeGroup* group
     const __m256d capColumnLast = _mm256_set1_pd(cap.columns.last);
     const __m256d capRowBias = _mm256_set1_pd(cap.rows.bias);
     const __m256d capRowLast = _mm256_set1_pd(cap.rows.last);
-    const __m256d three = _mm256_set1_pd(3.0);
+    const __m256d pixelBytes = _mm256_set1_pd(double(cap.pixelBytes));
     const __m256i capRows =
         _mm256_set1_epi64x(std::int64_t(reinterpret_cast<std::intptr_t>(cap.rowAddresses)));
     const __m256i capPixels =
@@ -260,7 +267,7 @@ __attribute__((target("avx2"))) void sampleAddresses(const LongitudeGroup* group
                 const __m256d row = cells(_mm256_mul_pd(_mm256_loadu_pd(g->cosine), rowScale),
                                           capRowBias, capRowLast);
                 const __m256d capOffset =
-                    _mm256_add_pd(_mm256_mul_pd(row, capStride), _mm256_mul_pd(column, three));
+                    _mm256_add_pd(_mm256_mul_pd(row, capStride), _mm256_mul_pd(column, pixelBytes));
                 offset = _mm256_blendv_pd(capOffset, offset, onSide);
             }
             const __m256i start = _mm256_blendv_epi8(
@@ -285,7 +292,7 @@ __attribute__((target("avx2"))) void sampleAddresses(const LongitudeGroup* group
             row = _mm256_blendv_pd(capRow, row, onSide);
             // Cells are whole numbers below 2^31: the conversions are exact.
             const __m256i capColumnBytes =
-                _mm256_cvtepi32_epi64(_mm256_cvttpd_epi32(_mm256_mul_pd(capColumn, three)));
+                _mm256_cvtepi32_epi64(_mm256_cvttpd_epi32(_mm256_mul_pd(capColumn, pixelBytes)));
             column = _mm256_blendv_epi8(capColumnBytes, column, sideMask);
         }
         // Each lane's entry in its face's table of rows.
@@ -299,10 +306,10 @@ __attribute__((target("avx2"))) void sampleAddresses(const LongitudeGroup* group
 }
 
 // Picture rows [first, end), columns [block, blockEnd), from the addresses of the samples.
-template <bool oneBlock>
+template <bool oneBlock, typename Picture>
 __attribute__((target("avx2"))) void
 fillRowsAvx2(const std::vector<LongitudeGroup>& groups, const LatitudeSample* latitudes, int first,
-             int end, int block, int blockEnd, BGRImage& picture) {
+             int end, int block, int blockEnd, Picture& picture) {
     constexpr int chunk = 128; // picture pixels: two samples each, so a whole number of groups
     static_assert(2 * chunk <= SamplePlaces::size);
     SamplePlaces lower, upper;
@@ -313,22 +320,33 @@ fillRowsAvx2(const std::vector<LongitudeGroup>& groups, const LatitudeSample* la
         for (int i = first; i < end; ++i) {
             sampleAddresses<oneBlock>(g, count, latitudes[2 * (i - first)], lower);
             sampleAddresses<oneBlock>(g, count, latitudes[2 * (i - first) + 1], upper);
-            std::uint8_t* out = picture.pixel(start, i);
+            auto* out = picture.pixel(start, i);
             for (std::size_t j = 0; j < std::size_t(stop - start); ++j, out += 3) {
-                averageFourLinear(lower.at<oneBlock>(2 * j), lower.at<oneBlock>(2 * j + 1),
-                                  upper.at<oneBlock>(2 * j), upper.at<oneBlock>(2 * j + 1), out);
+                averageFourAt(lower.at<oneBlock>(2 * j), lower.at<oneBlock>(2 * j + 1),
+                              upper.at<oneBlock>(2 * j), upper.at<oneBlock>(2 * j + 1), out);
             }
         }
     }
 }
 #endif
 
-} // namespace
+// Whether the picture has pixels to fill.
+bool hasPixels(const BGRImage& picture) {
+    return picture.pixels != nullptr && picture.width > 0 && picture.height > 0;
+}
 
-bool cubeToSphere(const FaceImages& faces, BGRImage& picture, double latitudeMin,
-                  double latitudeMax, unsigned threads, VectorKernel kernel) {
-    if (!facesUsable(faces) || picture.pixels == nullptr || picture.width <= 0 ||
-        picture.height <= 0) {
+bool hasPixels(const FloatImage& picture) {
+    return !picture.empty();
+}
+
+// cubeToSphere into a picture of either format; the faces must be of its format.
+template <typename Picture>
+bool fillSphere(const FaceImages& faces, Picture& picture, double latitudeMin, double latitudeMax,
+                unsigned threads, VectorKernel kernel) {
+    using Value = std::remove_reference_t<decltype(*picture.pixel(0, 0))>;
+    constexpr PixelFormat format = PixelValues<Value>::format;
+    constexpr int pixelBytes = bytesPerPixel(format);
+    if (!facesUsable(faces, format) || !hasPixels(picture)) {
         return false;
     }
     const double lower = std::max(latitudeMin, -double(halfPi));
@@ -336,7 +354,7 @@ bool cubeToSphere(const FaceImages& faces, BGRImage& picture, double latitudeMin
     if (!(upper > lower)) {
         return false;
     }
-    const int w = picture.width, h = picture.height;
+    const int w = picture.size().width, h = picture.size().height;
     const double latitudeStep = (upper - lower) / h;
     // Each picture column samples the longitudes at a quarter and three quarters of its width.
     std::array<FaceSampler, 6> readers;
@@ -387,12 +405,13 @@ bool cubeToSphere(const FaceImages& faces, BGRImage& picture, double latitudeMin
             for (int i = first; i < end; ++i) {
                 const LatitudeSample& a = latitudes[std::size_t(2 * (i - first))];
                 const LatitudeSample& b = latitudes[std::size_t(2 * (i - first) + 1)];
-                std::uint8_t* out = picture.pixel(block, i);
+                Value* out = picture.pixel(block, i);
                 const LongitudeSample* l = longitudes.data() + 2 * std::ptrdiff_t(block);
                 for (int j = block; j < blockEnd; ++j, out += 3, l += 2) {
-                    averageFourLinear(facePixel(l[0], a, readers), facePixel(l[1], a, readers),
-                                      facePixel(l[0], b, readers), facePixel(l[1], b, readers),
-                                      out);
+                    averageFourAt(facePixel<pixelBytes>(l[0], a, readers),
+                                  facePixel<pixelBytes>(l[1], a, readers),
+                                  facePixel<pixelBytes>(l[0], b, readers),
+                                  facePixel<pixelBytes>(l[1], b, readers), out);
                 }
             }
         }
@@ -400,21 +419,28 @@ bool cubeToSphere(const FaceImages& faces, BGRImage& picture, double latitudeMin
     return true;
 }
 
-bool sphereToCube(const FaceTargets& faces, const BGRImage& picture, double latitudeMin,
-                  double latitudeMax, unsigned threads) {
-    return flatPictureToCube(faces, picture, ElevationMapping::Latitude, latitudeMin, latitudeMax,
-                             threads);
+} // namespace
+
+bool cubeToSphere(const FaceImages& faces, BGRImage& picture, double latitudeMin,
+                  double latitudeMax, unsigned threads, VectorKernel kernel) {
+    return fillSphere(faces, picture, latitudeMin, latitudeMax, threads, kernel);
 }
 
-bool sphereToCube(SixImage& document, const BGRImage& picture, double latitudeMin,
-                  double latitudeMax, unsigned threads) {
-    return flatPictureToCube(document, picture, ElevationMapping::Latitude, latitudeMin,
-                             latitudeMax, threads);
+bool cubeToSphere(const FaceImages& faces, FloatImage& picture, double latitudeMin,
+                  double latitudeMax, unsigned threads, VectorKernel kernel) {
+    return fillSphere(faces, picture, latitudeMin, latitudeMax, threads, kernel);
 }
 
 bool cubeToSphere(const SixImage& document, BGRImage& picture, double latitudeMin,
                   double latitudeMax, unsigned threads) {
-    return cubeToSphere(document.faceImages(), picture, latitudeMin, latitudeMax, threads);
+    return fillSphere(document.faceImages(), picture, latitudeMin, latitudeMax, threads,
+                      widestKernel());
+}
+
+bool cubeToSphere(const SixImage& document, FloatImage& picture, double latitudeMin,
+                  double latitudeMax, unsigned threads) {
+    return fillSphere(document.faceImages(), picture, latitudeMin, latitudeMax, threads,
+                      widestKernel());
 }
 
 double sphereLatitudeLimit(IntSize pictureSize) {

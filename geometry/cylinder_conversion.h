@@ -15,8 +15,8 @@
 // BGRImage, rgbFloat32 for a FloatImage), an empty picture or an empty range. The faces are
 // FaceTargets, or a SixImage, which is then marked modified.
 template <typename Faces, typename Picture>
-bool cylinderToCube(Faces&& faces, const Picture& picture, double elevationMin,
-                    double elevationMax, unsigned threads = allThreads) {
+bool cylinderToCube(Faces&& faces, const Picture& picture, double elevationMin, double elevationMax,
+                    unsigned threads = allThreads) {
     return flatPictureToCube(faces, picture, ElevationMapping::Tangent, elevationMin, elevationMax,
                              threads);
 }

@@ -6,10 +6,10 @@
 
 #include <cstring>
 
-namespace {
-
-// New pixel (x, y) takes old pixel (x × old width / new width, y × old height / new height).
 TiledFace resizedFace(const TiledFace& old, IntSize newSize) {
+    if (old.empty() || newSize.width <= 0 || newSize.height <= 0) {
+        return {};
+    }
     TiledFace resized(newSize, old.format(), {});
     const FaceReader from(old);
     const FaceWriter to(resized);
@@ -33,8 +33,6 @@ TiledFace resizedFace(const TiledFace& old, IntSize newSize) {
     }
     return resized;
 }
-
-} // namespace
 
 bool resizeFaces(SixImage& document, IntSize newSize) {
     if (newSize.width <= 0 || newSize.height <= 0 || !document.hasFaces()) {

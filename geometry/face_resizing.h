@@ -2,9 +2,16 @@
 #pragma once
 
 #include "base/int_size.h"
+#include "face_store/tiled_face.h"
 
 class PaintedSixImage;
 class SixImage;
+
+// A face of either format at the new size, new pixel (x, y) taking old pixel (x × old width /
+// new width, y × old height / new height): the nearest-pixel stretch of BGRImage::copyRect,
+// for the work that squares a face before a quarter turn. Throws std::bad_alloc when the
+// memory cannot hold it.
+TiledFace resizedFace(const TiledFace& old, IntSize newSize);
 
 // Gives every face the new size: new pixel (x, y) takes old pixel (x × old width / new
 // width, y × old height / new height). A face that has the size already is kept as it is.

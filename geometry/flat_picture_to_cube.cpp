@@ -464,8 +464,8 @@ void fillCapPixels(Value* out, int q0, int q1, const CapSubRow& lower, const Cap
     const int leftEnd = std::max(q0, std::min(q1, f - f % 2));
     if (leftEnd > q0) {
         const int first = f - 1 - q0 - lower.first;
-        fillCapPixelsOf<-1, Value>(out, (leftEnd - q0) / 2, lower.samples + first, upper.samples + first,
-                            cap, lower.side, upper.side, pixels);
+        fillCapPixelsOf<-1, Value>(out, (leftEnd - q0) / 2, lower.samples + first,
+                                   upper.samples + first, cap, lower.side, upper.side, pixels);
         out += 3 * ((leftEnd - q0) / 2);
     }
     int rightStart = leftEnd;
@@ -480,8 +480,8 @@ void fillCapPixels(Value* out, int q0, int q1, const CapSubRow& lower, const Cap
     }
     if (q1 > rightStart) {
         const int first = rightStart - f - lower.first;
-        fillCapPixelsOf<1, Value>(out, (q1 - rightStart) / 2, lower.samples + first, upper.samples + first,
-                           cap, lower.side, upper.side, pixels);
+        fillCapPixelsOf<1, Value>(out, (q1 - rightStart) / 2, lower.samples + first,
+                                  upper.samples + first, cap, lower.side, upper.side, pixels);
     }
 }
 
@@ -515,8 +515,8 @@ void fillCapRowPairs(const Caps& caps, const Source& source, int firstPair, int 
                     auto away = [&](int subRow) { return (subRow < g) == (cap == 1); };
                     const CapSubRow lower{low.data(), f, p0, cap, away(2 * row) ? 1 : 0};
                     const CapSubRow upper{high.data(), f, p0, cap, away(2 * row + 1) ? 1 : 0};
-                    fillCapPixels(reinterpret_cast<Value*>(face->pixel(q0 / 2, row)), q0, q1,
-                                  lower, upper, static_cast<const Value*>(source.pixels));
+                    fillCapPixels(reinterpret_cast<Value*>(face->pixel(q0 / 2, row)), q0, q1, lower,
+                                  upper, static_cast<const Value*>(source.pixels));
                 };
                 for (int row : {j, mirrored}) {
                     const std::vector<CapSample>& low = row == j ? a : b;
@@ -636,8 +636,7 @@ bool fillDocument(SixImage& document, const Picture& picture, ElevationMapping m
 
 bool flatPictureToCube(const FaceTargets& faces, const BGRImage& picture, ElevationMapping mapping,
                        double lower, double upper, unsigned threads, VectorKernel kernel) {
-    return fillCube<std::uint8_t>(faces, valuesOf(picture), mapping, lower, upper, threads,
-                                  kernel);
+    return fillCube<std::uint8_t>(faces, valuesOf(picture), mapping, lower, upper, threads, kernel);
 }
 
 bool flatPictureToCube(const FaceTargets& faces, const FloatImage& picture,

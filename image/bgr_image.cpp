@@ -1,5 +1,7 @@
 #include "image/bgr_image.h"
 
+#include "image/quarter_turn.h"
+
 #include <cstring>
 
 BGRImage::BGRImage(IntSize size)
@@ -47,29 +49,6 @@ void BGRImage::copyRect(const BGRImage& source, IntPoint sourceOrigin, IntSize s
 }
 
 void BGRImage::rotateQuarter(bool counterClockwise) {
-    const int n = width;
-    auto at = [this](int column, int row) { return pixel(column, row); };
-    auto move = [](std::uint8_t* to, const std::uint8_t* from) { std::memcpy(to, from, 3); };
-    std::uint8_t temporary[3];
-    for (int r = 0; r < n / 2; ++r) {
-        for (int c = 0; c < (n + 1) / 2; ++c) {
-            std::uint8_t* a = at(c, r);
-            std::uint8_t* b = at(r, n - 1 - c);
-            std::uint8_t* d = at(n - 1 - c, n - 1 - r);
-            std::uint8_t* e = at(n - 1 - r, c);
-            move(temporary, a);
-            if (counterClockwise) {
-                // new (c, r) = old (r, n−1−c): each pixel takes the one a quarter turn on.
-                move(a, b);
-                move(b, d);
-                move(d, e);
-                move(e, temporary);
-            } else {
-                move(a, e);
-                move(e, d);
-                move(d, b);
-                move(b, temporary);
-            }
-        }
-    }
+    turnSquareQuarter(
+        width, 3, [this](int column, int row) { return pixel(column, row); }, counterClockwise);
 }

@@ -27,6 +27,9 @@ public:
     float* pixel(int x, int y) { return row(y) + std::size_t(x) * channels; }
     const float* pixel(int x, int y) const { return row(y) + std::size_t(x) * channels; }
 
+    // Turns a square picture a quarter turn in place, as BGRImage::rotateQuarter does.
+    void rotateQuarter(bool counterClockwise);
+
 private:
     std::size_t rowOffset(int y) const {
         return std::size_t(y) * std::size_t(size_.width) * channels;

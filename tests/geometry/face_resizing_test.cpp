@@ -6,15 +6,33 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
+
+// The bytes of a pixel that tells its face, column and row: float faces in light far above 1.
+std::vector<std::uint8_t> positionPixel(PixelFormat format, CubeFace face, int x, int y) {
+    if (format == PixelFormat::bgr8) {
+        return {std::uint8_t(x), std::uint8_t(y), std::uint8_t(faceIndex(face))};
+    }
+    const float light[3] = {float(x) + 0.5f, float(y) * 1000.0f, 30000.0f + float(faceIndex(face))};
+    std::vector<std::uint8_t> bytes(sizeof light);
+    std::memcpy(bytes.data(), light, sizeof light);
+    return bytes;
+}
 
 // Every face pixel tells its face, column and row.
 void fillPositions(SixImage& document) {
     for (CubeFace face : allCubeFaces) {
-        fillFace(document.face(face), face, [](CubeFace f, int x, int y) {
-            return Pixel{std::uint8_t(x), std::uint8_t(y), std::uint8_t(faceIndex(f))};
-        });
+        const FaceWriter rows(document.face(face));
+        for (int y = 0; y < rows.height(); ++y) {
+            for (int x = 0; x < rows.width(); ++x) {
+                const std::vector<std::uint8_t> p = positionPixel(rows.format(), face, x, y);
+                std::memcpy(rows.pixel(x, y), p.data(), p.size());
+            }
+        }
     }
 }
 
@@ -28,25 +46,36 @@ TEST(ResizeFaces, NewPixelsTakeTheNearestOldOnes) {
         {"halving keeps even columns and rows", {16, 16}, {8, 8}},
         {"doubling repeats each pixel as a 2 x 2 block", {8, 8}, {16, 16}},
         {"other proportions", {12, 9}, {5, 20}},
+        {"a width of its own", {300, 9}, {300, 4}},
     };
-    for (const auto& c : cases) {
-        PaintedSixImage document(c.from, c.from);
-        fillPositions(document);
-        ASSERT_TRUE(resizeFaces(document, c.to)) << c.name;
-        for (CubeFace face : allCubeFaces) {
-            const TiledFace& image = document.face(face);
-            ASSERT_EQ(image.size(), c.to) << c.name;
-            for (int y = 0; y < c.to.height; ++y) {
-                for (int x = 0; x < c.to.width; ++x) {
-                    const Pixel expected{std::uint8_t(x * c.from.width / c.to.width),
-                                         std::uint8_t(y * c.from.height / c.to.height),
-                                         std::uint8_t(faceIndex(face))};
-                    ASSERT_EQ(pixelAt(image, x, y), expected)
-                        << c.name << ": face " << int(face) << " (" << x << ", " << y << ")";
+    for (const PixelFormat format : {PixelFormat::bgr8, PixelFormat::rgbFloat32}) {
+        for (const auto& c : cases) {
+            const std::string name =
+                std::string(c.name) + (format == PixelFormat::bgr8 ? ", 8-bit" : ", float");
+            PaintedSixImage document(c.from, c.from, format);
+            fillPositions(document);
+            ASSERT_TRUE(resizeFaces(document, c.to)) << name;
+            for (CubeFace face : allCubeFaces) {
+                const TiledFace& image = document.face(face);
+                ASSERT_EQ(image.size(), c.to) << name;
+                ASSERT_EQ(image.format(), format) << name;
+                std::vector<std::uint8_t> pixel(std::size_t(bytesPerPixel(format)));
+                for (int y = 0; y < c.to.height; ++y) {
+                    for (int x = 0; x < c.to.width; ++x) {
+                        image.readRow(y, x, 1, pixel.data());
+                        ASSERT_EQ(pixel, positionPixel(format, face, x * c.from.width / c.to.width,
+                                                       y * c.from.height / c.to.height))
+                            << name << ": face " << int(face) << " (" << x << ", " << y << ")";
+                    }
                 }
             }
         }
     }
+}
+
+TEST(ResizeFaces, AStretchOfNothingIsNothing) {
+    EXPECT_TRUE(resizedFace(TiledFace(), {4, 4}).empty());
+    EXPECT_TRUE(resizedFace(TiledFace({4, 4}, PixelFormat::rgbFloat32, {}), {0, 4}).empty());
 }
 
 TEST(ResizeFaces, FacesOfTheNewSizeAreKeptAndCapsFollow) {

@@ -1,4 +1,5 @@
 #include "image/bgra_image.h"
+#include "image/float_image.h"
 #include "image/raw_image.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,35 @@ TEST(RotateQuarter, OddSizesFollowTheRuleAndOneByOneStays) {
         for (int r = 0; r < n; ++r) {
             for (int c = 0; c < n; ++c) {
                 EXPECT_EQ(at(turned, c, r), at(original, c, r));
+            }
+        }
+    }
+}
+
+TEST(RotateQuarter, FloatPicturesTurnAsBytePicturesDo) {
+    for (int n : {1, 2, 3, 4, 5}) {
+        RawImage bytes({n, n});
+        fillWithPositions(bytes);
+        FloatImage light({n, n});
+        for (int y = 0; y < n; ++y) {
+            for (int x = 0; x < n; ++x) {
+                float* p = light.pixel(x, y);
+                p[0] = float(x) + 0.5f;
+                p[1] = float(y) * 1000.0f;
+                p[2] = 30000.0f;
+            }
+        }
+        for (bool counterClockwise : {true, false}) {
+            bytes.rotateQuarter(counterClockwise);
+            light.rotateQuarter(counterClockwise);
+            for (int y = 0; y < n; ++y) {
+                for (int x = 0; x < n; ++x) {
+                    const Pixel b = at(bytes, x, y);
+                    const float* p = light.pixel(x, y);
+                    EXPECT_EQ(p[0], float(b[0]) + 0.5f) << n << ": " << x << ", " << y;
+                    EXPECT_EQ(p[1], float(b[1]) * 1000.0f) << n << ": " << x << ", " << y;
+                    EXPECT_EQ(p[2], 30000.0f);
+                }
             }
         }
     }

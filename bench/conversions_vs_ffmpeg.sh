@@ -20,8 +20,8 @@ trap 'rm -rf "$work"' EXIT
 
 echo "== Halvoren"
 "$bench" --benchmark_min_time=1 | tee "$work/ours.txt"
-ours() { # the Mpix/s figure of one benchmark
-  awk -v name="$1/real_time" '$1 == name {
+ours() { # the Mpix/s figure of one benchmark, with the AVX2 kernel the program takes
+  awk -v name="$1/kernel:2/real_time" '$1 == name {
     for (i = 2; i <= NF; ++i) if ($i ~ /^Mpix\/s=/) { sub(/^Mpix\/s=/, "", $i); sub(/\/s$/, "", $i); print $i } }' \
     "$work/ours.txt"
 }

@@ -84,7 +84,7 @@ TEST(BmpCodec, OnePixelFileHasTheWrittenHeaderFields) {
     TempFolder folder;
     const std::uint8_t pixel[4] = {1, 2, 3, 0};
     writeBmpFile(folder.path("a.bmp"), {1, 1}, 4, 3, pixel);
-    const Bytes b = readBytes(folder.path("a.bmp"));
+    const Bytes b = readWholeFile<Bytes>(folder.path("a.bmp"));
     ASSERT_EQ(b.size(), 58u);
     const auto u32 = [&](std::size_t o) { return b[o] | b[o + 1] << 8 | b[o + 2] << 16; };
     EXPECT_EQ(b[0], 'B');
@@ -106,7 +106,7 @@ TEST(BmpCodec, WritingReplacesAnExistingFileWhole) {
     writeBytes(path, Bytes(5000, 0x55));
     const std::uint8_t pixel[4] = {9, 9, 9, 0};
     writeBmpFile(path, {1, 1}, 4, 3, pixel);
-    EXPECT_EQ(readBytes(path).size(), 58u);
+    EXPECT_EQ(readWholeFile<Bytes>(path).size(), 58u);
 }
 
 TEST(BmpCodec, WriteIntoMissingFolderFailsAndLeavesNothing) {

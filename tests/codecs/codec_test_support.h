@@ -1,10 +1,12 @@
-// Helpers of the codec tests: a private folder for files, raw bytes in and out, recorded
+// Helpers of the codec tests: raw bytes out (the folders and reads are tests/support's), recorded
 // message boxes, and allocation callbacks that show what a decoder did with its memory.
 #pragma once
 
 #include "base/image_alloc_callback.h"
 #include "image/raw_image.h"
 #include "platform/message_sink.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/whole_file.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,24 +15,7 @@
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A fresh folder under the build tree, removed with everything in it at the end.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::string path(const std::string& name) const { return folder_ + "/" + name; }
-    // The names of the files in the folder, sorted.
-    std::vector<std::string> names() const;
-
-private:
-    std::string folder_;
-};
-
 void writeBytes(const std::string& path, const Bytes& bytes);
-Bytes readBytes(const std::string& path);
 
 // Little-endian fields for building fixtures by hand.
 void put16(Bytes& bytes, std::size_t offset, std::uint32_t value);

@@ -243,8 +243,8 @@ TEST(HdrCodecs, DamagedHostileAndSpecialFilesAreRefusedWithTheirReason) {
     const FloatPicture sky = skyPicture({64, 16});
     writeRadianceFile(folder.path("sky.hdr"), sky);
     writeExrFile(folder.path("sky.exr"), sky);
-    const Bytes hdr = readBytes(folder.path("sky.hdr"));
-    const Bytes exr = readBytes(folder.path("sky.exr"));
+    const Bytes hdr = readWholeFile<Bytes>(folder.path("sky.hdr"));
+    const Bytes exr = readWholeFile<Bytes>(folder.path("sky.exr"));
     const auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
     // The first attribute ("channels", "chlist") claiming 1.8 GB, as fuzzing found: OpenEXR
     // would make room for it before reading.

@@ -148,8 +148,8 @@ TEST(JpegCodec, DamagedDataIsAnIncompleteDecodeAndOtherWarningsAreShown) {
     TempFolder folder;
     writeForeignJpeg(folder.path("busy.jpg"), {});
     writeForeignJpeg(folder.path("progressive.jpg"), {.value = std::nullopt, .progressive = true});
-    const Bytes busy = readBytes(folder.path("busy.jpg"));
-    const Bytes progressive = readBytes(folder.path("progressive.jpg"));
+    const Bytes busy = readWholeFile<Bytes>(folder.path("busy.jpg"));
+    const Bytes progressive = readWholeFile<Bytes>(folder.path("progressive.jpg"));
     const Bytes endMarker = {0xFF, 0xD9};
     const auto cutWithEnd = [&](const Bytes& whole) {
         Bytes cut(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() * 3 / 4));
@@ -266,7 +266,7 @@ TEST(JpegCodec, SmallFilesClaimingHugePicturesAreRefusedBeforeAllocating) {
     TempFolder folder;
     const auto claiming = [&](bool progressive) {
         writeForeignJpeg(folder.path("small.jpg"), {16, 16, JCS_RGB, 3, std::nullopt, progressive});
-        Bytes file = readBytes(folder.path("small.jpg"));
+        Bytes file = readWholeFile<Bytes>(folder.path("small.jpg"));
         const std::size_t frame = segmentAt(file, progressive ? 0xC2 : 0xC0);
         for (const std::size_t side : {frame + 5, frame + 7}) {
             file[side] = 0x7F;
@@ -276,7 +276,7 @@ TEST(JpegCodec, SmallFilesClaimingHugePicturesAreRefusedBeforeAllocating) {
     };
     const Bytes sequential = claiming(false);
     const Bytes progressive = claiming(true);
-    Bytes acFirst = readBytes(folder.path("small.jpg")); // the progressive one, 16 x 16
+    Bytes acFirst = readWholeFile<Bytes>(folder.path("small.jpg")); // the progressive one, 16 x 16
     const std::size_t scan = segmentAt(acFirst, 0xDA);
     // Spectral selection of the first scan: 1 … 5 in place of the DC coefficient.
     const std::size_t spectral = scan + 5 + 2 * std::size_t(acFirst[scan + 4]);
@@ -323,7 +323,7 @@ TEST(JpegCodec, OversizedPictureIsRefusedBeforeAllocation) {
     TempFolder folder;
     // A picture wider than JPEG's 65500: a small file whose frame header claims 65535.
     writeForeignJpeg(folder.path("wide.jpg"), {8, 1, JCS_GRAYSCALE, 1, 0});
-    Bytes bytes = readBytes(folder.path("wide.jpg"));
+    Bytes bytes = readWholeFile<Bytes>(folder.path("wide.jpg"));
     for (std::size_t i = 0; i + 8 < bytes.size(); ++i) {
         if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
             bytes[i + 7] = 0xFF; // the frame's width, after its length, precision and height

@@ -251,7 +251,7 @@ TEST(PcxCodec, WrittenHeaderAndPalette) {
     RawImage picture(IntSize{255, 3});
     fillColourful(picture);
     writePcxFile(folder.path("f.pcx"), picture.size(), picture.stride, picture.pixels, plain);
-    const Bytes b = readBytes(folder.path("f.pcx"));
+    const Bytes b = readWholeFile<Bytes>(folder.path("f.pcx"));
     ASSERT_GT(b.size(), 128u + 769u);
     const auto u16 = [&](std::size_t o) { return b[o] | b[o + 1] << 8; };
     EXPECT_EQ(Bytes(b.begin(), b.begin() + 4), (Bytes{10, 5, 1, 8}));
@@ -302,7 +302,7 @@ TEST(PcxCodec, DitheringMixesNeighbouringColoursOnlyWhenOn) {
     for (const auto& c : cases) {
         writePcxFile(folder.path("d.pcx"), grey.size(), grey.stride, grey.pixels,
                      {"", c.strength, false});
-        const std::set<std::uint8_t> used = indexesOf(readBytes(folder.path("d.pcx")));
+        const std::set<std::uint8_t> used = indexesOf(readWholeFile<Bytes>(folder.path("d.pcx")));
         EXPECT_GE(used.size(), c.minIndexes) << c.strength;
         EXPECT_LE(used.size(), c.maxIndexes) << c.strength;
     }
@@ -525,7 +525,8 @@ TEST(PcxCodec, WriterFollowsTheStoredSettings) {
     RecordingDestination resized;
     readPcxFile(folder.path("a.pcx"), RecordingDestination::allocate, &resized);
     EXPECT_EQ(resized.size, (IntSize{256, 256})) << "resize is on by default";
-    EXPECT_GT(indexesOf(readBytes(folder.path("a.pcx"))).size(), 1u) << "dithering by default";
+    EXPECT_GT(indexesOf(readWholeFile<Bytes>(folder.path("a.pcx"))).size(), 1u)
+        << "dithering by default";
 
     ASSERT_TRUE(writeSettingNumber("PCXResize", 0));
     ASSERT_TRUE(writeSettingNumber("PCXDither", 0));
@@ -533,13 +534,13 @@ TEST(PcxCodec, WriterFollowsTheStoredSettings) {
     RecordingDestination kept;
     readPcxFile(folder.path("b.pcx"), RecordingDestination::allocate, &kept);
     EXPECT_EQ(kept.size, (IntSize{512, 2}));
-    EXPECT_EQ(indexesOf(readBytes(folder.path("b.pcx"))).size(), 1u);
+    EXPECT_EQ(indexesOf(readWholeFile<Bytes>(folder.path("b.pcx"))).size(), 1u);
 
     const std::string act = folder.path("red.act");
     writeBytes(act, {255, 0, 0});
     ASSERT_TRUE(writeSettingString("PCXColormap", act));
     writePcxFile(folder.path("c.pcx"), picture.size(), picture.stride, 3, picture.pixels);
-    const Bytes c = readBytes(folder.path("c.pcx"));
+    const Bytes c = readWholeFile<Bytes>(folder.path("c.pcx"));
     EXPECT_EQ(Bytes(c.end() - 768, c.end() - 762), (Bytes{255, 0, 0, 0, 0, 0}))
         << "entries beyond the map are black";
 }

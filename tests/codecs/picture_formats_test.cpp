@@ -50,7 +50,7 @@ TEST(PictureFormats, BlockAndRowWritersGiveOneFileThatReadsBackAtItsSize) {
         const std::string rowsFile = folder.path("rows" + std::string(format.extensions[0]));
         format.write(blockFile, size, picture.stride, 3, picture.pixels);
         format.writeRows(rowsFile, size, rows.data(), 3);
-        EXPECT_EQ(readBytes(blockFile), readBytes(rowsFile)) << format.name;
+        EXPECT_EQ(readWholeFile<Bytes>(blockFile), readWholeFile<Bytes>(rowsFile)) << format.name;
         // PCX faces are made 256 × 256 under the stored settings, as engines take them.
         const auto back = readRaw(format.read, blockFile);
         const IntSize expected = format.name == "PCX" ? IntSize{256, 256} : size;

@@ -109,7 +109,7 @@ TEST(PngCodec, WrittenFileIsTopRowFirstWithTheSoftwareText) {
     const Bytes rgb = decodeWithLibrary(folder.path("a.png"), size);
     EXPECT_EQ(size, (IntSize{1, 2}));
     EXPECT_EQ(rgb, (Bytes{255, 0, 0, 0, 0, 255}));
-    const Bytes file = readBytes(folder.path("a.png"));
+    const Bytes file = readWholeFile<Bytes>(folder.path("a.png"));
     EXPECT_TRUE(contains(file, std::string("tEXtSoftware") + '\0' + "Halvoren"));
 }
 
@@ -180,7 +180,7 @@ TEST(PngCodec, DamagedFilesAreReportedWithTheirOwnName) {
     TempFolder folder;
     const std::uint8_t pixels[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     writePngFile(folder.path("good.png"), {2, 2}, 8, 3, pixels);
-    const Bytes good = readBytes(folder.path("good.png"));
+    const Bytes good = readWholeFile<Bytes>(folder.path("good.png"));
     writeBytes(folder.path("cut.png"),
                Bytes(good.begin(), good.begin() + std::ptrdiff_t(good.size() - 20)));
     writeBytes(folder.path("junk.png"), Bytes(64, 0x33));
@@ -222,7 +222,7 @@ TEST(PngCodec, PicturesLargerThanTheirFileCouldHoldAreRefusedBeforeAllocating) {
     dense.rows.assign(2048, Bytes(256, 0));
     dense.write(folder.path("dense.png"));
     // The same file claiming 32767 x 32767 in its header (checksum made good again).
-    Bytes claiming = readBytes(folder.path("dense.png"));
+    Bytes claiming = readWholeFile<Bytes>(folder.path("dense.png"));
     put32be(claiming, 16, 32767);
     put32be(claiming, 20, 32767);
     put32be(claiming, 29, std::uint32_t(crc32(0, claiming.data() + 12, 17)));
@@ -253,7 +253,7 @@ TEST(PngCodec, HugePicturesOfSmallFilesAreReadOnlyWhenTheMemoryAllows) {
     ForeignPng sparse{size.width, size.height, 1, PNG_COLOR_TYPE_GRAY, 0, {}, {}, {}};
     sparse.rows.assign(std::size_t(size.height), Bytes(std::size_t(size.width + 7) / 8, 0));
     sparse.write(folder.path("sparse.png"));
-    ASSERT_LT(readBytes(folder.path("sparse.png")).size(), 16u << 10);
+    ASSERT_LT(readWholeFile<Bytes>(folder.path("sparse.png")).size(), 16u << 10);
     {
         const ReaderMemoryLimit limit(pictureBytes(size) / 2);
         RecordingDestination d;
@@ -295,7 +295,7 @@ TEST(PngCodec, WarningsAreShownAndReadingGoesOn) {
     TempFolder folder;
     const std::uint8_t pixels[4] = {1, 2, 3, 0};
     writePngFile(folder.path("a.png"), {1, 1}, 4, 3, pixels);
-    Bytes file = readBytes(folder.path("a.png"));
+    Bytes file = readWholeFile<Bytes>(folder.path("a.png"));
     // Spoil the checksum of the text chunk: an ancillary chunk, so only a warning.
     const std::string tag = "tEXtSoftware";
     auto at = std::search(file.begin(), file.end(), tag.begin(), tag.end());

@@ -120,9 +120,11 @@ TEST(RowWriters, WriteTheBytesOfTheBlockFormAndReadBackThroughRows) {
                 const auto written = [&, end = ending](const char* stem) {
                     return folder.path(std::string(stem) + (c.files.size() > 1 ? end : ".x"));
                 };
-                ASSERT_EQ(readBytes(written("rows")), readBytes(written("block"))) << ending;
+                ASSERT_EQ(readWholeFile<Bytes>(written("rows")),
+                          readWholeFile<Bytes>(written("block")))
+                    << ending;
                 const std::string named = folder.path(std::string("read") + ending);
-                writeBytes(named, readBytes(written("rows")));
+                writeBytes(named, readWholeFile<Bytes>(written("rows")));
                 expectRowsReadLikeABlock(
                     [&, read = reader](ImageAllocCallback allocate, void* context) {
                         read(named, allocate, context);

@@ -53,7 +53,7 @@ TEST(ShrinkingFiles, AFileShortenedDuringTheReadIsAReadingError) {
         {"face.pcx", readPcxFile, 4096},
     };
     for (const auto& c : cases) {
-        const Bytes whole = readBytes(folder.path(c.name));
+        const Bytes whole = readWholeFile<Bytes>(folder.path(c.name));
         ASSERT_GT(whole.size(), std::size_t(2 * 4096)) << c.name;
         ShrinkingDestination d{folder.path(c.name), c.keptBytes, {}};
         EXPECT_EQ(thrownKind([&] { c.reader(d.path, ShrinkingDestination::allocate, &d); }),

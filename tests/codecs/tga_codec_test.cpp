@@ -122,7 +122,7 @@ TEST(TgaCodec, WrittenFileIsHeaderThenUnpaddedRows) {
     TempFolder folder;
     const std::uint8_t pixels[8] = {1, 2, 3, 4, 5, 6, 0xEE, 0xEE};
     writeTgaFile(folder.path("a.tga"), {2, 1}, 8, 3, pixels);
-    const Bytes b = readBytes(folder.path("a.tga"));
+    const Bytes b = readWholeFile<Bytes>(folder.path("a.tga"));
     ASSERT_EQ(b.size(), 24u);
     EXPECT_EQ(Bytes(b.begin(), b.begin() + 18),
               (Bytes{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 24, 0}));

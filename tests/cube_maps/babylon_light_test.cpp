@@ -114,7 +114,7 @@ TEST(BabylonLight, HoldsOurSpecularChainAsGlLaysOutCubeMaps) {
     request.samples = 16;
     const ImageBasedLight light =
         bakeImageBasedLight(linearCubeFromFaces(faces.images()), request).light;
-    const fs::path folder = freshFolder();
+    const fs::path folder = freshTestFolder("cube_maps");
     writeIblGltf((folder / "sky.gltf").string(), light, {1.0, {0, 0, 0, 1}});
     std::ofstream(folder / "page.html") << page;
     fs::copy_file(babylon, folder / "babylon.js");

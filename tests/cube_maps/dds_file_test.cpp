@@ -13,9 +13,9 @@ namespace {
 // A written 8 × 8 cube with its chain, as bytes.
 std::vector<std::uint8_t> writtenDds(TexelFormat format, DdsHeaderKind kind) {
     const TestFaces faces(8);
-    const auto file = freshFolder() / "sky.dds";
+    const auto file = freshTestFolder("cube_maps") / "sky.dds";
     writeDdsFile(file, makeTexture(faces, format), kind);
-    return fileBytes(file);
+    return readWholeFile<std::vector<std::uint8_t>>(file);
 }
 
 struct Spoiled {
@@ -120,7 +120,7 @@ TEST(DdsFile, LegacyRgbaIsStoredAsBlueGreenRedAlpha) {
 }
 
 TEST(DdsFile, ReportsAFileThatIsMissingOrEmpty) {
-    const auto folder = freshFolder();
+    const auto folder = freshTestFolder("cube_maps");
     EXPECT_THROW(readDdsFile(folder / "missing.dds"), ioException);
     std::ofstream(folder / "empty.dds").close();
     try {

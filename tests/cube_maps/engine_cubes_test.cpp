@@ -220,7 +220,7 @@ TEST(EngineCubes, OurHarmonicsOfOpen3dSkiesAreCmgensScaledByPiOverTheBasisConsta
         }
         const fs::path lightFile =
             file.parent_path() / (nameOf(file).substr(0, nameOf(file).size() - 11) + "_ibl.ktx");
-        const std::vector<std::uint8_t> bytes = fileBytes(lightFile);
+        const std::vector<std::uint8_t> bytes = readWholeFile<std::vector<std::uint8_t>>(lightFile);
         std::istringstream text(ktx1Value(bytes, "sh", lightFile.string()));
         Harmonics9 theirs{};
         for (auto& coefficient : theirs) {

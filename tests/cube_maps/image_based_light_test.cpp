@@ -227,7 +227,7 @@ TEST(IblFiles, GltfNamesTheLightAndItsFlippedRgbdPictures) {
     // An 8-bit panorama's light stays within 1, so each PNG's colour bytes are the light with
     // a gamma of 2.2 (the divisor 255).
     const ImageBasedLight light = lightOfTestFaces(16, 3, 32);
-    const auto folder = freshFolder();
+    const auto folder = freshTestFolder("cube_maps");
     writeIblGltf((folder / "sky.gltf").string(), light, {2.0, {0, 0.7071068, 0, 0.7071068}});
     const nlohmann::json gltf = readJson(folder / "sky.gltf");
     EXPECT_EQ(gltf["asset"]["version"], "2.0");
@@ -279,7 +279,7 @@ TEST(IblFiles, GltfNamesTheLightAndItsFlippedRgbdPictures) {
 
 TEST(IblFiles, Ktx2HoldsTheChainWithItsRoughnessAndCoefficients) {
     const ImageBasedLight light = lightOfTestFaces(16, 5, 16);
-    const auto file = freshFolder() / "sky.ktx2";
+    const auto file = freshTestFolder("cube_maps") / "sky.ktx2";
     writeIblKtx2(file.string(), light, TexelFormat::Rgba32Float);
     const TextureImages texture = readKtx2File(file.string());
     ASSERT_TRUE(texture.isCube());
@@ -290,7 +290,7 @@ TEST(IblFiles, Ktx2HoldsTheChainWithItsRoughnessAndCoefficients) {
                       encodeTexels(light.specular[level][face], TexelFormat::Rgba32Float));
         }
     }
-    const std::vector<std::uint8_t> bytes = fileBytes(file);
+    const std::vector<std::uint8_t> bytes = readWholeFile<std::vector<std::uint8_t>>(file);
     const std::string data(bytes.begin() + get32(bytes, 56),
                            bytes.begin() + get32(bytes, 56) + get32(bytes, 60));
     EXPECT_NE(data.find(std::string("HalvorenRoughness\0"

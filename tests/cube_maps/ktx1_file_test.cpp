@@ -14,9 +14,9 @@ namespace {
 std::vector<std::uint8_t> writtenKtx1(TexelFormat format, TextureShape shape = TextureShape::Cube,
                                       int side = 8) {
     const TestFaces faces(side);
-    const auto file = freshFolder() / "sky.ktx";
+    const auto file = freshTestFolder("cube_maps") / "sky.ktx";
     writeKtx1File(file, makeTexture(faces, format, shape));
-    return fileBytes(file);
+    return readWholeFile<std::vector<std::uint8_t>>(file);
 }
 
 // The key/value data written is one entry, KTXorientation "S=r,T=d"; the levels follow it.

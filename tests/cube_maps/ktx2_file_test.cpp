@@ -14,9 +14,9 @@ namespace {
 
 std::vector<std::uint8_t> writtenKtx2(TexelFormat format, int zstdLevel = 0, int side = 8) {
     const TestFaces faces(side);
-    const auto file = freshFolder() / "sky.ktx2";
+    const auto file = freshTestFolder("cube_maps") / "sky.ktx2";
     writeKtx2File(file, makeTexture(faces, format), {zstdLevel});
-    return fileBytes(file);
+    return readWholeFile<std::vector<std::uint8_t>>(file);
 }
 
 TEST(Ktx2File, LaysOutLevelsSmallestFirstAlignedAndCovered) {

@@ -40,7 +40,7 @@ std::optional<std::string> runNvddsinfo(const std::filesystem::path& file) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         return std::nullopt;
     }
-    const std::vector<std::uint8_t> bytes = fileBytes(out);
+    const std::vector<std::uint8_t> bytes = readWholeFile<std::vector<std::uint8_t>>(out);
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -91,7 +91,7 @@ TEST_P(Nvddsinfo, ReportsWhatWasAskedFor) {
     const Checked& checked = GetParam();
     const TestFaces faces(32);
     const TextureImages texture = makeTexture(faces, checked.format, checked.shape, checked.levels);
-    const auto file = freshFolder() / "sky.dds";
+    const auto file = freshTestFolder("cube_maps") / "sky.dds";
     writeDdsFile(file, texture, checked.kind);
     const std::optional<std::string> report = runNvddsinfo(file);
     ASSERT_TRUE(report) << "nvddsinfo refused " << file;

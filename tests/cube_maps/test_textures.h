@@ -1,10 +1,12 @@
 // Faces and textures the cube-map tests share: six faces whose every pixel differs, the
-// texture made from them, files in a fresh folder per test.
+// texture made from them, files in a fresh folder per test (tests/support).
 #pragma once
 
 #include "cube_maps/texture_export.h"
 #include "geometry/face_pictures.h"
 #include "image/raw_image.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/whole_file.h"
 
 #include <gtest/gtest.h>
 
@@ -72,26 +74,6 @@ inline TextureImages makeTexture(const TestFaces& faces, TexelFormat format,
     TextureOutcome outcome = textureFromFaces(faces.images(), request);
     EXPECT_EQ(outcome.problem, "");
     return std::move(outcome.texture);
-}
-
-inline std::filesystem::path freshFolder() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::filesystem::path name = std::string(test->test_suite_name()) + "_" + test->name();
-    std::string cleaned = name.string();
-    for (char& c : cleaned) {
-        if (c == '/') {
-            c = '_';
-        }
-    }
-    const auto folder = std::filesystem::path(HALVOREN_TEST_BINARY_DIR) / "cube_maps" / cleaned;
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
-}
-
-inline std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // Little-endian fields of a file in memory, read and spoiled.

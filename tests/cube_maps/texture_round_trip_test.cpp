@@ -66,7 +66,7 @@ TEST_P(TextureRoundTrip, ReadsBackWhatWasWritten) {
     const TestFaces faces(23);
     const TextureImages texture = makeTexture(faces, trip.format, trip.shape);
     EXPECT_EQ(texture.levelCount(), trip.shape == TextureShape::Cube ? 5 : 6);
-    const auto file = freshFolder() / "sky";
+    const auto file = freshTestFolder("cube_maps") / "sky";
     TextureImages read;
     switch (trip.container) {
     case Container::DdsLegacy:
@@ -213,7 +213,7 @@ TEST(TextureExport, RefusesRequestsItCannotMake) {
 
 TEST(TextureExport, WritersRefuseTexturesAndFormatsTheirFilesCannotHold) {
     const TestFaces faces(8);
-    const auto folder = freshFolder();
+    const auto folder = freshTestFolder("cube_maps");
     const TextureImages srgb = makeTexture(faces, TexelFormat::Rgba8Srgb);
     EXPECT_THROW(writeDdsFile(folder / "a.dds", srgb, DdsHeaderKind::Legacy), ioException);
     TextureImages damaged = srgb;

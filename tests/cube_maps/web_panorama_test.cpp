@@ -57,7 +57,7 @@ TEST(WebPanorama, WritesEveryTileOfEveryLevelAndTheConfiguration) {
             }
         }
     }
-    const auto folder = freshFolder() / "web";
+    const auto folder = freshTestFolder("cube_maps") / "web";
     WebPanoramaRequest request;
     request.side = 600;
     request.tileSide = 256;
@@ -89,7 +89,8 @@ TEST(WebPanorama, WritesEveryTileOfEveryLevelAndTheConfiguration) {
                                              ("f" + std::to_string(tiles) + "_0.jpg")));
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "4"));
-    const std::vector<std::uint8_t> config = fileBytes(folder / "config.json");
+    const std::vector<std::uint8_t> config =
+        readWholeFile<std::vector<std::uint8_t>>(folder / "config.json");
     const std::string text(config.begin(), config.end());
     for (const char* field :
          {"\"type\": \"multires\"", "\"path\": \"/%l/%s%y_%x\"", "\"extension\": \"jpg\"",
@@ -109,7 +110,7 @@ TEST(WebPanorama, TilesAreCutFromTheFaceAsSeenFromInsideTopRowFirst) {
             std::fill_n(front.pixel(x, y), 3, std::uint8_t(topLeft ? 250 : 10));
         }
     }
-    const auto folder = freshFolder() / "web";
+    const auto folder = freshTestFolder("cube_maps") / "web";
     WebPanoramaRequest request;
     request.side = 64;
     request.tileSide = 32;

@@ -4,8 +4,9 @@
 #include "geometry/painted_six_image.h"
 #include "image_loading/image_loaders.h"
 #include "link/canvas_mark.h"
-#include "test_folder.h"
 #include "tests/support/captured_messages.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/whole_file.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ void renderTurnedView(PaintedSixImage& document) {
 TEST(CanvasFile, RoundTripRecordsNothingAndCarriesTheMark) {
     PaintedSixImage document({64, 64}, {64, 64});
     renderTurnedView(document);
-    const std::string path = (freshTestFolder() / "canvas.bmp").string();
+    const std::string path = (freshTestFolder("documents") / "canvas.bmp").string();
     writeCanvasFile(document, path);
 
     const std::unique_ptr<RawImage> file = loadRawImage(path);
@@ -58,7 +59,7 @@ TEST(CanvasFile, RoundTripRecordsNothingAndCarriesTheMark) {
 TEST(CanvasFile, APixelPaintedInTheFileIsRecordedWhereTheCanvasHasIt) {
     PaintedSixImage document({64, 64}, {64, 64});
     renderTurnedView(document);
-    const std::string path = (freshTestFolder() / "canvas.bmp").string();
+    const std::string path = (freshTestFolder("documents") / "canvas.bmp").string();
     writeCanvasFile(document, path);
     const std::unique_ptr<RawImage> file = loadRawImage(path);
     // Canvas pixel (5, 3), top-down, is file row 13, bottom-up; the file is blue first.
@@ -88,7 +89,7 @@ TEST(CanvasFile, MissingOrBrokenFileChangesNothingAndAnUnwritablePathThrows) {
     document.renderSentView({16, 16});
     const std::vector<std::uint8_t> canvas = canvasOf(document);
     const CapturedMessages messages;
-    const std::filesystem::path folder = freshTestFolder();
+    const std::filesystem::path folder = freshTestFolder("documents");
     loadCanvasFile(document, (folder / "never-written.bmp").string());
     writeWholeFile(folder / "broken.bmp", "BM not really");
     loadCanvasFile(document, (folder / "broken.bmp").string());

@@ -9,8 +9,9 @@
 #include "geometry/six_image.h"
 #include "image/raw_image.h"
 #include "platform/message_sink.h"
-#include "test_folder.h"
 #include "tests/support/scoped_variable.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/whole_file.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ private:
 class DocumentTest : public ::testing::Test {
 protected:
     DocumentTest()
-        : folder(freshTestFolder()),
+        : folder(freshTestFolder("documents")),
           userSettings_("HALVOREN_CONFIG_HOME", (folder / "user").string()),
           machineSettings_("HALVOREN_CONFIG_DIRS", (folder / "machine").string()) {
         previousSink_ = setMessageSink([this](const Message& message) {

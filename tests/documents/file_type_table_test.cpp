@@ -1,6 +1,7 @@
 #include "codecs/quake_face.h"
 #include "documents/standard_file_types.h"
-#include "test_folder.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/whole_file.h"
 
 #include <gtest/gtest.h>
 
@@ -136,7 +137,7 @@ TEST(FileTypeTable, FindOpenTypeKeepsTheFirstLongestMatch) {
 }
 
 TEST(FileTypeTable, AnExistingFileIsMatchedUnderItsOwnName) {
-    const auto folder = freshTestFolder();
+    const auto folder = freshTestFolder("documents");
     writeWholeFile(folder / "SKY_FR.PNG", "x");
     // The folder's name would match "*_FR.jpg" if the whole path were matched.
     const auto inside = folder / "pics_FR.jpg";
@@ -148,7 +149,7 @@ TEST(FileTypeTable, AnExistingFileIsMatchedUnderItsOwnName) {
 
 // Faces are saved through the row form of a type's writer: it must be the same writer.
 TEST(FileTypeTable, EverySaveTypeWritesTheSameFilesFromRowsAsFromABlock) {
-    const auto folder = freshTestFolder();
+    const auto folder = freshTestFolder("documents");
     constexpr IntSize size{6, 5};
     constexpr int stride = 20;
     std::vector<std::uint8_t> block(std::size_t(stride * size.height), 0);

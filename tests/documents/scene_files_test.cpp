@@ -1,6 +1,7 @@
 #include "base/io_exception.h"
 #include "documents/scene_files.h"
-#include "test_folder.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/whole_file.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ std::string vista(const std::string& picture, const std::string& type) {
 } // namespace
 
 TEST(SceneFiles, BackgroundSceneNamesTheFacesBesideIt) {
-    const fs::path folder = freshTestFolder();
+    const fs::path folder = freshTestFolder("documents");
     // With and without a folder in the stem, the urls are relative to the scene.
     for (const std::string& stem : {(folder / "sky").string(), std::string("sky")}) {
         const fs::path scene = folder / "sky.wrl";
@@ -55,7 +56,7 @@ TEST(SceneFiles, BackgroundSceneNamesTheFacesBesideIt) {
 }
 
 TEST(SceneFiles, VistaSceneNamesThePictureAndItsType) {
-    const fs::path folder = freshTestFolder();
+    const fs::path folder = freshTestFolder("documents");
     const fs::path scene = folder / "sky.ivr";
     writeVistaScene(scene.string(), (folder / "sky").string(), ".jpg", "SPHERE");
     EXPECT_EQ(readWholeFile(scene), vista("sky.jpg", "SPHERE"));
@@ -64,7 +65,7 @@ TEST(SceneFiles, VistaSceneNamesThePictureAndItsType) {
 }
 
 TEST(SceneFiles, UncreatableSceneIsAnOpeningError) {
-    const fs::path folder = freshTestFolder();
+    const fs::path folder = freshTestFolder("documents");
     const std::string scene = (folder / "missing" / "sky.wrl").string();
     try {
         writeBackgroundScene(scene, (folder / "sky").string(), ".png");
@@ -77,7 +78,7 @@ TEST(SceneFiles, UncreatableSceneIsAnOpeningError) {
 
 // A folder cannot be replaced by a file: that is found when the scene file is opened.
 TEST(SceneFiles, SceneThatCannotReplaceItsTargetIsAnOpeningErrorAndLeavesNoFile) {
-    const fs::path folder = freshTestFolder();
+    const fs::path folder = freshTestFolder("documents");
     const fs::path scene = folder / "sky.ivr";
     fs::create_directories(scene / "taken");
     try {

@@ -4,35 +4,19 @@
 #include "image/raw_image.h"
 #include "platform/replacement_journal.h"
 #include "tests/editor/engine_test_support.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/whole_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// Waits up to ten seconds for what another thread of the engine does.
-template <typename Condition>
-bool waitUntil(Condition condition) {
-    for (int i = 0; i < 1000; ++i) {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return condition();
-}
-
-} // namespace
 
 namespace {
 
@@ -226,8 +210,7 @@ TEST_F(DocumentCommands, StartSettlesASaveKilledInTheFolderOfTheLastDialog) {
         << encodeJournal({{".", partFileName(tag, 0), "sky_FR.png"}});
     setSetting("LastFolder", saved.string() + "/");
     ASSERT_EQ(start(), 0);
-    std::ifstream in(saved / "sky_FR.png");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
+    EXPECT_EQ(readWholeFile(saved / "sky_FR.png"), "new");
     EXPECT_EQ(std::distance(fs::directory_iterator(saved), {}), 1);
 }
 

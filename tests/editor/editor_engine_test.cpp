@@ -2,6 +2,8 @@
 #include "editor/engine/editor_engine.h"
 #include "platform/settings_store.h"
 #include "tests/editor/engine_test_support.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/whole_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,13 +14,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -42,11 +42,6 @@ bool contains(const std::vector<std::string>& events, const std::string& event) 
     return std::find(events.begin(), events.end(), event) != events.end();
 }
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // Two pictures of the same size with the same pixels.
 bool samePixels(const RawImage& a, const RawImage& b) {
     if (a.size() != b.size()) {
@@ -63,12 +58,11 @@ bool samePixels(const RawImage& a, const RawImage& b) {
 // Writes a line into the FIFO once its reader has opened it: a script may still be on
 // its way to the line that reads, so a missing reader is waited for, up to a bound.
 void writeLine(const std::string& fifo, const std::string& line) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    int descriptor = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-    while (descriptor < 0 && errno == ENXIO && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    int descriptor = -1;
+    waitUntil([&] {
         descriptor = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-    }
+        return descriptor >= 0 || errno != ENXIO;
+    });
     ASSERT_GE(descriptor, 0) << "nobody reads " << fifo;
     ASSERT_EQ(::write(descriptor, line.data(), line.size()), ssize_t(line.size()));
     ::close(descriptor);
@@ -371,7 +365,7 @@ TEST_F(EditorEngineTest, ShiftExchangePaintsBackTurnsAndSendsTheNewView) {
     char expected[80];
     std::snprintf(expected, sizeof expected, "heading=%.9g pitch=0\n",
                   double(45.0f * degreesToRadians));
-    EXPECT_EQ(readText(out + ".txt"), expected);
+    EXPECT_EQ(readWholeFile(out + ".txt"), expected);
     EXPECT_FALSE(contains(window.events, "show")); // the editor stays hidden
 }
 
@@ -450,7 +444,7 @@ TEST_F(EditorEngineTest, ActivateShowsTheEditorAndPaintThisViewAnswersTheWaiting
     char expected[80];
     std::snprintf(expected, sizeof expected, "heading=%.9g pitch=%.9g\n",
                   double(-90.0f * degreesToRadians), double(10.0f * degreesToRadians));
-    EXPECT_EQ(readText(out + ".txt"), expected);
+    EXPECT_EQ(readWholeFile(out + ".txt"), expected);
 
     // With no run waiting any more, Paint this view writes a canvas file again.
     paintIntoFile({64, 64});

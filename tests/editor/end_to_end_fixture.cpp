@@ -5,6 +5,7 @@
 #include "geometry/nominal_resolution.h"
 #include "link/canvas_mark.h"
 #include "link/tile_iterator.h"
+#include "tests/support/whole_file.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,6 @@ namespace fs = std::filesystem;
 
 std::string builtPlugin(const std::string& name) {
     return std::string(HALVOREN_PLUGIN_DIR) + "/" + name + ".8bf";
-}
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 std::string field(const std::string& answer, const std::string& name) {

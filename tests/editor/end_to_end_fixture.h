@@ -6,6 +6,7 @@
 #include "image/raw_image.h"
 #include "tests/editor/engine_test_support.h"
 #include "tests/editor/serve_process.h"
+#include "tests/support/whole_file.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -15,8 +16,6 @@
 
 // A built plug-in by its library name ("HalvorenLeft").
 std::string builtPlugin(const std::string& name);
-
-std::string readText(const std::filesystem::path& path);
 
 // The value of a "name=value" field of a status answer.
 std::string field(const std::string& answer, const std::string& name);

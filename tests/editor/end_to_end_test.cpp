@@ -45,7 +45,7 @@ TEST_F(EndToEndTest, LeftPaintsBackAndSendsTheViewTurnedBy45Degrees) {
     const std::string canvas = paintLaunched(*editor, "paint 800x600");
     // The paint program ends after its run, which the editor sees as the peer's end.
     ASSERT_TRUE(editor->waitFor("event show"));
-    EXPECT_EQ(readText(canvas + ".runs"), "0\n");
+    EXPECT_EQ(readWholeFile(canvas + ".runs"), "0\n");
     EXPECT_EQ(field(editor->command("status"), "heading"), "315");
     EXPECT_TRUE(std::count(editor->lines().begin(), editor->lines().end(),
                            "event title pano *  [h=315\u00B0 v=0\u00B0] - Halvoren"));
@@ -73,7 +73,7 @@ TEST_F(EndToEndTest, UpTwiceFromPitch45StopsAtTheZenith) {
     EXPECT_EQ(editor->command("view 0 45"), "ok view h=0 v=45");
     const std::string canvas = paintLaunched(*editor, "paint 400x300");
     ASSERT_TRUE(editor->waitFor("event show"));
-    EXPECT_EQ(readText(canvas + ".runs"), "0\n0\n");
+    EXPECT_EQ(readWholeFile(canvas + ".runs"), "0\n0\n");
     const std::string status = editor->command("status");
     EXPECT_EQ(field(status, "pitch"), "90");
     EXPECT_EQ(field(status, "heading"), "0");
@@ -91,7 +91,7 @@ TEST_F(EndToEndTest, ActivateShowsTheEditorAndPaintSendsTheViewIntoTheWaitingRun
     EXPECT_EQ(editor->command("view 90 -20"), "ok view h=90 v=-20");
     EXPECT_EQ(editor->command("paint"), "ok sent");
     ASSERT_TRUE(editor->waitFor("event show"));
-    EXPECT_EQ(readText(canvas + ".runs"), "0\n");
+    EXPECT_EQ(readWholeFile(canvas + ".runs"), "0\n");
     const float heading = -90.0f * degreesToRadians;
     const float pitch = -20.0f * degreesToRadians;
     expectViewWithMark(*readPicture(canvas + ".work.bmp"),
@@ -144,7 +144,7 @@ TEST_F(EndToEndTest, AbortInTheHostDuringAnActivateWaitHidesTheEditorAgain) {
     EXPECT_EQ(field(editor->command("status"), "command"), "0");
     std::ofstream(hold) << "go\n";
     ASSERT_TRUE(editor->waitFor("event show"));
-    EXPECT_EQ(readText(canvas + ".runs"), "1\n");
+    EXPECT_EQ(readWholeFile(canvas + ".runs"), "1\n");
 }
 
 TEST_F(EndToEndTest, CommandCanvasesReplaceThePanorama) {
@@ -204,14 +204,14 @@ TEST_F(EndToEndTest, TerminationEndsAsClosingTheWindowWould) {
     EXPECT_FALSE(fs::exists(canvas));
     // Opening the hold waits for the painter to reach it, after its run was told.
     std::ofstream(hold) << "go\n";
-    EXPECT_EQ(readText(canvas + ".runs"), "1\n");
+    EXPECT_EQ(readWholeFile(canvas + ".runs"), "1\n");
 }
 
 TEST_F(EndToEndTest, ServeTellsADamagedFaceAndSavesNothingOverIt) {
     const std::string panorama = makePanorama(32);
     const fs::path back = folder / "pano_BK.png";
     fs::resize_file(back, fs::file_size(back) / 2);
-    const std::string before = readText(back);
+    const std::string before = readWholeFile(back);
     ServeProcess editor({"serve", panorama});
     ASSERT_TRUE(editor.waitFor("event show"));
     const std::string told = editor.waitForLine(
@@ -221,7 +221,7 @@ TEST_F(EndToEndTest, ServeTellsADamagedFaceAndSavesNothingOverIt) {
     const std::string answer =
         editor.command("save " + (folder / "pano.wrl").string() + " --to vrml-png");
     EXPECT_EQ(answer, "error " + (folder / "pano.wrl").string() + " was not saved");
-    EXPECT_EQ(readText(back), before);
+    EXPECT_EQ(readWholeFile(back), before);
     EXPECT_EQ(editor.command("quit"), "ok quit");
 }
 

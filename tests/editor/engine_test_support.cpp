@@ -3,6 +3,7 @@
 #include "codecs/bmp_codec.h"
 #include "image_loading/image_loaders.h"
 #include "platform/settings_store.h"
+#include "tests/support/test_folder.h"
 
 #include <poll.h>
 #include <sys/stat.h>
@@ -15,15 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path testFolder() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const fs::path folder = fs::path(HALVOREN_TEST_BINARY_DIR) / "editor_engine" /
-                            test->test_suite_name() / test->name();
-    fs::remove_all(folder);
-    fs::create_directories(folder / "tmp");
-    return folder;
-}
 
 // A link name no other test, and no editor of the user, uses.
 std::string uniqueLinkName() {
@@ -73,11 +65,12 @@ EditorPrompts::NewPanoramaChoice ScriptedPrompts::chooseNewPanorama(IntSize& rem
 }
 
 EngineTest::EngineTest()
-    : folder(testFolder()), link_("HALVOREN_LINK_NAME", uniqueLinkName()),
+    : folder(freshTestFolder("editor_engine")), link_("HALVOREN_LINK_NAME", uniqueLinkName()),
       home_("HALVOREN_CONFIG_HOME", (folder / "user").string()),
       state_("HALVOREN_STATE_HOME", (folder / "state").string()),
       dirs_("HALVOREN_CONFIG_DIRS", (folder / "machine").string()),
       tmpdir_("TMPDIR", (folder / "tmp").string()), tmp_("TMP", std::nullopt) {
+    fs::create_directories(folder / "tmp");
     previousSink_ = setMessageSink([this](const Message& message) {
         messages.push_back(message.text);
         return message.buttons == MessageButtons::Ok ? MessageAnswer::Ok : questionAnswer;

@@ -2,6 +2,8 @@
 #include "platform/message_sink.h"
 #include "platform/settings_store.h"
 #include "tests/support/scoped_variable.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/whole_file.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -24,7 +26,7 @@ namespace {
 class PaintProgramsTest : public ::testing::Test {
 protected:
     PaintProgramsTest()
-        : folder_(makeFolder()), home_("HALVOREN_CONFIG_HOME", (folder_ / "user").string()),
+        : folder_(freshTestFolder("paint_programs")), home_("HALVOREN_CONFIG_HOME", (folder_ / "user").string()),
           dirs_("HALVOREN_CONFIG_DIRS", (folder_ / "machine").string()) {
         previousSink_ = setMessageSink([this](const Message& message) {
             messages.push_back(message.text);
@@ -33,14 +35,6 @@ protected:
     }
     ~PaintProgramsTest() override { setMessageSink(previousSink_); }
 
-    static fs::path makeFolder() {
-        const fs::path folder = fs::path(HALVOREN_TEST_BINARY_DIR) / "paint_programs" /
-                                ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        return folder;
-    }
-
     // Makes the script the "PaintApp".
     std::string usePaintScript(const std::string& body) {
         const fs::path script = folder_ / "paint program";
@@ -48,11 +42,6 @@ protected:
         fs::permissions(script, fs::perms::owner_all);
         EXPECT_TRUE(writeSettingString("PaintApp", script.string()));
         return script.string();
-    }
-
-    static std::string read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
     }
 
     fs::path folder_;
@@ -141,7 +130,7 @@ TEST_F(PaintProgramsTest, ProgramThatEndsAtOnceIsNoPeer) {
     EXPECT_TRUE(launch.started);
     EXPECT_EQ(launch.runningProcessId, 0);
     EXPECT_EQ(programs.kept(), 0u); // collected at once
-    EXPECT_EQ(read(folder_ / "arguments"), canvas + "|");
+    EXPECT_EQ(readWholeFile(folder_ / "arguments"), canvas + "|");
     EXPECT_TRUE(messages.empty());
 }
 

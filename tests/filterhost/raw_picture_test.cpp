@@ -1,4 +1,5 @@
 #include "base/io_exception.h"
+#include "tests/support/whole_file.h"
 #include "tools/filterhost/raw_picture.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +16,6 @@ std::string tempName(const std::string& name) {
     return (std::filesystem::temp_directory_path() /
             ("halvoren-raw-picture-" + std::to_string(getpid()) + "-" + name))
         .string();
-}
-
-std::vector<std::uint8_t> bytesOf(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 void writeBytes(const std::string& file, const std::vector<std::uint8_t>& bytes) {
@@ -58,7 +54,7 @@ TEST(RawPicture, EachLayoutReadsAsRedGreenBlueAndWritesBackInItsOrder) {
         readRawPicture(file, *layout, image);
         EXPECT_EQ(image.pixels, (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6}));
         writeRawPicture(file, *layout, image);
-        EXPECT_EQ(bytesOf(file), c.written);
+        EXPECT_EQ(readWholeFile<std::vector<std::uint8_t>>(file), c.written);
         std::filesystem::remove(file);
     }
 }

@@ -49,7 +49,7 @@ void paintWithoutEditor(const fs::path& folder, const std::string& file) {
 
 // The parent process of a running process; 0 when it cannot be read.
 pid_t parentOf(pid_t process) {
-    std::istringstream stat(readText("/proc/" + std::to_string(process) + "/stat"));
+    std::istringstream stat(readWholeFile("/proc/" + std::to_string(process) + "/stat"));
     std::string pid, name, state;
     pid_t parent = 0;
     stat >> pid >> name >> state >> parent;
@@ -68,7 +68,7 @@ TEST_F(GimpTest, LeftInGimpPaintsTheBlockBackAndGimpHoldsTheTurnedView) {
             "\"selection lost\"))");
     auto editor = serve({panorama});
     const std::string canvas = paintInGimp(*editor, "400x300");
-    const std::string log = readText(canvas + ".gimp.log");
+    const std::string log = readWholeFile(canvas + ".gimp.log");
     EXPECT_NE(log.find("halvoren-gimp: skipped Damaged.8bf: the file is not a 64-bit library or "
                        "is damaged"),
               std::string::npos)
@@ -105,8 +105,9 @@ TEST_F(GimpTest, ACanvasWithoutTheMarkIsSentOrKeptAsTheAnswerSays) {
                 "drawable " + std::to_string(c.answer) + "))");
         auto editor = serve({panorama});
         const std::string canvas = paintInGimp(*editor, "400x300");
-        EXPECT_NE(readText(canvas + ".gimp.log").find("Watermark Mismatch: This doesn't look like"),
-                  std::string::npos);
+        EXPECT_NE(
+            readWholeFile(canvas + ".gimp.log").find("Watermark Mismatch: This doesn't look like"),
+            std::string::npos);
         EXPECT_EQ(field(editor->command("status"), "heading"), c.heading);
         const std::string front = saved(*editor);
         // The faces are untouched.
@@ -132,11 +133,11 @@ TEST_F(GimpTest, AGreyDrawableIsRefusedWithAClearMessage) {
             "(catch #f (plug-in-halvoren-rotate-left RUN-NONINTERACTIVE image drawable 1003))");
     auto editor = serve({makePanorama(128)});
     const std::string canvas = paintInGimp(*editor, "200x100");
-    EXPECT_NE(readText(canvas + ".gimp.log")
+    EXPECT_NE(readWholeFile(canvas + ".gimp.log")
                   .find("The Halvoren filters work on RGB pictures only. Convert the picture "
                         "with Image > Mode > RGB, then run the filter again."),
               std::string::npos)
-        << readText(canvas + ".gimp.log");
+        << readWholeFile(canvas + ".gimp.log");
     EXPECT_EQ(field(editor->command("status"), "heading"), "0");
     EXPECT_EQ(editor->command("quit"), "ok quit");
 }
@@ -184,7 +185,7 @@ TEST_F(GimpTest, ABlockCutShortDuringTheTransferEndsTheRunWithItsErrorNotACrash)
     ChildProcess gimp = ChildProcess::spawn({(folder / "paint").string(), file}, error);
     ASSERT_TRUE(gimp.valid()) << error;
     // The plug-in's first tile: from here on it is known and copies tile after tile.
-    ASSERT_TRUE(channel.waitToRead()) << readText(file + ".gimp.log");
+    ASSERT_TRUE(channel.waitToRead()) << readWholeFile(file + ".gimp.log");
     const int plugin = channel.peerProcess();
     ASSERT_GE(plugin, 0);
     const std::uint32_t pluginId = channel.block().pluginProcessId;
@@ -209,7 +210,7 @@ TEST_F(GimpTest, ABlockCutShortDuringTheTransferEndsTheRunWithItsErrorNotACrash)
     while (!gimp.waitForEnd(60'000)) {
     }
     gimp.collect();
-    const std::string log = readText(file + ".gimp.log");
+    const std::string log = readWholeFile(file + ".gimp.log");
     EXPECT_NE(log.find(shrunkBlockText), std::string::npos) << log;
     EXPECT_EQ(log.find("crashed"), std::string::npos) << log;
 }
@@ -237,7 +238,7 @@ TEST_F(GimpTest, APictureOfASizeTheEditorRefusesIsRefusedBeforeItIsRead) {
     useGimp(body);
     const std::string file = writeGreyCanvas(folder, {64, 64});
     paintWithoutEditor(folder, file);
-    const std::string log = readText(file + ".gimp.log");
+    const std::string log = readWholeFile(file + ".gimp.log");
     for (const auto& size : sizes) {
         EXPECT_NE(log.find("The picture is " + std::to_string(size.width) + " x " +
                            std::to_string(size.height) +
@@ -290,7 +291,7 @@ TEST_F(GimpTest, WhenTheExtensionDiesTheNextRunStillRunsTheFilter) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_EQ(field(editor->command("status"), "heading"), "315");
-    const std::string log = readText(canvas + ".gimp.log");
+    const std::string log = readWholeFile(canvas + ".gimp.log");
     EXPECT_NE(log.find("plug-in-halvoren-launch-halvoren"), std::string::npos) << log;
     EXPECT_EQ(editor->command("quit"), "ok quit");
 }
@@ -311,11 +312,11 @@ TEST_F(GimpTest, ACallWhileLaunchWaitsIsRefusedAndTheWaitGoesOn) {
     const std::string peer = field(editor->command("status"), "peer");
     std::ofstream(gate) << "go\n";
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (readText(result).find('\n') == std::string::npos &&
+    while (readWholeFile(result).find('\n') == std::string::npos &&
            std::chrono::steady_clock::now() < giveUp) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    EXPECT_EQ(readText(result),
+    EXPECT_EQ(readWholeFile(result),
               "execution error\nA Halvoren filter is running already; finish it, then "
               "run the filter again.\n");
     // The Launch run waits still, in the same process.

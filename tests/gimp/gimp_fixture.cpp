@@ -1,5 +1,7 @@
 #include "tests/gimp/gimp_fixture.h"
 
+#include "tests/support/whole_file.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,8 +12,7 @@ namespace fs = std::filesystem;
 
 void respellFilter(const fs::path& from, const fs::path& to, std::string_view text,
                    std::string_view spelling) {
-    std::ifstream in(from, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes = readWholeFile(from);
     const std::size_t at = bytes.find(text);
     ASSERT_NE(at, std::string::npos) << from;
     ASSERT_EQ(text.size(), spelling.size());

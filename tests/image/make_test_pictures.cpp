@@ -29,7 +29,7 @@ void writeBmp(const std::string& path, IntSize size, PixelFn pixelOf) {
 // pixel offset 0, then the whole colour table and the index rows.
 Bytes palettePicture(const std::string& scratch) {
     writeBmp(scratch, paletteSize, [](int, int) { return Bgr{}; });
-    Bytes b = readBytes(scratch);
+    Bytes b = readWholeFile<Bytes>(scratch);
     b.resize(54);
     std::filesystem::remove(scratch);
     put32(b, 2, 0);
@@ -75,14 +75,14 @@ int main(int argc, char** argv) {
         writeBmp(bitmaps + "KEYED.bmp", keyedSize, keyedPixel);
         writeBytes(bitmaps + "PALETTE8.bmp", palettePicture(bitmaps + "scratch.bmp"));
 
-        const Bytes gradient = readBytes(bitmaps + "GRADIENT.bmp");
+        const Bytes gradient = readWholeFile<Bytes>(bitmaps + "GRADIENT.bmp");
         Bytes compressed = gradient;
         put32(compressed, 30, 1);
         writeBytes(bitmaps + "UNSUPPORTED.bmp", compressed);
         writeBytes(bitmaps + "DAMAGED.bmp", Bytes(gradient.begin(), gradient.begin() + 60));
 
         writeButton(targas + "BUTTON.tga");
-        const Bytes button = readBytes(targas + "BUTTON.tga");
+        const Bytes button = readWholeFile<Bytes>(targas + "BUTTON.tga");
         writeBytes(targas + "DAMAGED.tga", Bytes(button.begin(), button.begin() + 25));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "make_test_pictures: %s\n", error.what());

@@ -77,14 +77,14 @@ protected:
     // Paint this view in Krita; waits until Krita has ended.
     std::string paintInKrita(ServeProcess& editor, const std::string& size) {
         const std::string canvas = paintLaunched(editor, "paint " + size);
-        EXPECT_TRUE(editor.waitFor("event show")) << readText(canvas + ".krita.log");
+        EXPECT_TRUE(editor.waitFor("event show")) << readWholeFile(canvas + ".krita.log");
         return canvas;
     }
 
     nlohmann::json held(const std::string& canvas) {
         std::ifstream in(canvas + ".krita.json");
         if (!in) {
-            ADD_FAILURE() << "Krita wrote nothing: " << readText(canvas + ".krita.log");
+            ADD_FAILURE() << "Krita wrote nothing: " << readWholeFile(canvas + ".krita.log");
             return nlohmann::json::object();
         }
         return nlohmann::json::parse(in);
@@ -92,7 +92,7 @@ protected:
 
     // Krita's top layer as a picture.
     static std::unique_ptr<RawImage> topLayer(const std::string& canvas, IntSize size) {
-        const std::string bytes = readText(canvas + ".krita.view.raw");
+        const std::string bytes = readWholeFile(canvas + ".krita.view.raw");
         auto picture = std::make_unique<RawImage>(size);
         if (bytes.size() != std::size_t(size.width) * std::size_t(size.height) * 4) {
             ADD_FAILURE() << "the top layer holds " << bytes.size() << " bytes";
@@ -141,7 +141,7 @@ TEST_F(KritaTest, RotateLeftPaintsTheBlockBackAndANewLayerHoldsTheTurnedView) {
     // The user's layers stay; the view is a new layer on top, named after it.
     EXPECT_EQ(state["layers"],
               nlohmann::json::parse(R"(["Background", "paint", "View h=315° v=0°"])"))
-        << readText(canvas + ".krita.log");
+        << readWholeFile(canvas + ".krita.log");
     EXPECT_EQ(said(state), "started\nended\n");
 
     const std::string front = saved(*editor);
@@ -223,7 +223,7 @@ TEST_F(KritaTest, TheEditorQuittingDuringALaunchWaitIsSaidAndNoLayerComes) {
     useKrita("Launch Halvoren...");
     auto editor = serve({makePanorama(128)});
     const std::string canvas = paintLaunched(*editor, "paint 200x100");
-    ASSERT_TRUE(editor->waitFor("event raise")) << readText(canvas + ".krita.log");
+    ASSERT_TRUE(editor->waitFor("event raise")) << readWholeFile(canvas + ".krita.log");
     EXPECT_EQ(editor->command("quit"), "ok quit");
     EXPECT_EQ(editor->finish(), 0);
     // Krita goes on after the wait ended; it writes what it holds and ends.
@@ -247,7 +247,7 @@ TEST_F(KritaTest, KritaEndingDuringALaunchWaitCancelsTheExchange) {
     EXPECT_EQ(field(waiting, "command"), "20");
     const pid_t host = std::stoi(field(waiting, "peer"));
     // Krita dies at once, as in a crash: the host hears its input end.
-    const pid_t krita = std::stoi(readText(canvas + ".krita.pid"));
+    const pid_t krita = std::stoi(readWholeFile(canvas + ".krita.pid"));
     ASSERT_GT(krita, 1);
     editor->clearLines();
     ASSERT_EQ(::kill(krita, SIGKILL), 0);
@@ -262,7 +262,7 @@ TEST_F(KritaTest, KritaEndingDuringALaunchWaitCancelsTheExchange) {
     EXPECT_EQ(command, "0");
     // The host ends with its run: no process of it is left running.
     const auto running = [host] {
-        const std::string now = readText("/proc/" + std::to_string(host) + "/stat");
+        const std::string now = readWholeFile("/proc/" + std::to_string(host) + "/stat");
         return !now.empty() && now.find(") Z ") == std::string::npos;
     };
     for (int i = 0; i < 100 && running(); ++i) {
@@ -277,7 +277,7 @@ TEST_F(KritaTest, CancelInKritaEndsAWaitThatNoViewWouldEnd) {
     auto editor = serve({makePanorama(128)});
     const std::string canvas = paintLaunched(*editor, "paint 200x100");
     // The editor shows itself and would wait for ever for Paint this view.
-    ASSERT_TRUE(editor->waitFor("event raise")) << readText(canvas + ".krita.log");
+    ASSERT_TRUE(editor->waitFor("event raise")) << readWholeFile(canvas + ".krita.log");
     editor->clearLines();
     std::ofstream(canvas + ".cancel") << "now";
     // The run cancelled hides the editor again; Krita then ends.
@@ -303,20 +303,20 @@ TEST(KritaInstaller, TurnsThePlugInOnAndLeavesTheRestOfKritasSettings) {
                                     home.string() + "/.config' XDG_DATA_HOME='" + home.string() +
                                     "/.local/share' ";
     ASSERT_EQ(std::system((environment + "'" HALVOREN_KRITA_INSTALLER "' > /dev/null").c_str()), 0);
-    EXPECT_EQ(readText(home / ".config" / "kritarc"),
+    EXPECT_EQ(readWholeFile(home / ".config" / "kritarc"),
               "[General]\nTheme=Krita dark\n\n[python]\nenable_other=true\n"
               "enable_halvoren=true\n\n[MainWindow]\nState=AAAA%20==\n");
     const fs::path installed = home / ".local" / "share" / "krita" / "pykrita";
     EXPECT_TRUE(fs::exists(installed / "halvoren.desktop"));
     EXPECT_TRUE(fs::exists(installed / "halvoren" / "host_paths.py"));
-    EXPECT_NE(readText(installed / "halvoren" / "host_paths.py").find(HALVOREN_FILTERHOST),
+    EXPECT_NE(readWholeFile(installed / "halvoren" / "host_paths.py").find(HALVOREN_FILTERHOST),
               std::string::npos);
 
     ASSERT_EQ(
         std::system((environment + "'" HALVOREN_KRITA_INSTALLER "' --remove > /dev/null").c_str()),
         0);
     EXPECT_FALSE(fs::exists(installed / "halvoren"));
-    EXPECT_NE(readText(home / ".config" / "kritarc").find("enable_halvoren=false\n"),
+    EXPECT_NE(readWholeFile(home / ".config" / "kritarc").find("enable_halvoren=false\n"),
               std::string::npos);
     fs::remove_all(home);
 }

@@ -61,7 +61,7 @@ protected:
             "xdotool search --name '" + name + "' > '" + found.string() + "' 2>/dev/null";
         for (int i = 0; i < 1200; ++i) {
             if (shell(list) == 0) {
-                const std::string ids = readText(found);
+                const std::string ids = readWholeFile(found);
                 return ids.substr(0, ids.find('\n'));
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -80,7 +80,7 @@ protected:
 
 TEST_F(KritaWindowTest, ARunningKritaTakesTheCanvasAndItsMenuTurnsTheView) {
     ASSERT_EQ(shell("\"" + installer + "\" > '" + (folder / "install.log").string() + "'"), 0);
-    EXPECT_NE(readText(home / ".config" / "kritarc").find("[python]\nenable_halvoren=true"),
+    EXPECT_NE(readWholeFile(home / ".config" / "kritarc").find("[python]\nenable_halvoren=true"),
               std::string::npos);
 
     const std::string first = (folder / "first.bmp").string();
@@ -89,7 +89,7 @@ TEST_F(KritaWindowTest, ARunningKritaTakesTheCanvasAndItsMenuTurnsTheView) {
     int error = 0;
     running = ChildProcess::spawn({krita, first}, error);
     ASSERT_TRUE(running.valid());
-    ASSERT_FALSE(windowShowing(first).empty()) << readText(first + ".krita.log");
+    ASSERT_FALSE(windowShowing(first).empty()) << readWholeFile(first + ".krita.log");
 
     auto editor = serve({makePanorama(128)});
     const std::string canvas = paintLaunched(*editor, "paint 400x300");

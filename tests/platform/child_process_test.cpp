@@ -1,4 +1,6 @@
 #include "platform/child_process.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/whole_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -19,17 +21,7 @@ namespace {
 
 class ChildProcessTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = fs::path(HALVOREN_TEST_BINARY_DIR) / "child_process" /
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-
-    static std::string read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    void SetUp() override { folder = freshTestFolder("child_process"); }
 
     // Starts a shell script as the child; its arguments follow as $1, $2, ...
     static ChildProcess startScript(const std::string& script,
@@ -63,7 +55,7 @@ TEST_F(ChildProcessTest, ArgumentsArriveUnchangedWithoutAShell) {
                                  "> \"$out\"",
                                  {out.string(), "two words", "$HOME", "*", "a;b", ""});
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(read(out), "two words|$HOME|*|a;b||");
+    EXPECT_EQ(readWholeFile(out), "two words|$HOME|*|a;b||");
 }
 
 TEST_F(ChildProcessTest, InheritsOnlyTheStandardDescriptorsAndReadsNothing) {
@@ -75,9 +67,9 @@ TEST_F(ChildProcessTest, InheritsOnlyTheStandardDescriptorsAndReadsNothing) {
     ::close(leaked);
     ASSERT_TRUE(WIFEXITED(status));
     // ls opens a descriptor of its own for the listing, so 0 to 2 and one more.
-    std::string names = read(out);
+    std::string names = readWholeFile(out);
     EXPECT_EQ(names.find(std::to_string(leaked) + "\n"), std::string::npos) << names;
-    EXPECT_EQ(read(folder / "seen.input"), "");
+    EXPECT_EQ(readWholeFile(folder / "seen.input"), "");
 }
 
 TEST_F(ChildProcessTest, StartsWithDefaultSignalsUnblocked) {

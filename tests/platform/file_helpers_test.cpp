@@ -27,14 +27,14 @@ protected:
 
 TEST_F(FileHelpers, CommittedFileReplacesTheTargetAndKeepsItsMode) {
     const fs::path target = folder / "face.tga";
-    write(target, "old");
+    writeWholeFile(target, "old");
     chmod(target.c_str(), 0640);
     ReplacingFile file(target.string());
     ASSERT_TRUE(file.open());
     std::fputs("new bytes", file.stream());
-    EXPECT_EQ(read(target), "old"); // nothing visible before the commit
+    EXPECT_EQ(readWholeFile(target), "old"); // nothing visible before the commit
     ASSERT_TRUE(file.commit());
-    EXPECT_EQ(read(target), "new bytes");
+    EXPECT_EQ(readWholeFile(target), "new bytes");
     struct stat status {};
     ASSERT_EQ(stat(target.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0640u);
@@ -43,13 +43,13 @@ TEST_F(FileHelpers, CommittedFileReplacesTheTargetAndKeepsItsMode) {
 
 TEST_F(FileHelpers, AbandonedFileLeavesTargetAndNoTemporary) {
     const fs::path target = folder / "face.tga";
-    write(target, "complete");
+    writeWholeFile(target, "complete");
     {
         ReplacingFile file(target.string());
         ASSERT_TRUE(file.open());
         std::fputs("half", file.stream());
     }
-    EXPECT_EQ(read(target), "complete");
+    EXPECT_EQ(readWholeFile(target), "complete");
     EXPECT_EQ(entryCount(), 1u);
 }
 
@@ -81,7 +81,7 @@ TEST_F(FileHelpers, AFolderInTheTargetsPlaceIsRefusedAtOpening) {
 }
 
 TEST_F(FileHelpers, ASetPutsItsFilesInPlaceOnlyWhenCommitted) {
-    write(folder / "a", "old a");
+    writeWholeFile(folder / "a", "old a");
     for (const bool commit : {false, true}) {
         {
             ReplacingFileSet set;
@@ -92,13 +92,13 @@ TEST_F(FileHelpers, ASetPutsItsFilesInPlaceOnlyWhenCommitted) {
                 ASSERT_TRUE(file.commit());
             }
             // Complete and synced, yet nowhere to be seen.
-            EXPECT_EQ(read(folder / "a"), "old a");
+            EXPECT_EQ(readWholeFile(folder / "a"), "old a");
             EXPECT_EQ(entryCount(), 1u);
             if (commit) {
                 EXPECT_TRUE(set.commit());
             }
         }
-        EXPECT_EQ(read(folder / "a"), commit ? "new" : "old a");
+        EXPECT_EQ(readWholeFile(folder / "a"), commit ? "new" : "old a");
         EXPECT_EQ(entryCount(), commit ? 2u : 1u);
     }
 }
@@ -110,7 +110,7 @@ TEST_F(FileHelpers, TargetsOfTheLongestLegalNameAreWritten) {
         ASSERT_TRUE(file.open());
         std::fputs(text, file.stream());
         ASSERT_TRUE(file.commit());
-        EXPECT_EQ(read(target), text);
+        EXPECT_EQ(readWholeFile(target), text);
     }
     EXPECT_EQ(entryCount(), 1u);
 }
@@ -119,7 +119,7 @@ TEST_F(FileHelpers, ALinkIsWrittenThroughToTheFileItLeadsTo) {
     // Links relative and absolute, in a chain, to another folder, and to a file not there yet.
     const fs::path elsewhere = folder / "elsewhere";
     fs::create_directories(elsewhere / "deeper");
-    write(elsewhere / "deeper" / "real.png", "old");
+    writeWholeFile(elsewhere / "deeper" / "real.png", "old");
     chmod((elsewhere / "deeper" / "real.png").c_str(), 0640);
     fs::create_symlink("deeper/real.png", elsewhere / "hop");
     fs::create_symlink("elsewhere/hop", folder / "chain.png");
@@ -147,7 +147,7 @@ TEST_F(FileHelpers, ALinkIsWrittenThroughToTheFileItLeadsTo) {
             }
             ASSERT_TRUE(set.commit()) << text;
             EXPECT_TRUE(fs::is_symlink(folder / c.link)) << text;
-            EXPECT_EQ(read(c.reached), text);
+            EXPECT_EQ(readWholeFile(c.reached), text);
         }
     }
     struct stat status {};
@@ -192,7 +192,7 @@ TEST_F(FileHelpers, PathsUpToLinuxsLimitAreWritten) {
             ASSERT_TRUE(file.commit());
         }
         ASSERT_TRUE(set.commit()) << std::strerror(errno);
-        EXPECT_EQ(read(target), text);
+        EXPECT_EQ(readWholeFile(target), text);
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(deep), {}), 2);
 }
@@ -206,9 +206,9 @@ TEST_F(FileHelpers, LeftoversOfWritersThatAreGoneAreRemoved) {
     waitpid(gone, nullptr, 0);
     const std::string ofTheGone = ".halvoren-" + std::to_string(gone) + "-0123456789abcdef.tmp";
     const std::string ofTheLiving = ".halvoren-1-0123456789abcdef.tmp";
-    write(folder / ofTheGone, "half a face");
-    write(folder / ofTheLiving, "being written");
-    write(folder / ".halvoren-notes.tmp", "not ours");
+    writeWholeFile(folder / ofTheGone, "half a face");
+    writeWholeFile(folder / ofTheLiving, "being written");
+    writeWholeFile(folder / ".halvoren-notes.tmp", "not ours");
     ReplacingFile file((folder / "face.bmp").string());
     ASSERT_TRUE(file.open());
     ASSERT_TRUE(file.commit());
@@ -218,8 +218,8 @@ TEST_F(FileHelpers, LeftoversOfWritersThatAreGoneAreRemoved) {
 }
 
 TEST_F(FileHelpers, ExistingFileIsFoundExactlyThenIgnoringCase) {
-    write(folder / "SKY_FT.TGA", "a");
-    write(folder / "sky_bk.tga", "b");
+    writeWholeFile(folder / "SKY_FT.TGA", "a");
+    writeWholeFile(folder / "sky_bk.tga", "b");
     fs::create_directories(folder / "sky_up.tga"); // a folder is not a face file
     const struct {
         const char* asked;
@@ -239,8 +239,8 @@ TEST_F(FileHelpers, ExistingFileIsFoundExactlyThenIgnoringCase) {
 }
 
 TEST_F(FileHelpers, SeveralCaseMatchesGiveTheFirstInByteOrder) {
-    write(folder / "sky_fr.png", "lower");
-    write(folder / "SKY_FR.png", "upper");
+    writeWholeFile(folder / "sky_fr.png", "lower");
+    writeWholeFile(folder / "SKY_FR.png", "upper");
     EXPECT_EQ(findExistingFile((folder / "Sky_Fr.PNG").string()), (folder / "SKY_FR.png").string());
 }
 
@@ -249,7 +249,7 @@ TEST_F(FileHelpers, MappedFileShortenedUnderItReadsZerosAndSaysSo) {
     const fs::path path = folder / "picture.bin";
     // Mapped and guarded; then, with every guard taken by others, read into memory.
     for (const bool guardsTaken : {false, true}) {
-        write(path, content);
+        writeWholeFile(path, content);
         std::vector<int> taken;
         for (int slot; guardsTaken && (slot = guardMapping(this, 1)) >= 0;) {
             taken.push_back(slot);

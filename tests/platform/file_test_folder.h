@@ -1,11 +1,13 @@
-// A fresh folder for each test of file work, named after the test, with the few file
-// operations the tests check their results with.
+// A fresh folder for each test of file work, named after the test, with the listings the
+// tests check their results with (whole files are tests/support's).
 #pragma once
+
+#include "tests/support/test_folder.h"
+#include "tests/support/whole_file.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
@@ -14,20 +16,8 @@ class FileTestFolder : public ::testing::Test {
 protected:
     explicit FileTestFolder(const char* suite) : suite_(suite) {}
 
-    void SetUp() override {
-        folder = std::filesystem::path(HALVOREN_TEST_BINARY_DIR) / suite_ /
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-    }
+    void SetUp() override { folder = freshTestFolder(suite_); }
 
-    static void write(const std::filesystem::path& path, const std::string& text) {
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    static std::string read(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
     std::size_t entryCount() const {
         return std::size_t(std::distance(std::filesystem::directory_iterator(folder), {}));
     }

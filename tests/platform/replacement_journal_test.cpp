@@ -77,50 +77,50 @@ TEST_F(ReplacementJournal, AJournalIsFinishedAPreparedListUndoneAHeldListLeftAlo
     const std::string gone = std::to_string(goneProcess());
     const std::array<std::string, 3> tags{gone + "-1", gone + "-2", gone + "-3"};
     for (const char* name : {"a", "b", "c"}) {
-        write(folder / name, std::string("old ") + name);
+        writeWholeFile(folder / name, std::string("old ") + name);
     }
     // A journal whose writer renamed its first part before it was killed.
     const std::vector<JournalEntry> finished{{".", partFileName(tags[0], 0), "a"},
                                              {".", partFileName(tags[0], 1), "b"}};
-    write(folder / "a", "new a");
-    write(folder / finished[1].temporary, "new b");
-    write(folder / journalFileName(tags[0]), encodeJournal(finished));
+    writeWholeFile(folder / "a", "new a");
+    writeWholeFile(folder / finished[1].temporary, "new b");
+    writeWholeFile(folder / journalFileName(tags[0]), encodeJournal(finished));
     // A list prepared when its writer was killed: its part never counted.
     const std::vector<JournalEntry> prepared{{".", partFileName(tags[1], 0), "c"}};
-    write(folder / prepared[0].temporary, "never c");
-    write(folder / preparedFileName(tags[1]), encodeJournal(prepared));
+    writeWholeFile(folder / prepared[0].temporary, "never c");
+    writeWholeFile(folder / preparedFileName(tags[1]), encodeJournal(prepared));
     // A list whose writer still holds it, as a live save does.
     const std::vector<JournalEntry> held{{".", partFileName(tags[2], 0), "c"}};
-    write(folder / held[0].temporary, "later c");
-    write(folder / journalFileName(tags[2]), encodeJournal(held));
+    writeWholeFile(folder / held[0].temporary, "later c");
+    writeWholeFile(folder / journalFileName(tags[2]), encodeJournal(held));
     const int holder = open((folder / journalFileName(tags[2])).c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(flock(holder, LOCK_EX), 0);
     // A single file's temporary of a writer that is gone.
-    write(folder / temporaryFileName(tags[0]), "half a face");
+    writeWholeFile(folder / temporaryFileName(tags[0]), "half a face");
 
     recoverInterruptedSaves(folder.string());
-    EXPECT_EQ(read(folder / "a"), "new a");
-    EXPECT_EQ(read(folder / "b"), "new b");
-    EXPECT_EQ(read(folder / "c"), "old c");
+    EXPECT_EQ(readWholeFile(folder / "a"), "new a");
+    EXPECT_EQ(readWholeFile(folder / "b"), "new b");
+    EXPECT_EQ(readWholeFile(folder / "c"), "old c");
     EXPECT_EQ(entries(),
               (std::set<std::string>{"a", "b", "c", held[0].temporary, journalFileName(tags[2])}));
 
     close(holder);
     recoverInterruptedSaves(folder.string());
-    EXPECT_EQ(read(folder / "c"), "later c");
+    EXPECT_EQ(readWholeFile(folder / "c"), "later c");
     EXPECT_EQ(entries(), (std::set<std::string>{"a", "b", "c"}));
 }
 
 TEST_F(ReplacementJournal, AListOfAnotherKindOrShapeMovesNothing) {
-    write(folder / "a", "old a");
+    writeWholeFile(folder / "a", "old a");
     const std::string tag = std::to_string(goneProcess()) + "-1";
-    write(folder / partFileName(tag, 0), "new a");
+    writeWholeFile(folder / partFileName(tag, 0), "new a");
     const std::string bytes = encodeJournal({{".", partFileName(tag, 0), "a"}});
     // Cut short, or a link to a list: neither is a journal of this writer.
-    write(folder / journalFileName(tag), bytes.substr(0, bytes.size() - 1));
+    writeWholeFile(folder / journalFileName(tag), bytes.substr(0, bytes.size() - 1));
     fs::create_symlink("elsewhere", folder / journalFileName(std::to_string(1) + "-2"));
     recoverInterruptedSaves(folder.string());
-    EXPECT_EQ(read(folder / "a"), "old a");
+    EXPECT_EQ(readWholeFile(folder / "a"), "old a");
     EXPECT_FALSE(fs::exists(folder / journalFileName(tag)));
     EXPECT_TRUE(fs::is_symlink(folder / journalFileName(std::to_string(1) + "-2")));
 }
@@ -175,7 +175,7 @@ std::optional<unsigned> generationOf(const std::string& bytes, std::size_t face)
 
 TEST_F(ReplacementJournal, EveryKillLeavesTheWholeOldSetOrTheWholeNewOne) {
     for (std::size_t face = 0; face < faceNames.size(); ++face) {
-        write(folder / faceNames[face], generationFace(0, face));
+        writeWholeFile(folder / faceNames[face], generationFace(0, face));
     }
     RenameWatch watch(folder.string());
     ASSERT_TRUE(watch.watching());
@@ -207,7 +207,7 @@ TEST_F(ReplacementJournal, EveryKillLeavesTheWholeOldSetOrTheWholeNewOne) {
         recoverInterruptedSaves(folder.string());
         std::set<std::optional<unsigned>> generations;
         for (std::size_t face = 0; face < faceNames.size(); ++face) {
-            generations.insert(generationOf(read(folder / faceNames[face]), face));
+            generations.insert(generationOf(readWholeFile(folder / faceNames[face]), face));
         }
         ASSERT_EQ(generations.size(), 1u) << "a mixed or damaged set after kill " << round;
         ASSERT_TRUE(generations.begin()->has_value());

@@ -1,6 +1,7 @@
 #include "platform/module_resources.h"
 #include "platform/resource_bundle.h"
 #include "platform_test_resources.h"
+#include "tests/support/whole_file.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,8 @@
 namespace {
 
 std::vector<std::uint8_t> sourceFile(const std::string& relative) {
-    std::ifstream in(std::string(HALVOREN_SOURCE_DIR) + "/tests/platform/resources/" + relative,
-                     std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return readWholeFile<std::vector<std::uint8_t>>(std::string(HALVOREN_SOURCE_DIR) +
+                                                    "/tests/platform/resources/" + relative);
 }
 
 std::vector<std::uint8_t> bytesOf(std::span<const std::uint8_t> span) {

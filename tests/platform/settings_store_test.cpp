@@ -3,6 +3,7 @@
 #include "platform/settings_store.h"
 #include "tests/support/bounded_wait.h"
 #include "tests/support/scoped_variable.h"
+#include "tests/support/whole_file.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -25,11 +26,6 @@ namespace fs = std::filesystem;
 void writeText(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
-}
-
-std::string readText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Runs check in a child process and gives its answer: empty when all went well, else what
@@ -249,7 +245,7 @@ TEST_F(SettingsStore, ReportSwitchShowsTheMissingValueBox) {
 
 TEST_F(SettingsStore, WritesGoToTheUserFileOnlyAndKeepTheirType) {
     writeText(machineFile(), R"({"PaintApp": "machine"})");
-    const std::string machineBefore = readText(machineFile());
+    const std::string machineBefore = readWholeFile(machineFile());
 
     EXPECT_TRUE(writeSettingString("PaintApp", "/usr/bin/paint"));
     EXPECT_TRUE(writeSettingNumber("shiftAmount", 30));
@@ -264,7 +260,7 @@ TEST_F(SettingsStore, WritesGoToTheUserFileOnlyAndKeepTheirType) {
     EXPECT_EQ(readSettingString("shiftAmount", IfMissing::Silent), std::nullopt);
     EXPECT_EQ(readSettingNumber("PaintApp", IfMissing::Silent), std::nullopt);
 
-    EXPECT_EQ(readText(machineFile()), machineBefore);
+    EXPECT_EQ(readWholeFile(machineFile()), machineBefore);
     EXPECT_EQ(readSettingString("PaintApp", IfMissing::Silent, SettingFiles::MachineOnly),
               "machine");
     // Only the settings file itself: no temporary file is left behind.
@@ -275,16 +271,16 @@ TEST_F(SettingsStore, WritesGoToTheUserFileOnlyAndKeepTheirType) {
 TEST_F(SettingsStore, WriteReplacesAValueStoredUnderAnotherCase) {
     writeText(userFile(), R"({"pcxdither": 100})");
     EXPECT_TRUE(writeSettingNumber("PCXDither", 200));
-    EXPECT_EQ(readText(userFile()).find("PCXDither"), std::string::npos);
+    EXPECT_EQ(readWholeFile(userFile()).find("PCXDither"), std::string::npos);
     EXPECT_EQ(readSettingNumber("PCXDither", IfMissing::Silent), 200);
 }
 
 TEST_F(SettingsStore, ValuesThatCouldNotBeReadBackAreNotWritten) {
     writeText(userFile(), R"({"PaintApp": "kept"})");
-    const std::string before = readText(userFile());
+    const std::string before = readWholeFile(userFile());
     EXPECT_FALSE(writeSettingString("PaintApp", std::string(260, 'x')));
     EXPECT_FALSE(writeSettingString("PaintApp", "caf\xE9")); // Latin-1, not UTF-8
-    EXPECT_EQ(readText(userFile()), before);
+    EXPECT_EQ(readWholeFile(userFile()), before);
     EXPECT_TRUE(writeSettingString("PaintApp", std::string(259, 'x')));
 }
 
@@ -293,7 +289,7 @@ TEST_F(SettingsStore, UserFileThatCannotBeReadIsNotReplaced) {
     writeText(userFile() / "inside", "x");
     EXPECT_FALSE(writeSettingString("PaintApp", "/usr/bin/paint"));
     EXPECT_TRUE(fs::is_directory(userFile()));
-    EXPECT_EQ(readText(userFile() / "inside"), "x");
+    EXPECT_EQ(readWholeFile(userFile() / "inside"), "x");
 }
 
 TEST_F(SettingsStore, LinkedUserFileStaysLinked) {
@@ -303,7 +299,7 @@ TEST_F(SettingsStore, LinkedUserFileStaysLinked) {
     fs::create_symlink(target, userFile());
     EXPECT_TRUE(writeSettingString("PaintApp", "new"));
     EXPECT_TRUE(fs::is_symlink(userFile()));
-    EXPECT_NE(readText(target).find("new"), std::string::npos);
+    EXPECT_NE(readWholeFile(target).find("new"), std::string::npos);
 }
 
 TEST_F(SettingsStore, DamagedFileCountsAsMissingAndIsReportedOnce) {
@@ -342,7 +338,7 @@ TEST_F(SettingsStore, WriteKeepsADamagedUserFileBesideTheNewOne) {
     writeText(userFile(), damaged);
     EXPECT_TRUE(writeSettingNumber("LastType", 2));
 
-    EXPECT_EQ(readText(userFile().string() + ".damaged"), damaged);
+    EXPECT_EQ(readWholeFile(userFile().string() + ".damaged"), damaged);
     EXPECT_EQ(readSettingNumber("LastType", IfMissing::Silent), 2);
     ASSERT_EQ(messages.size(), 2u); // the damage, then where the file was kept
     EXPECT_NE(messages[1].text.find(userFile().string() + ".damaged"), std::string::npos);
@@ -350,8 +346,8 @@ TEST_F(SettingsStore, WriteKeepsADamagedUserFileBesideTheNewOne) {
     // A second damaged file does not replace the first one kept.
     writeText(userFile(), "not json");
     EXPECT_TRUE(writeSettingNumber("LastType", 3));
-    EXPECT_EQ(readText(userFile().string() + ".damaged"), damaged);
-    EXPECT_EQ(readText(userFile().string() + ".damaged-2"), "not json");
+    EXPECT_EQ(readWholeFile(userFile().string() + ".damaged"), damaged);
+    EXPECT_EQ(readWholeFile(userFile().string() + ".damaged-2"), "not json");
     EXPECT_EQ(filesBesideUserFile(),
               (std::vector<std::string>{"settings.json", "settings.json.damaged",
                                         "settings.json.damaged-2"}));
@@ -438,8 +434,8 @@ TEST_F(SettingsStore, NestedValuesAreRefusedAndTheOthersKept) {
     // A write keeps the file as it was and writes the flat values again, small.
     messages.clear();
     EXPECT_TRUE(writeSettingNumber("LastType", 2));
-    EXPECT_EQ(readText(userFile().string() + ".damaged"), original);
-    EXPECT_LT(fs::file_size(userFile()), 200u) << readText(userFile());
+    EXPECT_EQ(readWholeFile(userFile().string() + ".damaged"), original);
+    EXPECT_LT(fs::file_size(userFile()), 200u) << readWholeFile(userFile());
     EXPECT_EQ(readSettingString("PaintApp", IfMissing::Silent), "/usr/bin/paint");
     EXPECT_EQ(readSettingNumber("shiftAmount", IfMissing::Silent), 30);
     EXPECT_EQ(readSettingNumber("LastType", IfMissing::Silent), 2);

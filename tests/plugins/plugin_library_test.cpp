@@ -2,6 +2,7 @@
 #include "filter_host/elf_section.h"
 #include "tests/plugins/encoded_lists.h"
 #include "tests/plugins/host_process.h"
+#include "tests/support/whole_file.h"
 #include "tools/filterhost/host_picture.h"
 
 #include <elf.h>
@@ -18,11 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<char> fileBytes(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void writeBytes(const std::string& name, const std::vector<char>& bytes) {
     std::ofstream(name, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
@@ -86,7 +82,7 @@ TEST(PluginLibraries, HostListsThemAsAFilterMenu) {
 
 TEST(PluginLibraries, HostRefusesLibrariesWhoseListIsMissingOrWrong) {
     const fs::path folder = testFolder();
-    const std::vector<char> left = fileBytes(pluginFile("HalvorenLeft"));
+    const std::vector<char> left = readWholeFile<std::vector<char>>(pluginFile("HalvorenLeft"));
     const std::size_t list = listOffset(left, 0);
     const std::string picture = (folder / "canvas.bmp").string();
     HostImage canvas{8, 8, std::vector<std::uint8_t>(8 * 8 * 3, 0x40)};
@@ -108,7 +104,8 @@ TEST(PluginLibraries, HostRefusesLibrariesWhoseListIsMissingOrWrong) {
              at[8] = 'x';
          },
          "does not export the entry ShiftLefx"},
-        {"Unlisted.8bf", [](std::vector<char>& f) { f = fileBytes(hostProgram()); },
+        {"Unlisted.8bf",
+         [](std::vector<char>& f) { f = readWholeFile<std::vector<char>>(hostProgram()); },
          "carries no property list"},
         {"Text.8bf", [](std::vector<char>& f) { f.assign(100, 'a'); }, "not a 64-bit library"},
     };

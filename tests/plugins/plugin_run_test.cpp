@@ -6,6 +6,7 @@
 #include "link/tile_iterator.h"
 #include "tests/plugins/host_process.h"
 #include "tests/plugins/test_editor.h"
+#include "tests/support/whole_file.h"
 #include "tools/filterhost/host_picture.h"
 
 #include <fcntl.h>
@@ -497,11 +498,6 @@ void writeBytes(const std::string& file, const std::vector<std::uint8_t>& bytes)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-std::vector<std::uint8_t> bytesOf(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 std::vector<std::string> rawArguments(IntSize size, const std::string& library,
                                       const std::string& input, const std::string& output) {
     return {"--raw",    std::to_string(size.width) + "x" + std::to_string(size.height),
@@ -533,7 +529,7 @@ TEST_F(PluginRun, TalkingOnBarePixelsTellsProgressAndTheViewReceived) {
 
     HostImage expected = view;
     setCorners(expected, canvasMark(1.25f, -0.5f));
-    EXPECT_EQ(bytesOf(output), bgraOf(expected, 255));
+    EXPECT_EQ(readWholeFile<std::vector<std::uint8_t>>(output), bgraOf(expected, 255));
     EXPECT_EQ(host.standardOutput(), "{\"progress\":{\"done\":0,\"total\":2}}\n"
                                      "{\"progress\":{\"done\":1,\"total\":2}}\n"
                                      "{\"view\":{\"heading\":" +
@@ -564,7 +560,7 @@ TEST_F(PluginRun, TalkingTheDialogIsAnsweredOnStandardInput) {
     EXPECT_EQ(received.applyPaint, 0u);
     editor.channel().cancelPeer();
     EXPECT_EQ(host.finish(), 1);
-    EXPECT_EQ(bytesOf(input), bgraOf(canvas, 255));
+    EXPECT_EQ(readWholeFile<std::vector<std::uint8_t>>(input), bgraOf(canvas, 255));
 }
 
 TEST_F(PluginRun, TalkingACancelLineOrTheEndOfTheInputEndsAWait) {

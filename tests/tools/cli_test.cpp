@@ -7,6 +7,8 @@
 #include "tests/support/bounded_wait.h"
 #include "tests/support/rename_watch.h"
 #include "tests/support/scoped_variable.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/whole_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -39,11 +41,6 @@ const std::string cli = std::string(HALVOREN_TEST_BINARY_DIR) + "/tools/cli/halv
 const std::string defaultPanorama =
     std::string(HALVOREN_SOURCE_DIR) + "/tools/panoramas/default/halvoren_sky_FR.png";
 
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 struct CliRun {
     int status = -1;
     std::string out;
@@ -52,12 +49,7 @@ struct CliRun {
 
 class Cli : public ::testing::Test {
 protected:
-    Cli() {
-        folder = fs::path(HALVOREN_TEST_BINARY_DIR) / "cli" /
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
+    Cli() : folder(freshTestFolder("cli")) {}
 
     // Runs halvoren-cli with the arguments, without a shell, collecting its output.
     CliRun run(std::vector<std::string> arguments) const { return runProgram(cli, arguments); }
@@ -88,8 +80,8 @@ protected:
             result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
         posix_spawn_file_actions_destroy(&actions);
-        result.out = readText(out);
-        result.err = readText(err) + (finished ? "" : "(did not finish within a minute)\n");
+        result.out = readWholeFile(out);
+        result.err = readWholeFile(err) + (finished ? "" : "(did not finish within a minute)\n");
         return result;
     }
 
@@ -129,7 +121,7 @@ TEST_F(Cli, ConvertsTheDefaultPanoramaToASphereAndBack) {
                                  "lp-sphere-bmp", "--face-size", "64"});
     ASSERT_EQ(toSphere.status, 0) << toSphere.err;
     EXPECT_EQ(readPicture(readBmpFile, path("sky.bmp"))->size(), (IntSize{256, 128}));
-    EXPECT_NE(readText(folder / "sky.ivr").find("\ttype \"SPHERE\"\r\n"), std::string::npos);
+    EXPECT_NE(readWholeFile(folder / "sky.ivr").find("\ttype \"SPHERE\"\r\n"), std::string::npos);
 
     const CliRun back = run({"convert", path("sky.bmp"), path("round_FR.tga")});
     ASSERT_EQ(back.status, 0) << back.err;
@@ -140,8 +132,8 @@ TEST_F(Cli, ConvertsTheDefaultPanoramaToASphereAndBack) {
             run({"convert", path("sky.bmp"), path(std::string("t") + threads + "_FR.tga"),
                  "--threads", threads});
         ASSERT_EQ(counted.status, 0) << counted.err;
-        EXPECT_EQ(readText(folder / (std::string("t") + threads + "_UP.tga")),
-                  readText(folder / "round_UP.tga"));
+        EXPECT_EQ(readWholeFile(folder / (std::string("t") + threads + "_UP.tga")),
+                  readWholeFile(folder / "round_UP.tga"));
     }
 }
 
@@ -519,7 +511,7 @@ TEST_F(Cli, ASaveKilledAtAnyMomentLeavesTheWholeOldSetOrTheWholeNewOne) {
                                   "vrml-png", "--face-size", "512"});
         ASSERT_EQ(saved.status, 0) << saved.err;
         for (const char* face : faces) {
-            whole[i].push_back(readText(reference / face));
+            whole[i].push_back(readWholeFile(reference / face));
         }
     }
     const fs::path target = folder / "set";
@@ -570,7 +562,7 @@ TEST_F(Cli, ASaveKilledAtAnyMomentLeavesTheWholeOldSetOrTheWholeNewOne) {
         ASSERT_EQ(opened.status, 0) << "after kill " << round << ": " << opened.err;
         std::vector<std::string> now;
         for (const char* face : faces) {
-            now.push_back(readText(target / face));
+            now.push_back(readWholeFile(target / face));
         }
         const bool old = now == whole[0];
         ASSERT_TRUE(old || now == whole[1]) << "a mixed set after kill " << round;
@@ -712,7 +704,7 @@ TEST_F(Cli, ImageBasedLightAsGltfFromAPanoramaAndFromAnEngineCube) {
         run({"export", "ibl", defaultPanorama, path("sky.gltf"), "--face-size", "16", "--mips", "3",
              "--samples", "8", "--intensity", "2.5", "--heading", "90"});
     ASSERT_EQ(gltf.status, 0) << gltf.err;
-    const std::string text = readText(folder / "sky.gltf");
+    const std::string text = readWholeFile(folder / "sky.gltf");
     EXPECT_NE(text.find("\"EXT_lights_image_based\""), std::string::npos);
     EXPECT_NE(text.find("\"specularImageSize\": 16"), std::string::npos);
     EXPECT_NE(text.find("\"intensity\": 2.5"), std::string::npos);
@@ -740,13 +732,13 @@ TEST_F(Cli, ImageBasedLightAsGltfFromAPanoramaAndFromAnEngineCube) {
                               "--face-size", "4", "--mips", "2", "--samples", "4"});
     ASSERT_EQ(light.status, 0) << light.err;
     // A uniform sky of radiance (2, 0.5, 0.25) has the irradiance π × that: E00 = 2π√π × 2.
-    const std::string baked = readText(folder / "engine.gltf");
+    const std::string baked = readWholeFile(folder / "engine.gltf");
     const std::size_t at = baked.find("\"irradianceCoefficients\"");
     ASSERT_NE(at, std::string::npos);
     const std::size_t number = baked.find_first_of("0123456789", at + 25);
     EXPECT_NEAR(std::stod(baked.substr(number)), 2 * 2 * M_PI * std::sqrt(M_PI), 1e-3);
     // A damaged cube says why.
-    std::string cut = readText(folder / "engine.ktx");
+    std::string cut = readWholeFile(folder / "engine.ktx");
     cut.resize(cut.size() - 3);
     std::ofstream(folder / "cut.ktx", std::ios::binary) << cut;
     const CliRun refused = run({"export", "ibl", path("cut.ktx"), path("cut.gltf")});
@@ -760,7 +752,7 @@ TEST_F(Cli, ImageBasedLightAsGltfFromAPanoramaAndFromAnEngineCube) {
 TEST_F(Cli, InfoRefusesADamagedTextureWithItsReason) {
     ASSERT_EQ(run({"export", "ktx2", defaultPanorama, path("sky.ktx2"), "--face-size", "8"}).status,
               0);
-    std::string bytes = readText(folder / "sky.ktx2");
+    std::string bytes = readWholeFile(folder / "sky.ktx2");
     bytes.resize(bytes.size() - 10);
     std::ofstream(folder / "cut.ktx2", std::ios::binary) << bytes;
     const CliRun info = run({"info", path("cut.ktx2")});

@@ -16,7 +16,10 @@
 #include "platform/program_search.h"
 #include "platform/settings_store.h"
 #include "tests/support/desktop_entries.h"
+#include "tests/support/qt/process_events_until.h"
 #include "tests/support/scoped_variable.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/whole_file.h"
 #include "tests/view/expected_view.h"
 #include "tests/view/noise_panorama.h"
 #include "view/qt/window_pixel_formats.h"
@@ -34,7 +37,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDrag>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -61,31 +63,12 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 namespace {
 
 const std::string defaultPanorama =
     std::string(HALVOREN_SOURCE_DIR) + "/tools/panoramas/default/halvoren_sky_FR.png";
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// Lets the event loop run until the condition holds; false when it never did (the bound is
-// a guard against a hang, not a measure).
-bool waitUntil(const std::function<bool()>& condition, int boundMs = 30'000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > boundMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qWait(5);
-    }
-    return true;
-}
 
 class EditorAppTest : public ::testing::Test {
 protected:
@@ -131,11 +114,7 @@ protected:
         const char* scale = std::getenv("QT_SCALE_FACTOR");
         const std::string run =
             scale != nullptr ? std::string("editor_app_at_scale_") + scale : "editor_app";
-        const fs::path folder = fs::path(HALVOREN_TEST_BINARY_DIR) / run /
-                                ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        return folder;
+        return freshTestFolder(run);
     }
 
     int start(std::vector<std::string> tokens = {}) {
@@ -146,7 +125,7 @@ protected:
             // Without a window manager a shown window is not active: keys need the focus.
             window().activateWindow();
             window().view().setFocus();
-            waitUntil([this] { return window().view().frameCount() > 0; });
+            processEventsUntil([this] { return window().view().frameCount() > 0; });
         }
         return status;
     }
@@ -165,7 +144,7 @@ protected:
     // Keys as the user types them into the window.
     void press(QKeySequence keys) {
         window().activateWindow();
-        waitUntil([this] { return QApplication::activeWindow() == &window(); }, 2000);
+        processEventsUntil([this] { return QApplication::activeWindow() == &window(); }, 2s);
         QTest::keySequence(window().windowHandle(), keys);
     }
 
@@ -309,14 +288,14 @@ TEST_F(EditorAppTest, EveryTurnShowsTheRenderedViewPixelForPixel) {
     ASSERT_EQ(start({(folder / "noise_FR.png").string()}), 0);
     ViewWidget& view = window().view();
     window().resize(500, 400 + window().menuBar()->height());
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(processEventsUntil([&] {
         return view.size() == QSize(500, 400) && !view.resizePending() &&
                view.lastFrameFullResolution();
     }));
     ASSERT_EQ(view.viewSize(), (IntSize{394, 269}));
     // The resize kept the field of view; Actual Pixels shows the nominal one of this size.
     press(QKeySequence(Qt::Key_1));
-    ASSERT_TRUE(waitUntil([&] { return view.zoomScale() == 1.0f; }));
+    ASSERT_TRUE(processEventsUntil([&] { return view.zoomScale() == 1.0f; }));
     const PaintedSixImage& document = *editor->engine().document();
 
     // The pixels of the view area on the screen that differ from the rendered view.
@@ -346,7 +325,7 @@ TEST_F(EditorAppTest, EveryTurnShowsTheRenderedViewPixelForPixel) {
     // The window system shows a frame shortly after it was drawn.
     const auto shows = [&](const std::string& name) {
         int wrong = 0;
-        waitUntil([&] { return (wrong = differing(name)) == 0; }, 3000);
+        processEventsUntil([&] { return (wrong = differing(name)) == 0; }, 3s);
         return wrong;
     };
     EXPECT_EQ(shows("start"), 0);
@@ -365,7 +344,7 @@ TEST_F(EditorAppTest, EveryTurnShowsTheRenderedViewPixelForPixel) {
     for (const auto& turn : turns) {
         SCOPED_TRACE(turn.name);
         press(turn.keys);
-        ASSERT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(processEventsUntil([&] {
             return std::abs(view.viewHeading() - turn.heading * degreesToRadians) < 1e-4f &&
                    std::abs(view.viewPitch() - turn.pitch * degreesToRadians) < 1e-4f &&
                    view.lastFrameFullResolution();
@@ -377,9 +356,9 @@ TEST_F(EditorAppTest, EveryTurnShowsTheRenderedViewPixelForPixel) {
     const QPoint centre = view.mapTo(&window(), QPoint(view.width() / 2, view.height() / 2));
     QTest::mousePress(handle, Qt::LeftButton, {}, centre);
     QTest::mouseMove(handle, centre + QPoint(90, 40));
-    ASSERT_TRUE(waitUntil([&] { return view.viewHeading() < 170 * degreesToRadians - 0.05f; }));
+    ASSERT_TRUE(processEventsUntil([&] { return view.viewHeading() < 170 * degreesToRadians - 0.05f; }));
     QTest::mouseRelease(handle, Qt::LeftButton, {}, centre + QPoint(90, 40));
-    ASSERT_TRUE(waitUntil([&] { return view.lastFrameFullResolution(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return view.lastFrameFullResolution(); }));
     EXPECT_EQ(shows("dragged"), 0);
     // All of these were partial repaints.
     EXPECT_EQ(view.fullFrameCount(), fullFrames);
@@ -507,7 +486,7 @@ TEST_F(EditorAppTest, DialogCommandsOpenTheirDialogs) {
             } else {
                 action(row.command)->trigger();
             }
-            EXPECT_TRUE(waitUntil([&shown] { return !shown.empty(); }));
+            EXPECT_TRUE(processEventsUntil([&shown] { return !shown.empty(); }));
             EXPECT_EQ(shown, row.dialogTitle);
             EXPECT_EQ(editor->engine().document(), document);
             EXPECT_TRUE(editor->engine().canvasFilePath().empty());
@@ -537,7 +516,7 @@ TEST_F(EditorAppTest, ResizedPanoramaIsAChangeThatExitAsksAbout) {
         QTest::mouseClick(ok, Qt::LeftButton);
     });
     action(EditorCommand::ResizePanorama)->trigger();
-    ASSERT_TRUE(waitUntil([this] {
+    ASSERT_TRUE(processEventsUntil([this] {
         return editor->engine().document()->faceSize(CubeFace::Front) == IntSize{256, 256};
     }));
     EXPECT_EQ(title(), "Untitled *  [h=0\u00B0 v=0\u00B0] - Halvoren");
@@ -552,7 +531,7 @@ TEST_F(EditorAppTest, ResizedPanoramaIsAChangeThatExitAsksAbout) {
 TEST_F(EditorAppTest, PassWantedDuringACallRunsAfterIt) {
     ASSERT_EQ(start(), 0);
     EngineLoop& loop = editor->loop();
-    waitUntil([&loop] { return loop.passesRun() > 0; });
+    processEventsUntil([&loop] { return loop.passesRun() > 0; });
     const int runBefore = loop.passesRun();
     const int deferredBefore = loop.passesDeferred();
     bool nestedRefused = false;
@@ -567,7 +546,7 @@ TEST_F(EditorAppTest, PassWantedDuringACallRunsAfterIt) {
     });
     EXPECT_TRUE(nestedRefused);
     EXPECT_GT(loop.passesDeferred(), deferredBefore);
-    EXPECT_TRUE(waitUntil([&] { return loop.passesRun() > runBefore; }));
+    EXPECT_TRUE(processEventsUntil([&] { return loop.passesRun() > runBefore; }));
 }
 
 TEST_F(EditorAppTest, PaintThisViewStartsThePaintProgramOnANewCanvasEachTime) {
@@ -585,14 +564,14 @@ TEST_F(EditorAppTest, PaintThisViewStartsThePaintProgramOnANewCanvasEachTime) {
         action(EditorCommand::PaintThisView)->trigger();
         // The window is not frozen for the start-up check: the check ends in the event loop.
         EXPECT_TRUE(editor->loop().launchCheckPending());
-        ASSERT_TRUE(waitUntil([this] { return !editor->loop().launchCheckPending(); }));
+        ASSERT_TRUE(processEventsUntil([this] { return !editor->loop().launchCheckPending(); }));
         started.push_back(editor->engine().recordedPeer());
         EXPECT_GT(started.back(), 0);
         EXPECT_FALSE(window().isVisible());
         canvases.push_back(editor->engine().canvasFilePath());
         EXPECT_TRUE(fs::exists(canvases.back()));
         ASSERT_TRUE(
-            waitUntil([&] { return readText(log).find(canvases.back()) != std::string::npos; }));
+            processEventsUntil([&] { return readWholeFile(log).find(canvases.back()) != std::string::npos; }));
     }
     EXPECT_NE(canvases[0], canvases[1]);
     EXPECT_FALSE(fs::exists(canvases[0]));
@@ -626,7 +605,7 @@ TEST_F(EditorAppTest, KeysDuringThePaintProgramsStartUpCheckAreHandledAfterIt) {
         press(round.keys);
         ASSERT_TRUE(editor->loop().launchCheckPending()) << "the check ended before the keys";
         EXPECT_EQ(editor->loop().callsWaiting(), 1u);
-        ASSERT_TRUE(waitUntil([this] { return !editor->loop().launchCheckPending(); }));
+        ASSERT_TRUE(processEventsUntil([this] { return !editor->loop().launchCheckPending(); }));
         started.push_back(editor->engine().recordedPeer());
         EXPECT_NE(title().find(round.shown), std::string::npos) << title();
         EXPECT_EQ(editor->loop().callsWaiting(), 0u);
@@ -658,7 +637,7 @@ TEST_F(EditorAppTest, HelpOpensTheLocalManualElseTheAddress) {
             std::ofstream(page) << row.pageText;
         }
         action(EditorCommand::Help)->trigger();
-        EXPECT_EQ(readText(opened), (row.local ? page.string() : onlineManualAddress()) + "\n");
+        EXPECT_EQ(readWholeFile(opened), (row.local ? page.string() : onlineManualAddress()) + "\n");
     }
     EXPECT_TRUE(messages.empty());
 
@@ -666,12 +645,12 @@ TEST_F(EditorAppTest, HelpOpensTheLocalManualElseTheAddress) {
     fs::remove(opened);
     std::ofstream(folder / "doc/Halvoren.html") << "<html>Halvoren</html>";
     emit window().view().logoClicked();
-    EXPECT_EQ(readText(opened), (folder / "doc/Halvoren.html").string() + "\n");
+    EXPECT_EQ(readWholeFile(opened), (folder / "doc/Halvoren.html").string() + "\n");
     answerNextDialog([](QWidget* dialog) {
         QTest::mouseClick(dialog->findChild<QWidget*>("1065"), Qt::LeftButton);
     });
     action(EditorCommand::About)->trigger();
-    EXPECT_EQ(readText(opened), "mailto:" + AboutDialog::supportAddress().toStdString() + "\n");
+    EXPECT_EQ(readWholeFile(opened), "mailto:" + AboutDialog::supportAddress().toStdString() + "\n");
 
     // Nothing that can open it: the user is told.
     const ScopedVariable nowhere("PATH", (folder / "none").string());
@@ -698,7 +677,7 @@ TEST_F(EditorAppTest, PicturesOfTheWindowAndItsDialogs) {
     ASSERT_TRUE(writeSettingString("PluginPath", "/usr/local/lib/halvoren/plugins"));
     ASSERT_EQ(start(), 0);
     action(EditorCommand::Right)->trigger();
-    ASSERT_TRUE(waitUntil([this] { return window().view().lastFrameFullResolution(); }));
+    ASSERT_TRUE(processEventsUntil([this] { return window().view().lastFrameFullResolution(); }));
     const fs::path pictures = folder / "pictures";
     fs::create_directories(pictures);
     const QImage shown = window().grab().toImage();
@@ -723,7 +702,7 @@ TEST_F(EditorAppTest, PicturesOfTheWindowAndItsDialogs) {
             QTest::keyClick(dialog, Qt::Key_Escape);
         });
         action(row.command)->trigger();
-        EXPECT_TRUE(waitUntil([&taken] { return taken; }));
+        EXPECT_TRUE(processEventsUntil([&taken] { return taken; }));
     }
 }
 
@@ -736,7 +715,7 @@ TEST_F(EditorAppTest, ADamagedFaceIsToldInABoxAndSavingOverItAsksFirst) {
     }
     const fs::path back = folder / "halvoren_sky_BK.png";
     fs::resize_file(back, fs::file_size(back) / 3);
-    const std::string cut = readText(back);
+    const std::string cut = readWholeFile(back);
     const MessageSink testSink = installQtMessageSink();
     struct Box {
         std::string text;
@@ -773,7 +752,7 @@ TEST_F(EditorAppTest, ADamagedFaceIsToldInABoxAndSavingOverItAsksFirst) {
     EXPECT_TRUE(boxes[1].text.starts_with("Saving replaces files that could not be read whole"))
         << boxes[1].text;
     EXPECT_EQ(boxes[1].buttons, QMessageBox::Yes | QMessageBox::No);
-    EXPECT_EQ(readText(back), cut);
+    EXPECT_EQ(readWholeFile(back), cut);
     setMessageSink(testSink);
 }
 
@@ -793,12 +772,12 @@ TEST_F(EditorAppTest, PaintedStrokeLandsOnTheFacesAndTheViewTurnsByTheShiftAmoun
     const std::string canvas = editor->engine().canvasFilePath();
     ASSERT_FALSE(canvas.empty());
     // The painter ends after its run; the editor shows itself again, turned 30° to the left.
-    ASSERT_TRUE(waitUntil([this] {
+    ASSERT_TRUE(processEventsUntil([this] {
         return window().isVisible() && !editor->loop().launchCheckPending() &&
                title().find("h=330") != std::string::npos;
     })) << title();
     EXPECT_EQ(title(), "Untitled *  [h=330\u00B0 v=0\u00B0] - Halvoren");
-    EXPECT_EQ(readText(canvas + ".runs"), "0\n");
+    EXPECT_EQ(readWholeFile(canvas + ".runs"), "0\n");
     const auto redPixels = [this](CubeFace face) {
         const FaceReader image(editor->engine().document()->face(face));
         int count = 0;
@@ -878,9 +857,9 @@ TEST_F(EditorAppTest, PreferencesStoreTheTurnAndInstallThePlugInsIntoANewFolder)
             done = true;
         });
         action(EditorCommand::Preferences)->trigger();
-        ASSERT_TRUE(waitUntil([&done] { return done; }));
+        ASSERT_TRUE(processEventsUntil([&done] { return done; }));
         // What the user's own file holds (the machine's holds the old folder).
-        const std::string user = readText(folder / "user/Ortlan/Halvoren/settings.json");
+        const std::string user = readWholeFile(folder / "user/Ortlan/Halvoren/settings.json");
         if (row.storedFolder) {
             EXPECT_EQ(readSettingString("PluginPath", IfMissing::Silent), *row.storedFolder);
         } else {
@@ -888,9 +867,9 @@ TEST_F(EditorAppTest, PreferencesStoreTheTurnAndInstallThePlugInsIntoANewFolder)
         }
         EXPECT_EQ(readSettingNumber("shiftAmount", IfMissing::Silent), row.storedTurn);
         if (row.copied) {
-            EXPECT_EQ(readText(target / "HalvorenDown.8bf"), "HalvorenDown.8bf");
+            EXPECT_EQ(readWholeFile(target / "HalvorenDown.8bf"), "HalvorenDown.8bf");
             if (!row.logUnavailable) {
-                const std::string text = readText(log);
+                const std::string text = readWholeFile(log);
                 EXPECT_EQ(text.rfind("Made Dir: " + target.string(), 0), 0u) << text;
                 EXPECT_NE(text.find("File Copy: " + (target / "HalvorenActivate.8bf").string()),
                           std::string::npos)
@@ -942,7 +921,7 @@ TEST_F(EditorAppTest, ControlBarButtonsOpenTheMenus) {
         });
         timer->start(20);
         QTest::mousePress(&view, Qt::LeftButton, {}, centre);
-        EXPECT_TRUE(waitUntil([&shown] { return shown != nullptr; }));
+        EXPECT_TRUE(processEventsUntil([&shown] { return shown != nullptr; }));
         EXPECT_EQ(shown, row.menu);
         QTest::mouseRelease(&view, Qt::LeftButton, {}, centre);
     }
@@ -956,7 +935,7 @@ TEST_F(EditorAppTest, ZoomFollowsTheWheelTheKeysAndTheMenuAndPaintThisViewUsesIt
     ViewWidget& view = window().view();
     ASSERT_FLOAT_EQ(view.zoomScale(), 1.0f);
     const auto scaleIs = [&](float scale) {
-        return waitUntil([&] { return std::abs(view.zoomScale() - scale) < 1e-3f; }, 5000);
+        return processEventsUntil([&] { return std::abs(view.zoomScale() - scale) < 1e-3f; }, 5s);
     };
     xdotool("windowfocus --sync " + windowId());
     pointAt(QPoint(view.width() / 2, view.height() / 2));
@@ -964,7 +943,7 @@ TEST_F(EditorAppTest, ZoomFollowsTheWheelTheKeysAndTheMenuAndPaintThisViewUsesIt
     // Four notches away from the user: twice as close.
     xdotool("click --repeat 4 --delay 50 4");
     EXPECT_TRUE(scaleIs(2.0f)) << view.zoomScale();
-    ASSERT_TRUE(waitUntil([&] { return view.lastFrameFullResolution(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return view.lastFrameFullResolution(); }));
     saveScreenshot("wheel-closer");
     xdotool("key minus");
     EXPECT_TRUE(scaleIs(std::sqrt(2.0f))) << view.zoomScale();
@@ -985,7 +964,7 @@ TEST_F(EditorAppTest, ZoomFollowsTheWheelTheKeysAndTheMenuAndPaintThisViewUsesIt
         action(EditorCommand::ZoomOut)->trigger();
     }
     EXPECT_NEAR(view.shownFieldOfView().horizontal, ViewZoom::widestAngle, 1e-3f);
-    ASSERT_TRUE(waitUntil([&] { return view.lastFrameFullResolution(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return view.lastFrameFullResolution(); }));
     saveScreenshot("widest");
 
     // Closer again, then the window grows as a maximised one: the same field of view, larger.
@@ -995,7 +974,7 @@ TEST_F(EditorAppTest, ZoomFollowsTheWheelTheKeysAndTheMenuAndPaintThisViewUsesIt
     const float scaleBefore = view.zoomScale();
     const QRect screen = window().screen()->availableGeometry();
     window().resize(screen.width() - 40, screen.height() - 80);
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(processEventsUntil([&] {
         return view.viewSize().width > 1500 && !view.resizePending() &&
                view.lastFrameFullResolution();
     }));
@@ -1060,7 +1039,7 @@ TEST_F(EditorAppTest, OpenRecentAndADroppedFileOpenAsOpenWould) {
     xdotool("key --delay 200 alt+f r");
     saveScreenshot("recent-menu");
     xdotool("key 2");
-    ASSERT_TRUE(waitUntil([&] { return title().rfind("first", 0) == 0; }, 5000)) << title();
+    ASSERT_TRUE(processEventsUntil([&] { return title().rfind("first", 0) == 0; }, 5s)) << title();
     EXPECT_EQ(RecentFiles::read().front(), names[0]);
 
     // A file that has gone is taken off the list, and the user is told.
@@ -1069,7 +1048,7 @@ TEST_F(EditorAppTest, OpenRecentAndADroppedFileOpenAsOpenWould) {
     }
     messages.clear();
     xdotool("key --delay 200 alt+f r 3");
-    ASSERT_TRUE(waitUntil([&] { return !messages.empty(); }, 5000));
+    ASSERT_TRUE(processEventsUntil([&] { return !messages.empty(); }, 5s));
     EXPECT_NE(messages[0].find(names[2]), std::string::npos) << messages[0];
     EXPECT_NE(messages[0].find("Open Recent"), std::string::npos) << messages[0];
     EXPECT_EQ(RecentFiles::read(), (std::vector<std::string>{names[0], names[1]}));
@@ -1090,7 +1069,7 @@ TEST_F(EditorAppTest, OpenRecentAndADroppedFileOpenAsOpenWould) {
                 "sleep", "0.3", "mousemove", QString::number(to.x() - 30), QString::number(to.y()),
                 "sleep", "0.3", "mousemove", QString::number(to.x()), QString::number(to.y()),
                 "sleep", "0.3", "mouseup", "1"});
-    ASSERT_TRUE(waitUntil([&] { return title().rfind("second", 0) == 0; }, 10000)) << title();
+    ASSERT_TRUE(processEventsUntil([&] { return title().rfind("second", 0) == 0; }, 10s)) << title();
     drag.waitForFinished();
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages[0], "Save changes to first?");
@@ -1137,21 +1116,21 @@ TEST_F(EditorAppTest, UndoAndRedoKeysTakeBackAResizeAndDoItAgain) {
     PaintedSixImage& document = *editor->engine().document();
     const IntSize original = document.faceSize(CubeFace::Front);
     ASSERT_TRUE(editor->engine().resizePanorama({64, 64}));
-    ASSERT_TRUE(waitUntil([this] { return title().find('*') != std::string::npos; })) << title();
+    ASSERT_TRUE(processEventsUntil([this] { return title().find('*') != std::string::npos; })) << title();
     EXPECT_EQ(action(EditorCommand::Undo)->text(), "&Undo Resize Panorama\tCtrl+Z");
     xdotool("windowfocus --sync " + windowId());
     xdotool("key ctrl+z");
-    EXPECT_TRUE(waitUntil([&] { return document.faceSize(CubeFace::Front) == original; }));
-    EXPECT_TRUE(waitUntil([this] { return title().find('*') == std::string::npos; })) << title();
+    EXPECT_TRUE(processEventsUntil([&] { return document.faceSize(CubeFace::Front) == original; }));
+    EXPECT_TRUE(processEventsUntil([this] { return title().find('*') == std::string::npos; })) << title();
     EXPECT_FALSE(action(EditorCommand::Undo)->isEnabled());
     EXPECT_TRUE(action(EditorCommand::Redo)->isEnabled());
     EXPECT_EQ(action(EditorCommand::Redo)->text(), "&Redo Resize Panorama\tCtrl+Shift+Z");
     xdotool("key ctrl+shift+z");
-    EXPECT_TRUE(waitUntil([&] { return document.faceSize(CubeFace::Up) == IntSize{64, 64}; }));
+    EXPECT_TRUE(processEventsUntil([&] { return document.faceSize(CubeFace::Up) == IntSize{64, 64}; }));
     xdotool("key ctrl+z");
     xdotool("key ctrl+y");
-    EXPECT_TRUE(waitUntil([&] { return document.faceSize(CubeFace::Down) == IntSize{64, 64}; }));
-    EXPECT_TRUE(waitUntil([this] { return title().find('*') != std::string::npos; })) << title();
+    EXPECT_TRUE(processEventsUntil([&] { return document.faceSize(CubeFace::Down) == IntSize{64, 64}; }));
+    EXPECT_TRUE(processEventsUntil([this] { return title().find('*') != std::string::npos; })) << title();
     xdotool("key --delay 200 alt+e");
     saveScreenshot("edit-menu");
     xdotool("key Escape Escape");
@@ -1215,7 +1194,7 @@ TEST_F(EditorAppTest, PreferencesOfferThePaintProgramsFoundAndRefuseWhatCannotRu
         dialog->grab().save(QString::fromStdString((pictures / "refused.png").string()));
         // The list opened with a click on its arrow, Krita taken with the keys.
         clickAt(programs, QPoint(programs->width() - 6, programs->height() / 2));
-        waitUntil([programs] { return programs->view()->isVisible(); }, 5000);
+        processEventsUntil([programs] { return programs->view()->isVisible(); }, 5s);
         user("key Home Down");
         programs->view()->window()->grab().save(
             QString::fromStdString((pictures / "programs.png").string()));
@@ -1226,7 +1205,7 @@ TEST_F(EditorAppTest, PreferencesOfferThePaintProgramsFoundAndRefuseWhatCannotRu
         done = true;
     });
     action(EditorCommand::Preferences)->trigger();
-    ASSERT_TRUE(waitUntil([&done] { return done; }));
+    ASSERT_TRUE(processEventsUntil([&done] { return done; }));
     const std::string bin = machine.programs.string() + "/";
     EXPECT_EQ(offered, QStringList({QString::fromStdString("GNU Image Manipulation Program (" +
                                                            bin + "gimp-2.10)"),
@@ -1252,7 +1231,7 @@ std::vector<pid_t> zombieChildren() {
         if (name.find_first_not_of("0123456789") != std::string::npos) {
             continue;
         }
-        const std::string stat = readText(entry.path() / "stat");
+        const std::string stat = readWholeFile(entry.path() / "stat");
         // pid (name) state ppid ...: the name may hold blanks and brackets, so read after it.
         const std::size_t nameEnd = stat.rfind(')');
         if (nameEnd == std::string::npos || nameEnd + 4 >= stat.size()) {
@@ -1328,13 +1307,13 @@ TEST_F(EditorAppTest, ProgramsThatCannotRunAreToldWithWhatToDoAndNoneIsLeftAZomb
         answerBox(std::string("paint-program-") + row.name);
         xdotool("windowfocus --sync " + windowId());
         xdotool("key Return");
-        ASSERT_TRUE(waitUntil([&] { return boxes.size() == 1; }));
+        ASSERT_TRUE(processEventsUntil([&] { return boxes.size() == 1; }));
         EXPECT_EQ(boxes[0].rfind("Error starting paint program: \"" + row.program + "\" ", 0), 0u)
             << boxes[0];
         EXPECT_NE(boxes[0].find(std::string(":\n") + row.reason + "\n\n"), std::string::npos)
             << boxes[0];
         EXPECT_TRUE(boxes[0].ends_with("open File > Preferences.")) << boxes[0];
-        ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
+        ASSERT_TRUE(processEventsUntil([] { return QApplication::activeModalWidget() == nullptr; }));
         EXPECT_TRUE(window().isVisible());
         EXPECT_FALSE(window().isMinimized());
         EXPECT_EQ(editor->engine().recordedPeer(), 0);
@@ -1346,9 +1325,9 @@ TEST_F(EditorAppTest, ProgramsThatCannotRunAreToldWithWhatToDoAndNoneIsLeftAZomb
     acceptSize();
     xdotool("windowfocus --sync " + windowId());
     xdotool("key Return");
-    ASSERT_TRUE(waitUntil([this] { return editor->engine().recordedPeer() != 0; }));
-    ASSERT_TRUE(waitUntil([this] { return window().isVisible(); }));
-    EXPECT_TRUE(waitUntil([&] { return zombies().empty(); }, 5000));
+    ASSERT_TRUE(processEventsUntil([this] { return editor->engine().recordedPeer() != 0; }));
+    ASSERT_TRUE(processEventsUntil([this] { return window().isVisible(); }));
+    EXPECT_TRUE(processEventsUntil([&] { return zombies().empty(); }, 5s));
 
     // Help with nothing that opens a page: the box names the address and what to install.
     // Only xdotool on the PATH, for the test's own keys.
@@ -1363,7 +1342,7 @@ TEST_F(EditorAppTest, ProgramsThatCannotRunAreToldWithWhatToDoAndNoneIsLeftAZomb
     window().showNormal();
     xdotool("windowfocus --sync " + windowId());
     xdotool("key F1");
-    ASSERT_TRUE(waitUntil([&] { return boxes.size() == 1; }));
+    ASSERT_TRUE(processEventsUntil([&] { return boxes.size() == 1; }));
     EXPECT_EQ(boxes[0],
               "Could not open Halvoren user manual.\n\n" + noBrowserText(onlineManualAddress()));
     EXPECT_NE(boxes[0].find(onlineManualAddress()), std::string::npos);
@@ -1374,13 +1353,13 @@ TEST_F(EditorAppTest, ProgramsThatCannotRunAreToldWithWhatToDoAndNoneIsLeftAZomb
     const ScopedVariable browser(
         "BROWSER",
         writeScript("browser", "echo \"$1\" > \"" + shown.string() + "\"\n/bin/sleep 1"));
-    ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
+    ASSERT_TRUE(processEventsUntil([] { return QApplication::activeModalWidget() == nullptr; }));
     xdotool("windowfocus --sync " + windowId());
     xdotool("key F1");
-    ASSERT_TRUE(waitUntil([&] { return readText(shown) == onlineManualAddress() + "\n"; }));
+    ASSERT_TRUE(processEventsUntil([&] { return readWholeFile(shown) == onlineManualAddress() + "\n"; }));
     EXPECT_EQ(boxes.size(), 1u);
     QTest::qWait(1500);
-    EXPECT_TRUE(waitUntil([&] { return zombies().empty(); }, 5000));
+    EXPECT_TRUE(processEventsUntil([&] { return zombies().empty(); }, 5s));
     setMessageSink(testSink);
 }
 
@@ -1471,8 +1450,8 @@ TEST_F(EditorAppTest, ANumberWithTextAfterItIsRefusedWithTheFieldMarked) {
         });
         timer->start(50);
         row.open();
-        ASSERT_TRUE(waitUntil([&] { return step == 3; }, 20'000)) << "step " << step;
-        ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
+        ASSERT_TRUE(processEventsUntil([&] { return step == 3; }, 20s)) << "step " << step;
+        ASSERT_TRUE(processEventsUntil([] { return QApplication::activeModalWidget() == nullptr; }));
         EXPECT_EQ(boxText.rfind(row.box, 0), 0u) << boxText;
         EXPECT_EQ(focused, std::to_string(row.field));
         EXPECT_EQ(selected, row.entry);
@@ -1528,7 +1507,7 @@ TEST_F(EditorAppTest, ThePointerRestingOnTheControlBarShowsWhatEachPartDoes) {
         pointAt(QPoint(2, view.height() / 2));
         QToolTip::hideText();
         pointAt(row.point);
-        ASSERT_TRUE(waitUntil([] { return QToolTip::isVisible(); }, 5000));
+        ASSERT_TRUE(processEventsUntil([] { return QToolTip::isVisible(); }, 5s));
         EXPECT_EQ(QToolTip::text().toStdString().rfind(row.starts, 0), 0u)
             << QToolTip::text().toStdString();
         if (std::string(row.name) == "compass" || std::string(row.name) == "indicator") {
@@ -1570,15 +1549,15 @@ TEST_F(EditorAppTest, AWindowShownAgainLiesWhollyOnItsScreen) {
         window().showNormal();
         answerNextDialog([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
         action(EditorCommand::PaintThisView)->trigger();
-        ASSERT_TRUE(waitUntil([this] { return !editor->loop().launchCheckPending(); }));
+        ASSERT_TRUE(processEventsUntil([this] { return !editor->loop().launchCheckPending(); }));
         ASSERT_FALSE(window().isVisible());
         // While hidden the window is moved away, as a screen gone or a resize would leave it.
         if (row.size.isValid()) {
             window().resize(row.size);
         }
         window().move(row.position);
-        ASSERT_TRUE(waitUntil([this] { return window().isVisible(); }));
-        ASSERT_TRUE(waitUntil([&] { return screen.contains(window().frameGeometry()); }, 5000))
+        ASSERT_TRUE(processEventsUntil([this] { return window().isVisible(); }));
+        ASSERT_TRUE(processEventsUntil([&] { return screen.contains(window().frameGeometry()); }, 5s))
             << window().frameGeometry().x() << "," << window().frameGeometry().y() << " "
             << window().frameGeometry().width() << "x" << window().frameGeometry().height();
         QTest::qWait(200);
@@ -1627,7 +1606,7 @@ TEST_F(EditorAppTest, TheControlBarAndTheViewFollowThePixelRatio) {
     const IntSize proposed = proposedCanvas();
     EXPECT_EQ(proposed, view.viewUnits());
     // The frame is drawn at the screen's pixels.
-    ASSERT_TRUE(waitUntil([&] { return view.lastFrameFullResolution(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return view.lastFrameFullResolution(); }));
     const QImage frame = view.grabFramebuffer();
     EXPECT_EQ(frame.width(), int(std::lround(view.width() * ratio)));
     frame.save(QString::fromStdString(

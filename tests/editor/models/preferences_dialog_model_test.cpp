@@ -4,6 +4,7 @@
 #include "platform/settings_store.h"
 #include "tests/support/desktop_entries.h"
 #include "tests/support/scoped_variable.h"
+#include "tests/support/whole_file.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -20,11 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Id = PreferencesDialogModel::ControlId;
-
-std::string readWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // A fresh folder with its own settings files, the installation's plug-in folder holding the
 // five plug-ins and an install folder for the log.
@@ -175,10 +171,10 @@ TEST_F(PreferencesTest, ANewPluginFolderGetsThePluginsAndTheLogSaysWhatWasMade) 
     EXPECT_TRUE(shown.empty());
     std::string expected = "Made Dir: " + target.string() + "/\n";
     for (const char* name : pluginFileNames) {
-        EXPECT_EQ(readWhole(target / name), std::string("plug-in ") + name);
+        EXPECT_EQ(readWholeFile(target / name), std::string("plug-in ") + name);
         expected += "File Copy: " + target.string() + "/" + name + "\n";
     }
-    EXPECT_EQ(readWhole(install() / "Install.log"), expected);
+    EXPECT_EQ(readWholeFile(install() / "Install.log"), expected);
     EXPECT_EQ(userText("PluginPath"), target.string());
 
     // Again into the folder that exists now, from a dialog that shows the new folder: the
@@ -188,8 +184,8 @@ TEST_F(PreferencesTest, ANewPluginFolderGetsThePluginsAndTheLogSaysWhatWasMade) 
     const fs::path again = folder() / "second";
     fs::create_directory(again);
     pressOk([&](FakeDialogControls& c) { c.texts[Id::pluginFolderEdit] = again.string() + "/"; });
-    EXPECT_EQ(readWhole(again / "HalvorenLeft.8bf"), "plug-in HalvorenLeft.8bf");
-    EXPECT_EQ(readWhole(install() / "Install.log").find("Made Dir"), std::string::npos);
+    EXPECT_EQ(readWholeFile(again / "HalvorenLeft.8bf"), "plug-in HalvorenLeft.8bf");
+    EXPECT_EQ(readWholeFile(install() / "Install.log").find("Made Dir"), std::string::npos);
     EXPECT_EQ(userText("PluginPath"), again.string() + "/");
 }
 

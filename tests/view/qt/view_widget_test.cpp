@@ -8,6 +8,7 @@
 #include "image/pixel_format_chooser.h"
 #include "platform/message_sink.h"
 #include "platform/runtime_debugging.h"
+#include "tests/support/qt/process_events_until.h"
 #include "tests/view/expected_view.h"
 #include "tests/view/telling_panorama.h"
 #include "view/qt/qt_gl_context_release.h"
@@ -38,19 +39,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// Processes events until the condition holds or the time is up; the result is the
-// condition's.
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 QImage screenshot(ViewWidget& widget, const std::string& name) {
     QImage image = widget.screen()
@@ -111,7 +99,7 @@ protected:
 
     // Waits for the first full-resolution frame after the resize has settled.
     bool settled() {
-        return waitUntil(
+        return processEventsUntil(
             [this] { return !widget->resizePending() && widget->lastFrameFullResolution(); });
     }
 
@@ -119,13 +107,13 @@ protected:
     bool nextFrame() { return framesSince(widget->frameCount()); }
     // Waits until a frame has been drawn since the count was taken.
     bool framesSince(int count) {
-        return waitUntil([&] { return widget->frameCount() > count; });
+        return processEventsUntil([&] { return widget->frameCount() > count; });
     }
 
     // Whether the window comes to show the current view in its view area (the window
     // system shows a frame shortly after it was drawn).
     bool showsTheView(const std::string& name, Resolution resolution = Resolution::Full) {
-        return waitUntil(
+        return processEventsUntil(
             [&] { return differingPixels(*widget, screenshot(*widget, name), resolution) == 0; },
             3s);
     }
@@ -173,7 +161,7 @@ TEST_F(ViewWindow, WhileTheViewMovesItShowsTheHalfSizeViewDoubled) {
         EXPECT_FALSE(widget->lastFrameFullResolution());
         EXPECT_TRUE(showsTheView("preview", Resolution::Preview));
         QTest::mouseRelease(window, Qt::LeftButton, {}, centre());
-        ASSERT_TRUE(waitUntil([&] { return widget->lastFrameFullResolution(); }));
+        ASSERT_TRUE(processEventsUntil([&] { return widget->lastFrameFullResolution(); }));
         EXPECT_TRUE(showsTheView("after-preview"));
     }
 }
@@ -185,13 +173,13 @@ TEST_F(ViewWindow, DragTurnsTheWayThePointerGoesAndEndsAtFullResolution) {
     EXPECT_TRUE(widget->previewMode());
     // Right of and below the press point, well beyond the drag distance.
     QTest::mouseMove(window, start + QPoint(120, 60));
-    ASSERT_TRUE(waitUntil([&] { return widget->viewHeading() < -0.1f; }));
+    ASSERT_TRUE(processEventsUntil([&] { return widget->viewHeading() < -0.1f; }));
     ASSERT_TRUE(nextFrame());
     EXPECT_FALSE(widget->lastFrameFullResolution());
     screenshot(*widget, "dragging");
     QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(120, 60));
     EXPECT_FALSE(widget->previewMode());
-    ASSERT_TRUE(waitUntil([&] { return widget->lastFrameFullResolution(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return widget->lastFrameFullResolution(); }));
 
     // Turned right and down, and the editor was told so.
     EXPECT_LT(widget->viewHeading(), 0.0f);
@@ -214,7 +202,7 @@ TEST_F(ViewWindow, DragWithinTheDragDistanceOnlyRedraws) {
     QTest::mouseMove(window, start + QPoint(5, -5));
     QTest::qWait(200);
     QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(5, -5));
-    ASSERT_TRUE(waitUntil([&] { return widget->frameCount() > frames; }));
+    ASSERT_TRUE(processEventsUntil([&] { return widget->frameCount() > frames; }));
     EXPECT_TRUE(widget->lastFrameFullResolution());
     EXPECT_EQ(widget->viewHeading(), 0.0f);
     EXPECT_EQ(widget->viewPitch(), 0.0f);
@@ -233,7 +221,7 @@ TEST_F(ViewWindow, KeysTurnByTenDegreesAndHomeLooksForward) {
     for (const auto& step : steps) {
         const int frames = widget->frameCount();
         QTest::keyClick(widget->windowHandle(), step.key);
-        EXPECT_TRUE(waitUntil([&] { return widget->frameCount() > frames; })) << step.key;
+        EXPECT_TRUE(processEventsUntil([&] { return widget->frameCount() > frames; })) << step.key;
         EXPECT_NEAR(widget->viewHeading(), step.heading * degreesToRadians, 1e-5f) << step.key;
         EXPECT_NEAR(widget->viewPitch(), step.pitch * degreesToRadians, 1e-5f) << step.key;
         EXPECT_EQ(turnedHeading, widget->viewHeading());
@@ -267,7 +255,7 @@ TEST_F(ViewWindow, ResizeShowsOnlyTheBackgroundUntilItSettles) {
         }
         return true;
     };
-    EXPECT_TRUE(waitUntil(onlyBackground, 700ms));
+    EXPECT_TRUE(processEventsUntil(onlyBackground, 700ms));
 
     ASSERT_TRUE(settled());
     EXPECT_EQ(widget->viewSize(), (IntSize{800 - 106, 500 - 131}));
@@ -333,12 +321,12 @@ TEST_F(ViewWindow, ArrowButtonsStepOnAClickAndTurnOnWhileHeld) {
     }
     // Held: after the hold delay the view turns on in the preview until the release.
     QTest::mousePress(window, Qt::LeftButton, {}, pointOf(ControlRole::LeftArrow));
-    ASSERT_TRUE(waitUntil([&] { return widget->viewHeading() > 20 * degreesToRadians; }));
+    ASSERT_TRUE(processEventsUntil([&] { return widget->viewHeading() > 20 * degreesToRadians; }));
     EXPECT_TRUE(widget->previewMode());
     screenshot(*widget, "arrow-held");
     QTest::mouseRelease(window, Qt::LeftButton, {}, pointOf(ControlRole::LeftArrow));
     EXPECT_FALSE(widget->previewMode());
-    ASSERT_TRUE(waitUntil([&] { return widget->lastFrameFullResolution(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return widget->lastFrameFullResolution(); }));
     EXPECT_EQ(turnedHeading, widget->viewHeading());
     EXPECT_TRUE(showsTheView("arrow-released"));
 }
@@ -401,7 +389,7 @@ TEST_F(ViewWindow, MenuButtonsOpenTheirMenuAfterTheFrameThatShowsThemPressed) {
     for (const auto& press : presses) {
         const std::size_t before = requests.size();
         QTest::mousePress(window, press.mouseButton, {}, pointOf(press.button));
-        ASSERT_TRUE(waitUntil([&] { return requests.size() > before; }));
+        ASSERT_TRUE(processEventsUntil([&] { return requests.size() > before; }));
         EXPECT_EQ(requests.back().menu, press.menu);
         EXPECT_EQ(requests.back().at, widget->mapToGlobal(pointOf(press.button)));
         EXPECT_EQ(requests.back().lookWhenOpened, ButtonLook::Pressed);
@@ -456,8 +444,8 @@ TEST_F(ViewWindow, RuntimeDebuggingReportsPendingGLErrors) {
     widget->doneCurrent();
     const int frames = widget->fullFrameCount();
     widget->update();
-    EXPECT_TRUE(waitUntil([&] { return widget->fullFrameCount() > frames; }));
-    EXPECT_TRUE(waitUntil([&] { return !shown.empty(); }));
+    EXPECT_TRUE(processEventsUntil([&] { return widget->fullFrameCount() > frames; }));
+    EXPECT_TRUE(processEventsUntil([&] { return !shown.empty(); }));
     setRuntimeDebugging(false);
     setMessageSink(previous);
     ASSERT_FALSE(shown.empty());
@@ -495,7 +483,7 @@ TEST_F(ViewWindow, AMenuCommandMayCloseTheWindow) {
         widget.reset();
     });
     QTest::mousePress(window, Qt::LeftButton, {}, pointOf(ControlRole::FileButton));
-    EXPECT_TRUE(waitUntil([&] { return asked; }));
+    EXPECT_TRUE(processEventsUntil([&] { return asked; }));
     QTest::qWait(50);
     EXPECT_EQ(widget, nullptr);
 }

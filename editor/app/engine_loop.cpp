@@ -1,14 +1,12 @@
 #include "editor/app/engine_loop.h"
 
 #include "editor/engine/editor_engine.h"
-#include "editor/engine/paint_programs.h"
 #include "view/qt/qt_gl_context_release.h"
 
 #include <QSocketNotifier>
 
 EngineLoop::EngineLoop(EditorEngine& engine, QObject* parent) : QObject(parent), engine_(engine) {
     launchTimer_.setSingleShot(true);
-    launchTimer_.setInterval(PaintPrograms::startCheckMilliseconds);
     connect(&launchTimer_, &QTimer::timeout, this, &EngineLoop::endLaunchCheck);
 }
 
@@ -133,7 +131,14 @@ void EngineLoop::awaitLaunchCheck() {
     launchNotifier_ =
         std::make_unique<QSocketNotifier>(engine_.launchCheckDescriptor(), QSocketNotifier::Read);
     connect(launchNotifier_.get(), &QSocketNotifier::activated, this, &EngineLoop::endLaunchCheck);
-    launchTimer_.start();
+    launchTimer_.start(engine_.launchCheckTime());
+}
+
+void EngineLoop::setLaunchCheckTime(std::chrono::milliseconds time) {
+    engine_.setLaunchCheckTime(time);
+    if (launchTimer_.isActive()) {
+        launchTimer_.start(time);
+    }
 }
 
 bool EngineLoop::launchCheckPending() const {

@@ -15,6 +15,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -48,6 +49,9 @@ public:
     // it without blocking.
     void awaitLaunchCheck();
     bool launchCheckPending() const;
+    // The start-up check's length from now on (the engine's, which tests set): one under way
+    // ends that long from now, so that a test can hold a check open and then end it.
+    void setLaunchCheckTime(std::chrono::milliseconds time);
     // Ends a start-up check under way now, and any that the calls waiting for it start, so
     // that no call waits any more (the window is closing).
     void finishLaunchCheck();

@@ -20,6 +20,7 @@
 #include "link/ipc_block.h"
 #include "link/ipc_channel.h"
 
+#include <chrono>
 #include <ctime>
 #include <memory>
 #include <span>
@@ -109,12 +110,16 @@ public:
 
     // Paint this view for a caller with an event loop: as paintThisView, but Launching once
     // the paint program has started. Its start-up check then ends with finishPaintLaunch,
-    // when launchCheckDescriptor() becomes readable or after
-    // PaintPrograms::startCheckMilliseconds, whichever comes first. Until then runPass does
-    // nothing.
+    // when launchCheckDescriptor() becomes readable or after launchCheckTime(), whichever
+    // comes first. Until then runPass does nothing.
     PaintOutcome beginPaintThisView();
     bool launchCheckPending() const { return paintPrograms_.startCheckPending(); }
     int launchCheckDescriptor() const { return paintPrograms_.startCheckDescriptor(); }
+    // The start-up check's length, PaintPrograms::defaultStartCheckTime unless a test sets it.
+    std::chrono::milliseconds launchCheckTime() const { return paintPrograms_.startCheckTime(); }
+    void setLaunchCheckTime(std::chrono::milliseconds time) {
+        paintPrograms_.setStartCheckTime(time);
+    }
     // Decides whether the program started is the link's peer, and hides the window when it
     // is, else minimises it. Launched, or Failed when no check was under way or the program
     // failed at once (the window then stays as it is).

@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,12 @@ class PaintPrograms {
 public:
     // How long a program started has to hand its file on and end, as a program does that
     // passes the file to a copy of itself already running.
-    static constexpr int startCheckMilliseconds = 500;
+    static constexpr std::chrono::milliseconds defaultStartCheckTime{500};
+
+    // The start-up check's length: defaultStartCheckTime, unless a test holds the check open
+    // or gives a program that cannot end so soon none.
+    std::chrono::milliseconds startCheckTime() const { return startCheckTime_; }
+    void setStartCheckTime(std::chrono::milliseconds time) { startCheckTime_ = time; }
 
     // Starts "PaintApp" on the canvas file and waits for its start-up check: see
     // startPaintProgram and finishStartCheck.
@@ -36,14 +42,14 @@ public:
     // program: " with the command line and the system's text. Either way nothing is started,
     // and the box ends with choosePaintProgramText.
     // The program started is under its start-up check until finishStartCheck: a window
-    // waits for startCheckDescriptor() or startCheckMilliseconds, whichever comes first,
+    // waits for startCheckDescriptor() or startCheckTime(), whichever comes first,
     // without blocking.
     bool startPaintProgram(const std::string& canvasFile);
     bool startCheckPending() const { return pending_.valid(); }
     // Readable once the program under its check has ended; -1 when none is.
     int startCheckDescriptor() const { return pending_.descriptor(); }
-    // Blocks until the program under its check ends, at most startCheckMilliseconds.
-    void waitForStartCheck() const { pending_.waitForEnd(startCheckMilliseconds); }
+    // Blocks until the program under its check ends, at most startCheckTime().
+    void waitForStartCheck() const { pending_.waitForEnd(int(startCheckTime_.count())); }
     // Ends the check: a program that has ended by now is collected. One that ended well
     // handed its file on; one that failed or was killed is told in a box, as a program
     // that could not be started, and the launch did not start. A program still running is
@@ -77,6 +83,7 @@ private:
     // Whether collectEnded may take the child now.
     bool collectable(const ChildProcess& child, pid_t recordedPeer) const;
 
+    std::chrono::milliseconds startCheckTime_ = defaultStartCheckTime;
     ChildProcess pending_;
     // The command line of the program under its check, for its box.
     std::string pendingCommand_;

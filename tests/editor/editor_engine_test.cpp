@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -70,23 +71,30 @@ void writeLine(const std::string& fifo, const std::string& line) {
 
 class EditorEngineTest : public EngineTest {
 protected:
-    // A paint program that runs until its gate is opened, so that it stays the peer.
+    // A paint program that runs until its gate is opened, so that it stays the peer. It
+    // cannot end before then, so the start-up check need not wait to see it running.
     std::string usePaintProgramThatWaits(const std::string& afterGate = "") {
-        gate = makeFifo("gate");
-        const std::string script =
-            writeScript("paint", "read line < \"" + gate + "\"\n" + afterGate);
+        const std::string script = writeScript("paint", waitAtGate() + "\n" + afterGate);
         setSetting("PaintApp", script);
+        engine->setLaunchCheckTime(std::chrono::milliseconds(0));
         return script;
     }
-    void openGate() { writeLine(gate, "go\n"); }
+    // The line of a script that waits until the gate is opened: the gate is a file, so that
+    // opening it lets go every program that waits there, now or later.
+    std::string waitAtGate() {
+        gate = (folder / "gate").string();
+        fs::remove(gate);
+        return "until [ -e \"" + gate + "\" ]; do sleep 0.01; done";
+    }
+    void openGate() {
+        writeWholeFile(gate, "go\n");
+        gate.clear();
+    }
 
     // A paint program still waiting when a test ends (or fails) is let go.
     ~EditorEngineTest() override {
         if (!gate.empty()) {
-            const int descriptor = ::open(gate.c_str(), O_WRONLY | O_NONBLOCK);
-            if (descriptor >= 0) {
-                ::close(descriptor);
-            }
+            openGate();
         }
     }
 
@@ -280,11 +288,7 @@ TEST_F(EditorEngineTest, StartUpCheckEndsWhenTheCallerSaysSo) {
         EXPECT_EQ(engine->finishPaintLaunch(), PaintOutcome::Failed);
         engine->endProgram();
         if (programWaits) {
-            // Let the program go once it waits at its gate (opening blocks until it does).
-            const int descriptor = ::open(gate.c_str(), O_WRONLY);
-            ASSERT_GE(descriptor, 0);
-            EXPECT_EQ(::write(descriptor, "go\n", 3), 3);
-            ::close(descriptor);
+            openGate();
         }
     }
 }
@@ -311,7 +315,6 @@ TEST_F(EditorEngineTest, PaintProgramEndingBringsTheSavedCanvasBack) {
         SCOPED_TRACE(saved ? "saved" : "not saved");
         engine = std::make_unique<EditorEngine>(window, prompts);
         fs::remove_all(folder / "user");
-        fs::remove(folder / "gate");
         const std::string painted = (folder / "painted.bmp").string();
         // The paint program saves as many do: a new file renamed over the old one.
         usePaintProgramThatWaits(saved ? "cp \"" + painted + "\" \"$1.new\" && mv \"$1.new\" \"$1\""
@@ -476,7 +479,6 @@ TEST_F(EditorEngineTest, PaintSavedAfterARunEndedInItsWaitLands) {
         SCOPED_TRACE(killed ? "killed" : "cancelled");
         engine = std::make_unique<EditorEngine>(window, prompts);
         window.take();
-        fs::remove(folder / "gate");
         fs::remove(folder / "abort");
         const std::string painted = (folder / "painted.bmp").string();
         usePaintProgramThatWaits("cp \"" + painted + "\" \"$1.new\" && mv \"$1.new\" \"$1\"");
@@ -680,13 +682,16 @@ TEST_F(EditorEngineTest, PlugInThatThePaintProgramRunsAtOnceKeepsItsPlaceAsThePe
     // The paint program runs a shift on the canvas while the editor still waits to see
     // whether the program keeps running; then it stays open until its gate opens.
     const std::string out = (folder / "out.bmp").string();
-    gate = makeFifo("gate");
     const std::string script =
         writeScript("paint", std::string(EDITOR_TEST_PLUGIN) + " \"in=$1\" \"out=" + out + "\" " +
-                                 commandArgument(cmdShift) + " h=-1\nread line < \"" + gate + "\"");
+                                 commandArgument(cmdShift) + " h=-1\n" + waitAtGate());
     setSetting("PaintApp", script);
     ASSERT_EQ(start(), 0);
-    paintIntoFile({300, 300});
+    // The check is held open until the plug-in's host has taken the peer's place.
+    prompts.canvasSize = IntSize{300, 300};
+    ASSERT_EQ(engine->beginPaintThisView(), PaintOutcome::Launching);
+    ASSERT_TRUE(waitUntil([this] { return engine->recordedPeer() != 0; }));
+    EXPECT_EQ(engine->finishPaintLaunch(), PaintOutcome::Launched);
     runUntil([&out] { return fs::exists(out + ".txt"); });
     EXPECT_FLOAT_EQ(engine->viewHeading(), -45.0f * degreesToRadians);
     EXPECT_TRUE(samePixels(*readPicture(out), *canvasPicture()));

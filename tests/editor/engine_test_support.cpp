@@ -128,8 +128,9 @@ void EngineTest::runUntil(const std::function<bool()>& done, std::vector<int> ex
         for (int descriptor : extra) {
             watched.push_back({.fd = descriptor, .events = POLLIN, .revents = 0});
         }
-        // The limit only bounds a test that would otherwise hang.
-        ::poll(watched.data(), watched.size(), 1000);
+        // Some awaited states (a file a process writes) wake no descriptor: they are looked
+        // at again soon.
+        ::poll(watched.data(), watched.size(), 20);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,7 +27,8 @@ namespace {
 class PaintProgramsTest : public ::testing::Test {
 protected:
     PaintProgramsTest()
-        : folder_(freshTestFolder("paint_programs")), home_("HALVOREN_CONFIG_HOME", (folder_ / "user").string()),
+        : folder_(freshTestFolder("paint_programs")),
+          home_("HALVOREN_CONFIG_HOME", (folder_ / "user").string()),
           dirs_("HALVOREN_CONFIG_DIRS", (folder_ / "machine").string()) {
         previousSink_ = setMessageSink([this](const Message& message) {
             messages.push_back(message.text);
@@ -138,6 +140,8 @@ TEST_F(PaintProgramsTest, ProgramStillRunningIsKeptUntilItEnds) {
     const fs::path gate = folder_ / "gate";
     ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
     usePaintScript("read line < \"$(dirname \"$0\")/gate\"");
+    // It cannot end before its gate opens: the check need not wait to see it running.
+    programs.setStartCheckTime(std::chrono::milliseconds(0));
     const PaintProgramLaunch launch = programs.launchPaintProgram("canvas.bmp");
     ASSERT_TRUE(launch.started);
     ASSERT_GT(launch.runningProcessId, 0);
@@ -167,6 +171,8 @@ TEST_F(PaintProgramsTest, EndSeenByTheLinkIsNotToldAgain) {
     const fs::path gate = folder_ / "gate";
     ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
     usePaintScript("read line < \"$(dirname \"$0\")/gate\"");
+    // It cannot end before its gate opens: the check need not wait to see it running.
+    programs.setStartCheckTime(std::chrono::milliseconds(0));
     const PaintProgramLaunch launch = programs.launchPaintProgram("canvas.bmp");
     ASSERT_GT(launch.runningProcessId, 0);
     EXPECT_EQ(programs.latestRunning(), launch.runningProcessId);

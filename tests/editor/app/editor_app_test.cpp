@@ -356,7 +356,8 @@ TEST_F(EditorAppTest, EveryTurnShowsTheRenderedViewPixelForPixel) {
     const QPoint centre = view.mapTo(&window(), QPoint(view.width() / 2, view.height() / 2));
     QTest::mousePress(handle, Qt::LeftButton, {}, centre);
     QTest::mouseMove(handle, centre + QPoint(90, 40));
-    ASSERT_TRUE(processEventsUntil([&] { return view.viewHeading() < 170 * degreesToRadians - 0.05f; }));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return view.viewHeading() < 170 * degreesToRadians - 0.05f; }));
     QTest::mouseRelease(handle, Qt::LeftButton, {}, centre + QPoint(90, 40));
     ASSERT_TRUE(processEventsUntil([&] { return view.lastFrameFullResolution(); }));
     EXPECT_EQ(shows("dragged"), 0);
@@ -570,8 +571,8 @@ TEST_F(EditorAppTest, PaintThisViewStartsThePaintProgramOnANewCanvasEachTime) {
         EXPECT_FALSE(window().isVisible());
         canvases.push_back(editor->engine().canvasFilePath());
         EXPECT_TRUE(fs::exists(canvases.back()));
-        ASSERT_TRUE(
-            processEventsUntil([&] { return readWholeFile(log).find(canvases.back()) != std::string::npos; }));
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return readWholeFile(log).find(canvases.back()) != std::string::npos; }));
     }
     EXPECT_NE(canvases[0], canvases[1]);
     EXPECT_FALSE(fs::exists(canvases[0]));
@@ -599,12 +600,16 @@ TEST_F(EditorAppTest, KeysDuringThePaintProgramsStartUpCheckAreHandledAfterIt) {
     for (const auto& round : rounds) {
         SCOPED_TRACE(round.shown);
         window().showNormal();
+        // The check is held open until the keys have been handled, then ends as its time
+        // runs out.
+        editor->loop().setLaunchCheckTime(24h);
         answerNextDialog([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
         action(EditorCommand::PaintThisView)->trigger();
         ASSERT_TRUE(editor->loop().launchCheckPending());
         press(round.keys);
-        ASSERT_TRUE(editor->loop().launchCheckPending()) << "the check ended before the keys";
-        EXPECT_EQ(editor->loop().callsWaiting(), 1u);
+        ASSERT_TRUE(processEventsUntil([this] { return editor->loop().callsWaiting() == 1u; }));
+        EXPECT_TRUE(editor->loop().launchCheckPending());
+        editor->loop().setLaunchCheckTime(0ms);
         ASSERT_TRUE(processEventsUntil([this] { return !editor->loop().launchCheckPending(); }));
         started.push_back(editor->engine().recordedPeer());
         EXPECT_NE(title().find(round.shown), std::string::npos) << title();
@@ -637,7 +642,8 @@ TEST_F(EditorAppTest, HelpOpensTheLocalManualElseTheAddress) {
             std::ofstream(page) << row.pageText;
         }
         action(EditorCommand::Help)->trigger();
-        EXPECT_EQ(readWholeFile(opened), (row.local ? page.string() : onlineManualAddress()) + "\n");
+        EXPECT_EQ(readWholeFile(opened),
+                  (row.local ? page.string() : onlineManualAddress()) + "\n");
     }
     EXPECT_TRUE(messages.empty());
 
@@ -650,7 +656,8 @@ TEST_F(EditorAppTest, HelpOpensTheLocalManualElseTheAddress) {
         QTest::mouseClick(dialog->findChild<QWidget*>("1065"), Qt::LeftButton);
     });
     action(EditorCommand::About)->trigger();
-    EXPECT_EQ(readWholeFile(opened), "mailto:" + AboutDialog::supportAddress().toStdString() + "\n");
+    EXPECT_EQ(readWholeFile(opened),
+              "mailto:" + AboutDialog::supportAddress().toStdString() + "\n");
 
     // Nothing that can open it: the user is told.
     const ScopedVariable nowhere("PATH", (folder / "none").string());
@@ -1069,7 +1076,8 @@ TEST_F(EditorAppTest, OpenRecentAndADroppedFileOpenAsOpenWould) {
                 "sleep", "0.3", "mousemove", QString::number(to.x() - 30), QString::number(to.y()),
                 "sleep", "0.3", "mousemove", QString::number(to.x()), QString::number(to.y()),
                 "sleep", "0.3", "mouseup", "1"});
-    ASSERT_TRUE(processEventsUntil([&] { return title().rfind("second", 0) == 0; }, 10s)) << title();
+    ASSERT_TRUE(processEventsUntil([&] { return title().rfind("second", 0) == 0; }, 10s))
+        << title();
     drag.waitForFinished();
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages[0], "Save changes to first?");
@@ -1116,21 +1124,28 @@ TEST_F(EditorAppTest, UndoAndRedoKeysTakeBackAResizeAndDoItAgain) {
     PaintedSixImage& document = *editor->engine().document();
     const IntSize original = document.faceSize(CubeFace::Front);
     ASSERT_TRUE(editor->engine().resizePanorama({64, 64}));
-    ASSERT_TRUE(processEventsUntil([this] { return title().find('*') != std::string::npos; })) << title();
+    ASSERT_TRUE(processEventsUntil([this] { return title().find('*') != std::string::npos; }))
+        << title();
     EXPECT_EQ(action(EditorCommand::Undo)->text(), "&Undo Resize Panorama\tCtrl+Z");
     xdotool("windowfocus --sync " + windowId());
     xdotool("key ctrl+z");
     EXPECT_TRUE(processEventsUntil([&] { return document.faceSize(CubeFace::Front) == original; }));
-    EXPECT_TRUE(processEventsUntil([this] { return title().find('*') == std::string::npos; })) << title();
+    EXPECT_TRUE(processEventsUntil([this] { return title().find('*') == std::string::npos; }))
+        << title();
     EXPECT_FALSE(action(EditorCommand::Undo)->isEnabled());
     EXPECT_TRUE(action(EditorCommand::Redo)->isEnabled());
     EXPECT_EQ(action(EditorCommand::Redo)->text(), "&Redo Resize Panorama\tCtrl+Shift+Z");
     xdotool("key ctrl+shift+z");
-    EXPECT_TRUE(processEventsUntil([&] { return document.faceSize(CubeFace::Up) == IntSize{64, 64}; }));
+    EXPECT_TRUE(processEventsUntil([&] {
+        return document.faceSize(CubeFace::Up) == IntSize{64, 64};
+    }));
     xdotool("key ctrl+z");
     xdotool("key ctrl+y");
-    EXPECT_TRUE(processEventsUntil([&] { return document.faceSize(CubeFace::Down) == IntSize{64, 64}; }));
-    EXPECT_TRUE(processEventsUntil([this] { return title().find('*') != std::string::npos; })) << title();
+    EXPECT_TRUE(processEventsUntil([&] {
+        return document.faceSize(CubeFace::Down) == IntSize{64, 64};
+    }));
+    EXPECT_TRUE(processEventsUntil([this] { return title().find('*') != std::string::npos; }))
+        << title();
     xdotool("key --delay 200 alt+e");
     saveScreenshot("edit-menu");
     xdotool("key Escape Escape");
@@ -1313,7 +1328,8 @@ TEST_F(EditorAppTest, ProgramsThatCannotRunAreToldWithWhatToDoAndNoneIsLeftAZomb
         EXPECT_NE(boxes[0].find(std::string(":\n") + row.reason + "\n\n"), std::string::npos)
             << boxes[0];
         EXPECT_TRUE(boxes[0].ends_with("open File > Preferences.")) << boxes[0];
-        ASSERT_TRUE(processEventsUntil([] { return QApplication::activeModalWidget() == nullptr; }));
+        ASSERT_TRUE(
+            processEventsUntil([] { return QApplication::activeModalWidget() == nullptr; }));
         EXPECT_TRUE(window().isVisible());
         EXPECT_FALSE(window().isMinimized());
         EXPECT_EQ(editor->engine().recordedPeer(), 0);
@@ -1356,7 +1372,8 @@ TEST_F(EditorAppTest, ProgramsThatCannotRunAreToldWithWhatToDoAndNoneIsLeftAZomb
     ASSERT_TRUE(processEventsUntil([] { return QApplication::activeModalWidget() == nullptr; }));
     xdotool("windowfocus --sync " + windowId());
     xdotool("key F1");
-    ASSERT_TRUE(processEventsUntil([&] { return readWholeFile(shown) == onlineManualAddress() + "\n"; }));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return readWholeFile(shown) == onlineManualAddress() + "\n"; }));
     EXPECT_EQ(boxes.size(), 1u);
     QTest::qWait(1500);
     EXPECT_TRUE(processEventsUntil([&] { return zombies().empty(); }, 5s));
@@ -1451,7 +1468,8 @@ TEST_F(EditorAppTest, ANumberWithTextAfterItIsRefusedWithTheFieldMarked) {
         timer->start(50);
         row.open();
         ASSERT_TRUE(processEventsUntil([&] { return step == 3; }, 20s)) << "step " << step;
-        ASSERT_TRUE(processEventsUntil([] { return QApplication::activeModalWidget() == nullptr; }));
+        ASSERT_TRUE(
+            processEventsUntil([] { return QApplication::activeModalWidget() == nullptr; }));
         EXPECT_EQ(boxText.rfind(row.box, 0), 0u) << boxText;
         EXPECT_EQ(focused, std::to_string(row.field));
         EXPECT_EQ(selected, row.entry);
@@ -1557,7 +1575,8 @@ TEST_F(EditorAppTest, AWindowShownAgainLiesWhollyOnItsScreen) {
         }
         window().move(row.position);
         ASSERT_TRUE(processEventsUntil([this] { return window().isVisible(); }));
-        ASSERT_TRUE(processEventsUntil([&] { return screen.contains(window().frameGeometry()); }, 5s))
+        ASSERT_TRUE(
+            processEventsUntil([&] { return screen.contains(window().frameGeometry()); }, 5s))
             << window().frameGeometry().x() << "," << window().frameGeometry().y() << " "
             << window().frameGeometry().width() << "x" << window().frameGeometry().height();
         QTest::qWait(200);

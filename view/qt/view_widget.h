@@ -102,6 +102,11 @@ public:
     int fullFrameCount() const { return fullFrameCount_; }
     // Whether the last frame showed the view at full resolution.
     bool lastFrameFullResolution() const { return frameDrawn_ && !scene_.frame().showsPreview(); }
+    // Whether a navigation timer runs (a drag's animation, an arrow's hold): while none does,
+    // nothing turns the view but the user's input.
+    bool navigationTimerRunning() const {
+        return animationTimer_.isActive() || arrowHoldTimer_.isActive();
+    }
 
 signals:
     // Navigation turned the view (radians); the editor makes it the engine's view.

@@ -1238,9 +1238,9 @@ TEST_F(EditorAppTest, PreferencesOfferThePaintProgramsFoundAndRefuseWhatCannotRu
 
 namespace {
 
-// The children of this process that have ended and were not collected.
-std::vector<pid_t> zombieChildren() {
-    std::vector<pid_t> zombies;
+// The children of this process: all of them, or those that have ended and were not collected.
+std::vector<pid_t> childProcesses(bool endedOnly) {
+    std::vector<pid_t> children;
     for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) {
@@ -1253,11 +1253,11 @@ std::vector<pid_t> zombieChildren() {
             continue;
         }
         const char state = stat[nameEnd + 2];
-        if (state == 'Z' && std::atoi(stat.c_str() + nameEnd + 4) == ::getpid()) {
-            zombies.push_back(std::atoi(stat.c_str()));
+        if ((state == 'Z' || !endedOnly) && std::atoi(stat.c_str() + nameEnd + 4) == ::getpid()) {
+            children.push_back(std::atoi(stat.c_str()));
         }
     }
-    return zombies;
+    return children;
 }
 
 } // namespace
@@ -1268,12 +1268,13 @@ std::vector<pid_t> zombieChildren() {
 // every program started is collected as it ends. Pictures: editor_app/<test>/*.png.
 TEST_F(EditorAppTest, ProgramsThatCannotRunAreToldWithWhatToDoAndNoneIsLeftAZombie) {
     // Children of the tests before, which their fixtures stopped and left: not this test's.
-    const std::vector<pid_t> before = zombieChildren();
-    const auto zombies = [&before] {
-        std::vector<pid_t> now = zombieChildren();
+    const std::vector<pid_t> before = childProcesses(false);
+    const auto children = [&before](bool endedOnly) {
+        std::vector<pid_t> now = childProcesses(endedOnly);
         std::erase_if(now, [&](pid_t id) { return std::ranges::count(before, id) > 0; });
         return now;
     };
+    const auto zombies = [&children] { return children(true); };
     const MessageSink testSink = installQtMessageSink();
     ASSERT_EQ(start(), 0);
     xdotool("windowfocus --sync " + windowId());
@@ -1375,8 +1376,9 @@ TEST_F(EditorAppTest, ProgramsThatCannotRunAreToldWithWhatToDoAndNoneIsLeftAZomb
     ASSERT_TRUE(
         processEventsUntil([&] { return readWholeFile(shown) == onlineManualAddress() + "\n"; }));
     EXPECT_EQ(boxes.size(), 1u);
-    QTest::qWait(1500);
-    EXPECT_TRUE(processEventsUntil([&] { return zombies().empty(); }, 5s));
+    // Once it has ended it is collected: no child of this test is left, running or not.
+    EXPECT_TRUE(processEventsUntil([&] { return children(false).empty(); }, 5s))
+        << children(false).size();
     setMessageSink(testSink);
 }
 

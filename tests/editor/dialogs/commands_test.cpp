@@ -49,9 +49,7 @@ QStringList filesListed(QFileDialog* dialog, const QString& path) {
     auto* files = qobject_cast<QFileSystemModel*>(shown->sourceModel());
     const QModelIndex folder = files->index(path);
     // The model reads the folder in a thread of its own; wait until it has.
-    for (int turn = 0; turn < 5000 && files->rowCount(folder) < 2; ++turn) {
-        QTest::qWait(1);
-    }
+    static_cast<void>(QTest::qWaitFor([&] { return files->rowCount(folder) >= 2; }, 30'000));
     QStringList names;
     const QModelIndex root = shown->mapFromSource(folder);
     for (int row = 0; row < shown->rowCount(root); ++row) {

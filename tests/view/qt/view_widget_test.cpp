@@ -187,9 +187,10 @@ TEST_F(ViewWindow, DragTurnsTheWayThePointerGoesAndEndsAtFullResolution) {
     EXPECT_TRUE(turned);
     EXPECT_EQ(turnedHeading, widget->viewHeading());
     EXPECT_EQ(turnedPitch, widget->viewPitch());
-    // Released: the view stays where it is.
+    // Released: the view stays where it is, no timer left to turn it.
     const float heading = widget->viewHeading();
-    QTest::qWait(150);
+    EXPECT_FALSE(widget->navigationTimerRunning());
+    QCoreApplication::processEvents();
     EXPECT_EQ(widget->viewHeading(), heading);
     EXPECT_TRUE(showsTheView("dragged"));
 }
@@ -292,7 +293,8 @@ TEST_F(ViewWindow, RuntimeDebuggingShowsTheOpenGLVersionOnce) {
         widget->requestRedraw();
         ASSERT_TRUE(nextFrame());
     }
-    QTest::qWait(50);
+    // A frame's boxes come from a call queued after it: the last frame's are delivered now.
+    QCoreApplication::sendPostedEvents(widget.get(), QEvent::MetaCall);
     setRuntimeDebugging(false);
     setMessageSink(previous);
     ASSERT_EQ(shown.size(), 1u);
@@ -484,6 +486,8 @@ TEST_F(ViewWindow, AMenuCommandMayCloseTheWindow) {
     });
     QTest::mousePress(window, Qt::LeftButton, {}, pointOf(ControlRole::FileButton));
     EXPECT_TRUE(processEventsUntil([&] { return asked; }));
-    QTest::qWait(50);
+    // What the press had still posted is delivered without the widget.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_EQ(widget, nullptr);
 }

@@ -19,7 +19,5 @@ FieldOfViewDialog::FieldOfViewDialog(QWidget* parent, int proposedDegrees)
 }
 
 void FieldOfViewDialog::buttonPressed(int id) {
-    if (model_.buttonClicked(id) == DialogOutcome::Accepted) {
-        accept();
-    }
+    endAs(model_.buttonClicked(id));
 }

@@ -20,14 +20,5 @@ void NewPanoramaDialog::editLostFocus(int id) {
 }
 
 void NewPanoramaDialog::buttonPressed(int id) {
-    switch (model_.buttonClicked(id)) {
-    case DialogOutcome::Accepted:
-        accept();
-        break;
-    case DialogOutcome::Cancelled:
-        reject();
-        break;
-    case DialogOutcome::Open:
-        break;
-    }
+    endAs(model_.buttonClicked(id));
 }

@@ -71,9 +71,11 @@ void PreferencesDialog::buttonPressed(int id) {
         }
         return;
     }
-    if (model_.buttonClicked(id) != DialogOutcome::Open) {
-        done(id);
-    }
+    endAs(model_.buttonClicked(id));
+}
+
+void PreferencesDialog::accept() {
+    done(PreferencesDialogModel::okButton);
 }
 
 void PreferencesDialog::reject() {

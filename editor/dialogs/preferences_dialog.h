@@ -11,6 +11,8 @@ class PreferencesDialog : public ResourceDialog {
 public:
     explicit PreferencesDialog(QWidget* parent);
 
+    // The dialog's ends, with the buttons' ids as its results.
+    void accept() override;
     void reject() override;
 
 protected:

@@ -2,6 +2,7 @@
 #include "filter_host/elf_section.h"
 #include "tests/plugins/encoded_lists.h"
 #include "tests/plugins/host_process.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/whole_file.h"
 #include "tools/filterhost/host_picture.h"
 
@@ -22,15 +23,6 @@ namespace fs = std::filesystem;
 
 void writeBytes(const std::string& name, const std::vector<char>& bytes) {
     std::ofstream(name, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-fs::path testFolder() {
-    const fs::path folder = fs::temp_directory_path() /
-                            ("halvoren-plugin-files-" + std::to_string(getpid()) + "-" +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
 }
 
 // Where the file holds its property list.
@@ -81,7 +73,8 @@ TEST(PluginLibraries, HostListsThemAsAFilterMenu) {
 }
 
 TEST(PluginLibraries, HostRefusesLibrariesWhoseListIsMissingOrWrong) {
-    const fs::path folder = testFolder();
+    const TempFolder scratch("plugin_library");
+    const fs::path& folder = scratch.folder();
     const std::vector<char> left = readWholeFile<std::vector<char>>(pluginFile("HalvorenLeft"));
     const std::size_t list = listOffset(left, 0);
     const std::string picture = (folder / "canvas.bmp").string();
@@ -129,5 +122,4 @@ TEST(PluginLibraries, HostRefusesLibrariesWhoseListIsMissingOrWrong) {
     for (const char* file : {"NotAFilter.8bf", "Unlisted.8bf", "Text.8bf"}) {
         EXPECT_NE(menu.standardError.find(std::string(file) + ": "), std::string::npos) << file;
     }
-    fs::remove_all(folder);
 }

@@ -6,6 +6,7 @@
 #include "link/tile_iterator.h"
 #include "tests/plugins/host_process.h"
 #include "tests/plugins/test_editor.h"
+#include "tests/support/test_folder.h"
 #include "tests/support/whole_file.h"
 #include "tools/filterhost/host_picture.h"
 
@@ -27,17 +28,9 @@ namespace fs = std::filesystem;
 
 class PluginRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        useOwnLinkName();
-        folder_ = fs::temp_directory_path() /
-                  ("halvoren-plugin-run-" + std::to_string(getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
+    void SetUp() override { useOwnLinkName(); }
 
-    std::string path(const std::string& name) const { return (folder_ / name).string(); }
+    std::string path(const std::string& name) const { return folder_.path(name); }
 
     std::string writeCanvas(const HostImage& image, const std::string& name = "canvas.bmp") {
         writeHostPicture(path(name), *pictureFormatOfFile(name), image);
@@ -55,7 +48,7 @@ protected:
         return canvas;
     }
 
-    fs::path folder_;
+    TempFolder folder_{"plugin_run"};
 };
 
 // A hostile editor's helper: a process that flips the size of the link's block between

@@ -557,6 +557,8 @@ TEST_F(EditorAppTest, PaintThisViewStartsThePaintProgramOnANewCanvasEachTime) {
         "PaintApp", writeScript("paint", "echo \"$1\" >> \"" + log.string() +
                                              "\"\nexec sleep 300 </dev/null >/dev/null 2>&1")));
     ASSERT_EQ(start(), 0);
+    // The program cannot end at once: the start-up check need not wait to see it running.
+    editor->loop().setLaunchCheckTime(0ms);
     std::vector<std::string> canvases;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);

@@ -9,6 +9,7 @@
 #include "platform/child_process.h"
 #include "tests/gimp/gimp_fixture.h"
 #include "tests/support/scoped_variable.h"
+#include "tests/support/wait_until.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -21,7 +22,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -286,10 +286,7 @@ TEST_F(GimpTest, WhenTheExtensionDiesTheNextRunStillRunsTheFilter) {
     editor->clearLines();
     ASSERT_EQ(::kill(extension, SIGKILL), 0);
     // The Launch run ends with its process; GIMP's script goes on to the turn and saves.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!fs::exists(canvas + ".gimp.bmp") && std::chrono::steady_clock::now() < giveUp) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    waitUntil([&] { return fs::exists(canvas + ".gimp.bmp"); }, std::chrono::seconds(60));
     EXPECT_EQ(field(editor->command("status"), "heading"), "315");
     const std::string log = readWholeFile(canvas + ".gimp.log");
     EXPECT_NE(log.find("plug-in-halvoren-launch-halvoren"), std::string::npos) << log;
@@ -311,11 +308,8 @@ TEST_F(GimpTest, ACallWhileLaunchWaitsIsRefusedAndTheWaitGoesOn) {
     ASSERT_TRUE(editor->waitFor("event raise"));
     const std::string peer = field(editor->command("status"), "peer");
     std::ofstream(gate) << "go\n";
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (readWholeFile(result).find('\n') == std::string::npos &&
-           std::chrono::steady_clock::now() < giveUp) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    waitUntil([&] { return readWholeFile(result).find('\n') != std::string::npos; },
+              std::chrono::seconds(60));
     EXPECT_EQ(readWholeFile(result),
               "execution error\nA Halvoren filter is running already; finish it, then "
               "run the filter again.\n");

@@ -5,6 +5,7 @@
 #include "base/angles.h"
 #include "platform/child_process.h"
 #include "tests/editor/end_to_end_fixture.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -227,9 +227,7 @@ TEST_F(KritaTest, TheEditorQuittingDuringALaunchWaitIsSaidAndNoLayerComes) {
     EXPECT_EQ(editor->command("quit"), "ok quit");
     EXPECT_EQ(editor->finish(), 0);
     // Krita goes on after the wait ended; it writes what it holds and ends.
-    for (int i = 0; i < 600 && !fs::exists(canvas + ".krita.json"); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    waitUntil([&] { return fs::exists(canvas + ".krita.json"); }, std::chrono::seconds(60));
     const nlohmann::json state = held(canvas);
     EXPECT_NE(said(state).find("Launch Halvoren... ended without a view: Halvoren was closed or "
                                "cancelled the run. Your layers are unchanged."),
@@ -255,20 +253,15 @@ TEST_F(KritaTest, KritaEndingDuringALaunchWaitCancelsTheExchange) {
     // editor hides again only if that comes first, while it still sees Krita running).
     EXPECT_TRUE(editor->waitFor("event show"));
     std::string command;
-    for (int i = 0; i < 100 && (command = field(editor->command("status"), "command")) != "0";
-         ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    waitUntil([&] { return (command = field(editor->command("status"), "command")) == "0"; },
+              std::chrono::seconds(10));
     EXPECT_EQ(command, "0");
     // The host ends with its run: no process of it is left running.
     const auto running = [host] {
         const std::string now = readWholeFile("/proc/" + std::to_string(host) + "/stat");
         return !now.empty() && now.find(") Z ") == std::string::npos;
     };
-    for (int i = 0; i < 100 && running(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    EXPECT_FALSE(running());
+    EXPECT_TRUE(waitUntil([&] { return !running(); }, std::chrono::seconds(10)));
     EXPECT_EQ(editor->command("quit"), "ok quit");
 }
 

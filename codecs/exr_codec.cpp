@@ -5,12 +5,13 @@
 #include "platform/regular_file.h"
 #include "platform/replacing_file.h"
 
+#include <Imath/half.h>
 #include <ImfChannelList.h>
 #include <ImfFrameBuffer.h>
 #include <ImfHeader.h>
 #include <ImfIO.h>
 #include <ImfInputFile.h>
-#include <ImfRgbaFile.h>
+#include <ImfOutputFile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,9 +92,10 @@ std::vector<std::uint8_t> firstBytes(DescriptorStream& stream, std::uint64_t siz
     return bytes;
 }
 
-} // namespace
-
-void readExrFile(const std::string& fileName, FloatRowSink& sink) {
+// Opens the file and checks its headers before OpenEXR reads them; then runs work on the file,
+// turning OpenEXR's errors into ioException Reading.
+template <typename Work>
+void withExrFile(const std::string& fileName, Work work) {
     const int descriptor = openRegularFile(fileName);
     if (descriptor < 0) {
         throw ioException(fileName, ioException::Opening);
@@ -114,6 +116,69 @@ void readExrFile(const std::string& fileName, FloatRowSink& sink) {
         // Tiles of real files are at most a few hundred pixels; a tile buffer is made whole.
         Imf::Header::setMaxTileSize(2048, 2048);
         Imf::InputFile file(stream);
+        work(file);
+    } catch (const ioException&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw ioException(fileName, ioException::Reading, error.what());
+    }
+}
+
+const char* compressionName(Imf::Compression compression) {
+    switch (compression) {
+    case Imf::NO_COMPRESSION:
+        return "none";
+    case Imf::RLE_COMPRESSION:
+        return "RLE";
+    case Imf::ZIPS_COMPRESSION:
+        return "ZIPS";
+    case Imf::ZIP_COMPRESSION:
+        return "ZIP";
+    case Imf::PIZ_COMPRESSION:
+        return "PIZ";
+    case Imf::PXR24_COMPRESSION:
+        return "PXR24";
+    case Imf::B44_COMPRESSION:
+        return "B44";
+    case Imf::B44A_COMPRESSION:
+        return "B44A";
+    case Imf::DWAA_COMPRESSION:
+        return "DWAA";
+    case Imf::DWAB_COMPRESSION:
+        return "DWAB";
+    default:
+        return "unknown";
+    }
+}
+
+IntSize windowSize(const Imath::Box2i& window) {
+    return {window.max.x - window.min.x + 1, window.max.y - window.min.y + 1};
+}
+
+} // namespace
+
+ExrFileInfo readExrFileInfo(const std::string& fileName) {
+    ExrFileInfo info;
+    withExrFile(fileName, [&](Imf::InputFile& file) {
+        const Imf::Header& header = file.header();
+        info.size = windowSize(header.dataWindow());
+        info.displaySize = windowSize(header.displayWindow());
+        info.tiled = header.hasTileDescription();
+        info.compression = compressionName(header.compression());
+        for (auto channel = header.channels().begin(); channel != header.channels().end();
+             ++channel) {
+            const Imf::PixelType type = channel.channel().type;
+            info.channels.push_back(std::string(channel.name()) + " " +
+                                    (type == Imf::HALF    ? "half"
+                                     : type == Imf::FLOAT ? "float"
+                                                          : "uint"));
+        }
+    });
+    return info;
+}
+
+void readExrFile(const std::string& fileName, FloatRowSink& sink) {
+    withExrFile(fileName, [&](Imf::InputFile& file) {
         const Imath::Box2i window = file.header().dataWindow();
         const std::int64_t width = std::int64_t(window.max.x) - window.min.x + 1;
         const std::int64_t height = std::int64_t(window.max.y) - window.min.y + 1;
@@ -170,34 +235,45 @@ void readExrFile(const std::string& fileName, FloatRowSink& sink) {
                 sink.putRow(y, row);
             }
         }
-    } catch (const ioException&) {
-        throw;
-    } catch (const std::exception& error) {
-        throw ioException(fileName, ioException::Reading, error.what());
-    }
+    });
 }
 
-void writeExrFile(const std::string& fileName, const FloatRowSource& source) {
+void writeExrFile(const std::string& fileName, const FloatRowSource& source, FloatSamples samples) {
     ReplacingFile file(fileName);
     const IntSize size = openFloatPictureFile(file, source);
     try {
         ReplacingStream stream(fileName, file.stream());
-        const Imf::Header header(size.width, size.height, 1.0f, Imath::V2f(0, 0), 1.0f,
-                                 Imf::INCREASING_Y, Imf::ZIP_COMPRESSION);
-        Imf::RgbaOutputFile output(stream, header, Imf::WRITE_RGB);
-        std::vector<Imf::Rgba> band(std::size_t(size.width) * bandRows);
-        std::vector<float> row(std::size_t(size.width) * floatChannels);
+        Imf::Header header(size.width, size.height, 1.0f, Imath::V2f(0, 0), 1.0f, Imf::INCREASING_Y,
+                           Imf::ZIP_COMPRESSION);
+        const Imf::PixelType type = samples == FloatSamples::full ? Imf::FLOAT : Imf::HALF;
+        const std::array<const char*, 3> names = {"R", "G", "B"};
+        for (const char* name : names) {
+            header.channels().insert(name, Imf::Channel(type));
+        }
+        Imf::OutputFile output(stream, header);
+        const std::size_t rowFloats = std::size_t(size.width) * floatChannels;
+        std::vector<float> band(rowFloats * bandRows);
+        // Halves are made here: OpenEXR writes a channel from samples of its own type.
+        std::vector<Imath::half> halves(type == Imf::HALF ? band.size() : 0);
+        const std::size_t sampleBytes = type == Imf::HALF ? sizeof(Imath::half) : sizeof(float);
         for (int first = 0; first < size.height; first += bandRows) {
             const int last = std::min(size.height, first + bandRows) - 1;
             for (int y = first; y <= last; ++y) {
-                source.getRow(y, row.data());
-                Imf::Rgba* pixel = band.data() + std::size_t(y - first) * std::size_t(size.width);
-                for (std::size_t x = 0; x < std::size_t(size.width); ++x, ++pixel) {
-                    *pixel = Imf::Rgba(row[3 * x], row[3 * x + 1], row[3 * x + 2], 1.0f);
-                }
+                source.getRow(y, band.data() + std::size_t(y - first) * rowFloats);
             }
-            output.setFrameBuffer(band.data() - std::ptrdiff_t(first) * size.width, 1,
-                                  std::size_t(size.width));
+            const std::size_t count = std::size_t(last - first + 1) * rowFloats;
+            std::copy(band.data(), band.data() + (halves.empty() ? 0 : count), halves.begin());
+            char* const start = halves.empty() ? reinterpret_cast<char*>(band.data())
+                                               : reinterpret_cast<char*>(halves.data());
+            char* const base =
+                start - std::ptrdiff_t(first) * std::ptrdiff_t(rowFloats * sampleBytes);
+            Imf::FrameBuffer frame;
+            for (std::size_t c = 0; c < names.size(); ++c) {
+                frame.insert(names[c],
+                             Imf::Slice(type, base + c * sampleBytes, floatChannels * sampleBytes,
+                                        rowFloats * sampleBytes));
+            }
+            output.setFrameBuffer(frame);
             output.writePixels(last - first + 1);
         }
     } catch (const std::exception& error) {

@@ -7,6 +7,7 @@
 #include "base/int_size.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,15 @@ public:
     // Copies row y (from the top) into rgb: width × 3 floats.
     virtual void getRow(int y, float* rgb) const = 0;
 };
+
+// How a writer that has the choice stores the floats: as halves (16 bits, what engines and
+// paint programs take skies in) or whole 32-bit floats.
+enum class FloatSamples : std::uint8_t { half, full };
+
+// A reader of float pictures and a writer of them, as the file-type table refers to them.
+using FloatReadFn = void (*)(const std::string& fileName, FloatRowSink& sink);
+using FloatWriteFn = void (*)(const std::string& fileName, const FloatRowSource& source,
+                              FloatSamples samples);
 
 // A whole float picture in memory, top row first, rows packed: the simplest sink and source.
 class FloatPicture : public FloatRowSink, public FloatRowSource {

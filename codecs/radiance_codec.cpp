@@ -1,6 +1,7 @@
 #include "codecs/radiance_codec.h"
 
 #include "base/io_exception.h"
+#include "codecs/reader_memory.h"
 #include "platform/regular_file.h"
 #include "platform/replacing_file.h"
 
@@ -148,29 +149,63 @@ private:
     std::FILE* file_;
 };
 
-// "-Y H +X W", the orientation of nearly every file; others are refused rather than shown
-// turned.
-IntSize resolution(Reader& reader, const std::string& text) {
-    std::string_view rest = text;
-    const auto number = [&](std::string_view prefix) {
-        int value = 0;
-        if (!rest.starts_with(prefix)) {
-            return -1;
-        }
-        rest.remove_prefix(prefix.size());
-        const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
-        if (error != std::errc() || value <= 0) {
-            return -1;
-        }
-        rest.remove_prefix(std::size_t(end - rest.data()));
-        return value;
-    };
-    const int height = number("-Y ");
-    const int width = height > 0 ? number(" +X ") : -1;
-    if (height <= 0 || width <= 0 || rest.find_first_not_of(" \t\r") != std::string_view::npos) {
-        reader.fail("its resolution line \"" + text.substr(0, 40) + "\" is not -Y HEIGHT +X WIDTH");
+// The resolution line: two axes, each a sign, X or Y and a count. The first is the one the
+// scanlines step along: "-Y H +X W", nearly every file's, has rows from the top, each from the
+// left; "+X W -Y H" has columns from the left, each from the top; and so for the eight ways.
+struct Orientation {
+    IntSize size;
+    bool columns = false;    // scanlines are columns
+    bool fromBottom = false; // +Y: rows (or the pixels of a column) go up
+    bool fromRight = false;  // −X: columns (or the pixels of a row) go left
+
+    bool usual() const { return !columns && !fromBottom && !fromRight; }
+    int scanlineCount() const { return columns ? size.width : size.height; }
+    int scanlineLength() const { return columns ? size.height : size.width; }
+    // The picture pixel (x, row from the top) of pixel k of scanline s.
+    std::size_t pixelOf(int s, int k) const {
+        const int outer =
+            columns ? (fromRight ? size.width - 1 - s : s) : (fromBottom ? size.height - 1 - s : s);
+        const int inner =
+            columns ? (fromBottom ? size.height - 1 - k : k) : (fromRight ? size.width - 1 - k : k);
+        const int x = columns ? outer : inner;
+        const int y = columns ? inner : outer;
+        return std::size_t(y) * std::size_t(size.width) + std::size_t(x);
     }
-    return {width, height};
+};
+
+Orientation resolution(Reader& reader, const std::string& text) {
+    std::string_view rest = text;
+    // One axis: its sign, its letter and its count; false when the text holds none.
+    const auto axis = [&](char& sign, char& letter, int& count) {
+        while (!rest.empty() && rest.front() == ' ') {
+            rest.remove_prefix(1);
+        }
+        if (rest.size() < 3 || (rest[0] != '-' && rest[0] != '+') ||
+            (rest[1] != 'X' && rest[1] != 'Y') || rest[2] != ' ') {
+            return false;
+        }
+        sign = rest[0];
+        letter = rest[1];
+        rest.remove_prefix(3);
+        const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), count);
+        rest.remove_prefix(std::size_t(end - rest.data()));
+        return error == std::errc() && count > 0;
+    };
+    char sign[2] = {}, letter[2] = {};
+    int count[2] = {};
+    const bool read = axis(sign[0], letter[0], count[0]) && axis(sign[1], letter[1], count[1]);
+    if (!read || letter[0] == letter[1] ||
+        rest.find_first_not_of(" \t\r") != std::string_view::npos) {
+        reader.fail("its resolution line \"" + text.substr(0, 40) +
+                    "\" is not two axes such as -Y HEIGHT +X WIDTH");
+    }
+    Orientation orientation;
+    orientation.columns = letter[0] == 'X';
+    const int y = orientation.columns ? 1 : 0;
+    orientation.size = {count[1 - y], count[y]};
+    orientation.fromBottom = sign[y] == '+';
+    orientation.fromRight = sign[1 - y] == '-';
+    return orientation;
 }
 
 } // namespace
@@ -191,17 +226,39 @@ void readRadianceFile(const std::string& fileName, FloatRowSink& sink) {
             reader.fail("its pixels are " + line.substr(7) + ", not RGBE");
         }
     }
-    const IntSize size = resolution(reader, reader.line());
+    const Orientation orientation = resolution(reader, reader.line());
+    const IntSize size = orientation.size;
     checkFloatPictureSize(fileName, size);
     if (!sink.begin(size)) {
         reader.fail("no memory for its pixels");
     }
-    std::vector<Rgbe> rgbe(std::size_t(size.width));
+    std::vector<Rgbe> rgbe(std::size_t(orientation.scanlineLength()));
     std::vector<float> row(std::size_t(size.width) * floatChannels);
+    if (orientation.usual()) {
+        for (int y = 0; y < size.height; ++y) {
+            reader.scanline(size.width, rgbe);
+            for (std::size_t x = 0; x < rgbe.size(); ++x) {
+                rgbeToFloats(rgbe[x], row.data() + 3 * x);
+            }
+            sink.putRow(y, row.data());
+        }
+        return;
+    }
+    // Another orientation: the whole picture is gathered as RGBE, a third of its floats,
+    // then handed on top row first.
+    // The sink's floats and the RGBE pixels: 16 bytes a pixel.
+    checkReaderMemory(fileName, std::uint64_t(size.width) * std::uint64_t(size.height) * 16);
+    std::vector<Rgbe> picture(std::size_t(size.width) * std::size_t(size.height));
+    for (int s = 0; s < orientation.scanlineCount(); ++s) {
+        reader.scanline(orientation.scanlineLength(), rgbe);
+        for (int k = 0; k < orientation.scanlineLength(); ++k) {
+            picture[orientation.pixelOf(s, k)] = rgbe[std::size_t(k)];
+        }
+    }
     for (int y = 0; y < size.height; ++y) {
-        reader.scanline(size.width, rgbe);
-        for (std::size_t x = 0; x < rgbe.size(); ++x) {
-            rgbeToFloats(rgbe[x], row.data() + 3 * x);
+        const Rgbe* from = picture.data() + std::size_t(y) * std::size_t(size.width);
+        for (std::size_t x = 0; x < std::size_t(size.width); ++x) {
+            rgbeToFloats(from[x], row.data() + 3 * x);
         }
         sink.putRow(y, row.data());
     }

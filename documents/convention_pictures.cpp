@@ -21,20 +21,45 @@ IntPoint gridCellOrigin(const CubeConvention& convention, const FacePlacement& p
     return {placement.column * side, (convention.rows - 1 - placement.row) * side};
 }
 
-void facesFromGrid(const CubeConvention& convention, const BGRImage& picture, int side,
-                   const std::array<BGRImage*, cubeFaceCount>& faces) {
+namespace {
+
+template <typename Picture>
+void cutGrid(const CubeConvention& convention, const Picture& picture, int side,
+             const std::array<Picture*, cubeFaceCount>& faces) {
     for (const FacePlacement& placement : convention.placements) {
         restoreFace(placement, side, picture, gridCellOrigin(convention, placement, side),
                     *faces[faceIndex(placement.face)], {0, 0});
     }
 }
 
-void gridFromFaces(const CubeConvention& convention, const FacePictures& faces, BGRImage& picture) {
-    const int side = picture.width / convention.columns;
+template <typename Picture>
+void joinGrid(const CubeConvention& convention,
+              const std::array<const Picture*, cubeFaceCount>& faces, Picture& picture, int side) {
     for (const FacePlacement& placement : convention.placements) {
         storeFace(placement, side, *faces[faceIndex(placement.face)], {0, 0}, picture,
                   gridCellOrigin(convention, placement, side));
     }
+}
+
+} // namespace
+
+void facesFromGrid(const CubeConvention& convention, const BGRImage& picture, int side,
+                   const std::array<BGRImage*, cubeFaceCount>& faces) {
+    cutGrid(convention, picture, side, faces);
+}
+
+void gridFromFaces(const CubeConvention& convention, const FacePictures& faces, BGRImage& picture) {
+    joinGrid(convention, faces, picture, picture.width / convention.columns);
+}
+
+void facesFromGrid(const CubeConvention& convention, const FloatImage& picture, int side,
+                   const std::array<FloatImage*, cubeFaceCount>& faces) {
+    cutGrid(convention, picture, side, faces);
+}
+
+void gridFromFaces(const CubeConvention& convention, const FloatFacePictures& faces,
+                   FloatImage& picture) {
+    joinGrid(convention, faces, picture, picture.width() / convention.columns);
 }
 
 int commonSquareSide(const FaceSizes& sizes) {
@@ -52,4 +77,17 @@ const BGRImage& squareFace(const BGRImage& face, int side, std::unique_ptr<RawIm
     keep = std::make_unique<RawImage>(IntSize{side, side});
     keep->copyRect(face, {0, 0}, face.size(), {0, 0}, keep->size());
     return *keep;
+}
+
+FloatImage squareFloatFace(const FloatImage& face, int side) {
+    FloatImage square({side, side});
+    const int w = face.width(), h = face.height();
+    for (int y = 0; y < side; ++y) {
+        const int sourceRow = int((std::int64_t(y) * h) / side);
+        for (int x = 0; x < side; ++x) {
+            const float* from = face.pixel(int((std::int64_t(x) * w) / side), sourceRow);
+            std::copy(from, from + FloatImage::channels, square.pixel(x, y));
+        }
+    }
+    return square;
 }

@@ -6,6 +6,7 @@
 #include "base/int_size.h"
 #include "documents/cube_convention.h"
 #include "geometry/face_images.h"
+#include "image/float_image.h"
 #include "image/raw_image.h"
 
 #include <memory>
@@ -37,3 +38,12 @@ int commonSquareSide(const FaceSizes& sizes);
 // The face as a square of that side: the face itself when it is one, else a copy stretched
 // to it (held in keep).
 const BGRImage& squareFace(const BGRImage& face, int side, std::unique_ptr<RawImage>& keep);
+
+// The same for float pictures: the grid cut into faces and put together, and a float face
+// stretched to a square of that side (each pixel the nearest, as copyRect takes it).
+void facesFromGrid(const CubeConvention& convention, const FloatImage& picture, int side,
+                   const std::array<FloatImage*, cubeFaceCount>& faces);
+using FloatFacePictures = std::array<const FloatImage*, cubeFaceCount>;
+void gridFromFaces(const CubeConvention& convention, const FloatFacePictures& faces,
+                   FloatImage& picture);
+FloatImage squareFloatFace(const FloatImage& face, int side);

@@ -6,7 +6,9 @@
 
 #include "base/busy_cursor.h"
 #include "base/io_exception.h"
+#include "codecs/float_rows.h"
 #include "geometry/picture_outcome.h"
+#include "image/exposure.h"
 
 #include <optional>
 #include <string>
@@ -38,6 +40,14 @@ struct FileDialogChoice {
     int entry = 0;
 };
 
+// How a save writes a panorama into a file of the other pixel format, and floats.
+struct SaveOptions {
+    // The exposure a float panorama is shown at in 8-bit pictures (the one the user looks at).
+    Exposure exposure;
+    // How OpenEXR pictures store their floats.
+    FloatSamples exrSamples = FloatSamples::half;
+};
+
 class DocumentPrompts {
 public:
     virtual ~DocumentPrompts() = default;
@@ -64,6 +74,14 @@ public:
 
     // Told of every picture file an open read, in the order read; nothing by default.
     virtual void pictureRead(const PictureOutcome& outcome);
+
+    // A plain message for the user about an operation that went on (light replaced while
+    // opening, a float panorama tone-mapped while saving); a message box of the module by
+    // default.
+    virtual void tell(const std::string& text);
+
+    // How saves write; the defaults of SaveOptions unless the caller says otherwise.
+    virtual SaveOptions saveOptions() const;
 
     // The window that owns boxes and dialogs; none for the command line.
     virtual const void* owner() const;

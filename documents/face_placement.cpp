@@ -38,28 +38,64 @@ AffineMap affineOf(Map map) {
     return {origin, {x.x - origin.x, x.y - origin.y}, {y.x - origin.x, y.y - origin.y}};
 }
 
+// A picture's pixels as copying through a placement sees them: rows bottom first, at a
+// stride, of pixels of some bytes (an 8-bit picture's 3, a float picture's 12).
+struct Plane {
+    const std::uint8_t* pixels;
+    std::ptrdiff_t stride;
+    std::ptrdiff_t pixelBytes;
+
+    const std::uint8_t* pixel(int x, int y) const {
+        return pixels + std::ptrdiff_t(y) * stride + std::ptrdiff_t(x) * pixelBytes;
+    }
+};
+
+Plane planeOf(const BGRImage& picture) {
+    return {picture.pixels, picture.stride, 3};
+}
+
+Plane planeOf(const FloatImage& picture) {
+    return {reinterpret_cast<const std::uint8_t*>(picture.row(0)),
+            std::ptrdiff_t(picture.width()) * FloatImage::channels * std::ptrdiff_t(sizeof(float)),
+            FloatImage::channels * std::ptrdiff_t(sizeof(float))};
+}
+
 // Fills the destination square from the source through the map of destination to source
 // positions (both relative to their origins).
-void copyThrough(const AffineMap& map, int side, const BGRImage& source, IntPoint sourceOrigin,
-                 BGRImage& destination, IntPoint destinationOrigin) {
+void copyThrough(const AffineMap& map, int side, const Plane& source, IntPoint sourceOrigin,
+                 const Plane& destination, IntPoint destinationOrigin) {
+    const std::ptrdiff_t bytes = source.pixelBytes;
     const std::ptrdiff_t step =
-        std::ptrdiff_t(map.alongRow.x) * 3 + std::ptrdiff_t(map.alongRow.y) * source.stride;
+        std::ptrdiff_t(map.alongRow.x) * bytes + std::ptrdiff_t(map.alongRow.y) * source.stride;
     for (int v = 0; v < side; ++v) {
         const IntPoint start{map.origin.x + v * map.alongColumn.x,
                              map.origin.y + v * map.alongColumn.y};
         const std::uint8_t* from = source.pixel(sourceOrigin.x + start.x, sourceOrigin.y + start.y);
-        std::uint8_t* to = destination.pixel(destinationOrigin.x, destinationOrigin.y + v);
-        if (step == 3) {
+        auto* to = const_cast<std::uint8_t*>(
+            destination.pixel(destinationOrigin.x, destinationOrigin.y + v));
+        if (step == bytes) {
             // Rows stay rows: one copy a row.
-            std::memcpy(to, from, std::size_t(side) * 3);
+            std::memcpy(to, from, std::size_t(side) * std::size_t(bytes));
             continue;
         }
-        for (int u = 0; u < side; ++u, to += 3, from += step) {
-            to[0] = from[0];
-            to[1] = from[1];
-            to[2] = from[2];
+        for (int u = 0; u < side; ++u, to += bytes, from += step) {
+            std::memcpy(to, from, std::size_t(bytes));
         }
     }
+}
+
+template <typename Picture>
+void storeThrough(const FacePlacement& placement, int side, const Picture& face,
+                  IntPoint faceOrigin, Picture& stored, IntPoint storedOrigin) {
+    const AffineMap map = affineOf([&](IntPoint p) { return facePixelOf(placement, side, p); });
+    copyThrough(map, side, planeOf(face), faceOrigin, planeOf(stored), storedOrigin);
+}
+
+template <typename Picture>
+void restoreThrough(const FacePlacement& placement, int side, const Picture& stored,
+                    IntPoint storedOrigin, Picture& face, IntPoint faceOrigin) {
+    const AffineMap map = affineOf([&](IntPoint p) { return storedPixelOf(placement, side, p); });
+    copyThrough(map, side, planeOf(stored), storedOrigin, planeOf(face), faceOrigin);
 }
 
 } // namespace
@@ -82,12 +118,20 @@ IntPoint facePixelOf(const FacePlacement& placement, int side, IntPoint storedPi
 
 void storeFace(const FacePlacement& placement, int side, const BGRImage& face, IntPoint faceOrigin,
                BGRImage& stored, IntPoint storedOrigin) {
-    const AffineMap map = affineOf([&](IntPoint p) { return facePixelOf(placement, side, p); });
-    copyThrough(map, side, face, faceOrigin, stored, storedOrigin);
+    storeThrough(placement, side, face, faceOrigin, stored, storedOrigin);
 }
 
 void restoreFace(const FacePlacement& placement, int side, const BGRImage& stored,
                  IntPoint storedOrigin, BGRImage& face, IntPoint faceOrigin) {
-    const AffineMap map = affineOf([&](IntPoint p) { return storedPixelOf(placement, side, p); });
-    copyThrough(map, side, stored, storedOrigin, face, faceOrigin);
+    restoreThrough(placement, side, stored, storedOrigin, face, faceOrigin);
+}
+
+void storeFace(const FacePlacement& placement, int side, const FloatImage& face,
+               IntPoint faceOrigin, FloatImage& stored, IntPoint storedOrigin) {
+    storeThrough(placement, side, face, faceOrigin, stored, storedOrigin);
+}
+
+void restoreFace(const FacePlacement& placement, int side, const FloatImage& stored,
+                 IntPoint storedOrigin, FloatImage& face, IntPoint faceOrigin) {
+    restoreThrough(placement, side, stored, storedOrigin, face, faceOrigin);
 }

@@ -6,6 +6,7 @@
 #include "base/int_point.h"
 #include "geometry/cube_face.h"
 #include "image/bgr_image.h"
+#include "image/float_image.h"
 
 struct FacePlacement {
     CubeFace face = CubeFace::Front; // the cube face the file or cell holds
@@ -31,3 +32,9 @@ void storeFace(const FacePlacement& placement, int side, const BGRImage& face, I
 // Copies the stored square at storedOrigin back into the face at faceOrigin.
 void restoreFace(const FacePlacement& placement, int side, const BGRImage& stored,
                  IntPoint storedOrigin, BGRImage& face, IntPoint faceOrigin);
+
+// The same for float pictures.
+void storeFace(const FacePlacement& placement, int side, const FloatImage& face,
+               IntPoint faceOrigin, FloatImage& stored, IntPoint storedOrigin);
+void restoreFace(const FacePlacement& placement, int side, const FloatImage& stored,
+                 IntPoint storedOrigin, FloatImage& face, IntPoint faceOrigin);

@@ -6,7 +6,12 @@
 #include "documents/cube_convention.h"
 #include "documents/panorama_layout.h"
 
+#include <cstdint>
 #include <string>
+
+class FloatRowSink;
+class FloatRowSource;
+enum class FloatSamples : std::uint8_t;
 
 struct FileType {
     // Short stable name for scripts and the command line ("vrml-png").
@@ -30,4 +35,11 @@ struct FileType {
     // The writer's form that takes row addresses, which faces are written through without a
     // copy into one block; nullptr when the writer has none.
     ImageRowsWriteFn rowsWriter = nullptr;
+    // The reader and writer of a type whose pictures hold float light (OpenEXR, Radiance),
+    // in place of reader and writer; it opens into float faces.
+    void (*floatReader)(const std::string& fileName, FloatRowSink& sink) = nullptr;
+    void (*floatWriter)(const std::string& fileName, const FloatRowSource& source,
+                        FloatSamples samples) = nullptr;
+
+    bool holdsFloat() const { return floatReader != nullptr || floatWriter != nullptr; }
 };

@@ -38,8 +38,10 @@ std::vector<int> bestMatches(int count, auto lengthOf) {
 } // namespace
 
 bool FileTypeTable::registerType(const FileType& type) {
-    const bool opens = type.reader != nullptr && !type.openPattern.empty();
-    const bool saves = type.writer != nullptr && !type.savePattern.empty();
+    const bool opens =
+        (type.reader != nullptr || type.floatReader != nullptr) && !type.openPattern.empty();
+    const bool saves =
+        (type.writer != nullptr || type.floatWriter != nullptr) && !type.savePattern.empty();
     if ((opens && openCount() == capacity) || (saves && saveCount() == capacity)) {
         return false;
     }

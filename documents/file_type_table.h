@@ -11,8 +11,9 @@
 
 class FileTypeTable {
 public:
-    // Room for the thirteen conventions of old and those of today's engines and viewers.
-    static constexpr int capacity = 40;
+    // Room for the thirteen conventions of old and those of today's engines and viewers, in
+    // 8 bits and in float light.
+    static constexpr int capacity = 64;
 
     // Appends the row as described above; false when a list it would join is full.
     bool registerType(const FileType& type);

@@ -7,6 +7,8 @@
 #include "documents/convention_pictures.h"
 #include "documents/face_tags.h"
 #include "documents/file_names.h"
+#include "documents/float_picture_rows.h"
+#include "documents/interim_float_geometry.h"
 #include "documents/standard_file_types.h"
 #include "face_store/face_rows.h"
 #include "geometry/cylinder_conversion.h"
@@ -17,6 +19,7 @@
 #include "platform/replacement_journal.h"
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -80,8 +83,14 @@ void turnFace(TiledFace& face, bool counterClockwise, const std::string& fileNam
     face = faceOfPicture(*picture);
 }
 
-// A blank face: every pixel white.
-TiledFace whiteFace(IntSize size) {
+// A blank face: every pixel white (1.0 in float light).
+TiledFace whiteFace(IntSize size, PixelFormat format = PixelFormat::bgr8) {
+    if (format == PixelFormat::rgbFloat32) {
+        const std::array<float, 3> white = {1.0f, 1.0f, 1.0f};
+        std::array<std::uint8_t, sizeof white> bytes{};
+        std::memcpy(bytes.data(), white.data(), sizeof white);
+        return TiledFace(size, format, bytes);
+    }
     return TiledFace(size, PixelFormat::bgr8, std::array<std::uint8_t, 3>{255, 255, 255});
 }
 
@@ -251,26 +260,76 @@ void readStrip(SixImage& document, const RawImage& picture, const std::string& f
 // that is missing or unreadable leaves its face blank, as in every set of six; faces that
 // have no pixels, are not square or are not all of one size are refused, naming the file.
 // A face stored unturned is read straight into its tiles; a turned one through a picture.
+// Reads one face file of a set into a new face; throws the reader's ioException.
+using FaceFileReader = std::function<void(PictureOutcome& outcome, TiledFace& face)>;
+
+// The 8-bit reader of the type, straight into the face's tiles.
+FaceFileReader byteFaceReader(const FileType& type) {
+    return [&type](PictureOutcome& outcome, TiledFace& face) {
+        FaceSlot slot{&face, std::nullopt};
+        try {
+            readWatched(type, outcome, allocateFace, &slot);
+        } catch (const ioException&) {
+            slot.rows.reset();
+            throw;
+        }
+        slot.rows.reset();
+    };
+}
+
+// Tells the user of light in a file that was not a number or infinite, and was replaced.
+void tellReplaced(DocumentPrompts& prompts, const std::string& fileName, std::uint64_t count) {
+    if (count > 0) {
+        prompts.tell(nonFiniteMessage(fileName, count));
+    }
+}
+
+// The float reader of the type, into a float face.
+FaceFileReader floatFaceReader(const FileType& type, DocumentPrompts& prompts) {
+    return [&type, &prompts](PictureOutcome& outcome, TiledFace& face) {
+        FloatFaceSink sink(face);
+        type.floatReader(outcome.fileName, sink);
+        sink.finish();
+        tellReplaced(prompts, outcome.fileName, sink.replacedPixels());
+    };
+}
+
+// The stored face put back as the placement says, in its own format.
+TiledFace placedBack(const FacePlacement& placement, TiledFace read) {
+    const IntSize size = read.size();
+    if (read.format() == PixelFormat::rgbFloat32) {
+        const FloatImage stored = floatPictureOfFace(read);
+        read = TiledFace();
+        FloatImage restored(size);
+        restoreFace(placement, size.width, stored, {0, 0}, restored, {0, 0});
+        return faceOfFloatPicture(restored);
+    }
+    const std::unique_ptr<RawImage> stored = pictureOfFace(read);
+    read = TiledFace();
+    RawImage restored(size);
+    restoreFace(placement, size.width, *stored, {0, 0}, restored, {0, 0});
+    return faceOfPicture(restored);
+}
+
 void readConventionFaces(SixImage& document, PictureLog& log, const FileType& type,
-                         const std::string& stem, const std::string& extension) {
+                         const std::string& stem, const std::string& extension,
+                         const FaceFileReader& readFace) {
     const CubeConvention& convention = *type.convention;
     Faces faces;
     std::string firstName;
     IntSize size;
+    PixelFormat format = PixelFormat::bgr8;
     for (std::size_t i = 0; i < cubeFaceCount; ++i) {
         const std::string name = existingOrGiven(stem + convention.tags[i] + extension);
         TiledFace read;
-        FaceSlot slot{&read, std::nullopt};
         PictureOutcome outcome;
         outcome.fileName = name;
         outcome.face = int(i);
         bool readable = true;
         try {
-            readWatched(type, outcome, allocateFace, &slot);
-            slot.rows.reset();
+            readFace(outcome, read);
             outcome.size = read.size();
         } catch (const ioException& error) {
-            slot.rows.reset();
             noteUnreadable(outcome, error);
             readable = false;
         }
@@ -294,38 +353,41 @@ void readConventionFaces(SixImage& document, PictureLog& log, const FileType& ty
         }
         const FacePlacement& placement = convention.placements[i];
         TiledFace& face = faces[faceIndex(placement.face)];
+        format = read.format();
         if (placement.quarterTurns % 4 == 0 && !placement.mirrored) {
             face = std::move(read);
             continue;
         }
-        const std::unique_ptr<RawImage> stored = pictureOfFace(read);
-        read = TiledFace();
-        RawImage restored(size);
-        restoreFace(placement, size.width, *stored, {0, 0}, restored, {0, 0});
-        face = faceOfPicture(restored);
+        face = placedBack(placement, std::move(read));
     }
     if (firstName.empty()) {
         throw ioException(stem + "*" + extension, ioException::Reading);
     }
     for (TiledFace& face : faces) {
         if (face.empty()) {
-            face = whiteFace(size);
+            face = whiteFace(size, format);
         }
     }
     document.replaceFaces(std::move(faces));
 }
 
-// A grid picture cut into its faces; a picture that is not a whole grid of square faces is
+// The face side of a grid picture; a picture that is not a whole grid of square faces is
 // refused with its size and the grid it should have.
-void readConventionGrid(SixImage& document, const CubeConvention& convention,
-                        const RawImage& picture, const std::string& fileName) {
-    const int side = gridFaceSide(convention, picture.size());
+int gridSideOf(const CubeConvention& convention, IntSize size, const std::string& fileName) {
+    const int side = gridFaceSide(convention, size);
     if (side == 0) {
         throw ioException(fileName, ioException::Reading,
-                          "a picture of " + sizeText(picture.size()) + " is not a grid of " +
+                          "a picture of " + sizeText(size) + " is not a grid of " +
                               std::to_string(convention.columns) + " x " +
                               std::to_string(convention.rows) + " square faces");
     }
+    return side;
+}
+
+// A grid picture cut into its faces.
+void readConventionGrid(SixImage& document, const CubeConvention& convention,
+                        const RawImage& picture, const std::string& fileName) {
+    const int side = gridSideOf(convention, picture.size(), fileName);
     Pictures faces = blankPictures({side, side});
     std::array<BGRImage*, cubeFaceCount> targets{};
     for (std::size_t i = 0; i < cubeFaceCount; ++i) {
@@ -361,6 +423,92 @@ void readCylinder(SixImage& document, DocumentPrompts& prompts, const FileType& 
     cylinderToCube(document, picture, -fov / 2, fov / 2);
 }
 
+// ---- Pictures of float light ---------------------------------------------------------
+
+// Six blank float faces of one size.
+Faces blankFloatFaces(IntSize size) {
+    Faces faces;
+    for (TiledFace& face : faces) {
+        face = whiteFace(size, PixelFormat::rgbFloat32);
+    }
+    return faces;
+}
+
+FloatImage readFloatPicture(PictureLog& log, const FileType& type, const std::string& fileName) {
+    FloatImage picture;
+    FloatImageSink sink(picture);
+    PictureOutcome outcome;
+    outcome.fileName = existingOrGiven(fileName);
+    type.floatReader(outcome.fileName, sink);
+    outcome.size = picture.size();
+    log.told(outcome);
+    tellReplaced(log.prompts, outcome.fileName, sink.replacedPixels());
+    if (picture.empty()) {
+        throw ioException(fileName, ioException::Reading);
+    }
+    return picture;
+}
+
+// The float faces of a sphere a quarter of the picture's width, which the memory must hold.
+IntSize floatFaceSize(const FloatImage& picture, const std::string& fileName) {
+    const int side = faceSideForFlatPicture(picture.size());
+    if (side <= 0) {
+        throw ioException(fileName, ioException::Reading);
+    }
+    checkReaderMemory(fileName, cubeFaceCount * std::uint64_t(side) * std::uint64_t(side) *
+                                    std::uint64_t(bytesPerPixel(PixelFormat::rgbFloat32)));
+    return {side, side};
+}
+
+void readFloatGrid(SixImage& document, const CubeConvention& convention, const FloatImage& picture,
+                   const std::string& fileName) {
+    const int side = gridSideOf(convention, picture.size(), fileName);
+    std::array<FloatImage, cubeFaceCount> pictures;
+    std::array<FloatImage*, cubeFaceCount> targets{};
+    for (std::size_t i = 0; i < cubeFaceCount; ++i) {
+        pictures[i] = FloatImage({side, side});
+        targets[i] = &pictures[i];
+    }
+    facesFromGrid(convention, picture, side, targets);
+    Faces faces;
+    for (std::size_t i = 0; i < cubeFaceCount; ++i) {
+        faces[i] = faceOfFloatPicture(pictures[i]);
+        pictures[i] = FloatImage();
+    }
+    document.replaceFaces(std::move(faces));
+}
+
+void readFloatEquirectangular(SixImage& document, const FloatImage& picture,
+                              const std::string& fileName) {
+    if (picture.width() != 2 * picture.height()) {
+        throw ioException(fileName, ioException::Reading,
+                          "a picture of " + sizeText(picture.size()) +
+                              " is not an equirectangular picture twice as wide as high");
+    }
+    document.replaceFaces(blankFloatFaces(floatFaceSize(picture, fileName)));
+    const double limit = sphereLatitudeLimit(picture.size());
+    sphereToCube(document, picture, -limit, limit);
+}
+
+// A panorama of float light: every float record is a set of six faces, a grid or a sphere.
+void readFloatPanorama(SixImage& document, PictureLog& log, const FileType& type,
+                       const std::string& fileName, const std::string& stem,
+                       const std::string& extension) {
+    if (type.layout == PanoramaLayout::ConventionFaces) {
+        readConventionFaces(document, log, type, stem, extension,
+                            floatFaceReader(type, log.prompts));
+        return;
+    }
+    const FloatImage picture = readFloatPicture(log, type, fileName);
+    log.prompts.progress(1, 2);
+    if (type.layout == PanoramaLayout::ConventionGrid) {
+        readFloatGrid(document, *type.convention, picture, fileName);
+    } else {
+        readFloatEquirectangular(document, picture, fileName);
+    }
+    log.prompts.progress(2, 2);
+}
+
 } // namespace
 
 void readFromFile(SixImage& document, DocumentPrompts& prompts, int openIndex,
@@ -382,8 +530,15 @@ void readFromFile(SixImage& document, DocumentPrompts& prompts, int openIndex,
         extension = extensionOf(type.openPattern);
     }
     PictureLog log{prompts, {}};
+    if (type.floatReader != nullptr) {
+        readFloatPanorama(document, log, type, fileName, table.openStem(fileName, openIndex),
+                          extension);
+        document.setPicturesRead(std::move(log.pictures));
+        return;
+    }
     if (type.layout == PanoramaLayout::ConventionFaces) {
-        readConventionFaces(document, log, type, table.openStem(fileName, openIndex), extension);
+        readConventionFaces(document, log, type, table.openStem(fileName, openIndex), extension,
+                            byteFaceReader(type));
         document.setPicturesRead(std::move(log.pictures));
         return;
     }

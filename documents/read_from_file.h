@@ -2,7 +2,9 @@
 // document that has no faces yet. Six-face sets tolerate missing faces (they come out white);
 // spheres, strips, grids of faces and cylinders are converted to six faces. The faces of a
 // convention record are placed back as its record says; their sets must be of one square
-// size, their grids whole grids of square faces.
+// size, their grids whole grids of square faces. OpenEXR and Radiance records open into float
+// faces, 8-bit pictures into 8-bit faces; light in a float file that is not a number or is
+// infinite is replaced (float_picture_rows.h) and the prompts are told of each such file.
 #pragma once
 
 #include "documents/document_prompts.h"

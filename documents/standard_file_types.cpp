@@ -1,12 +1,16 @@
 #include "documents/standard_file_types.h"
 
 #include "codecs/bmp_codec.h"
+#include "codecs/exr_codec.h"
 #include "codecs/jpeg_codec.h"
 #include "codecs/png_codec.h"
 #include "codecs/quake_face.h"
+#include "codecs/radiance_codec.h"
 #include "codecs/tga_codec.h"
 #include "documents/cube_conventions.h"
 
+#include <cassert>
+#include <string>
 #include <utility>
 
 namespace {
@@ -110,6 +114,59 @@ FileTypeTable buildTable() {
         today("godot-2x3-png", "Godot 2x3, PNG", "*.png", readPngFile, writePngFile, &godot2x3),
         today("godot-3x2-png", "Godot 3x2, PNG", "*.png", readPngFile, writePngFile, &godot3x2),
     };
+    // The same layouts in float light, after all of the above: OpenEXR and Radiance pictures
+    // of the whole sphere and of every grid, and the six-file sets of the engines that take
+    // them (three.js's HDRCubeTextureLoader six .hdr faces; Unity's and the OpenGL samples'
+    // sets in either). Each has the face rules of its 8-bit twin.
+    struct FloatCodec {
+        const char* suffix;    // of the id: "exr"
+        const char* name;      // in the description
+        const char* extension; // of the pictures: ".exr"
+        FloatReadFn reader;
+        FloatWriteFn writer;
+    };
+    const FloatCodec exr{"exr", "OpenEXR", ".exr", readExrFile, writeExrFile};
+    const FloatCodec radiance{
+        "hdr", "Radiance HDR", ".hdr", readRadianceFile,
+        [](const std::string& fileName, const FloatRowSource& source, FloatSamples) {
+            writeRadianceFile(fileName, source); // RGBE has one form
+        }};
+    struct FloatTwin {
+        const char* id;          // the id before its codec suffix: "equirect"
+        const char* description; // before the codec's name
+        const char* tag;         // the first face file's tag of a set; "" for one picture
+        const CubeConvention* convention;
+        bool exr, hdr;
+    };
+    const FloatTwin twins[] = {
+        {"equirect", "Equirectangular", "", nullptr, true, true},
+        {"hcross", "Horizontal cross 4x3", "", &horizontalCross, true, true},
+        {"vcross", "Vertical cross 3x4", "", &verticalCross, true, true},
+        {"vcross-upright", "Vertical cross 3x4, bottom face upright", "", &verticalCrossUpright,
+         true, true},
+        {"row", "Row 6x1 in GPU face order", "", &faceRow, true, true},
+        {"column", "Column 1x6 in GPU face order", "", &faceColumn, true, true},
+        {"godot-2x3", "Godot 2x3", "", &godot2x3, true, true},
+        {"godot-3x2", "Godot 3x2", "", &godot3x2, true, true},
+        {"px", "three.js _px.._nz", "_px", &threeJsFaces, false, true},
+        {"posx", "OpenGL posx..negz", "posx", &openGlFaces, true, true},
+        {"unity", "Unity 6 Sided skybox", "_Front", &unityFaces, true, true},
+    };
+    std::vector<FileType> floats;
+    for (const FloatTwin& twin : twins) {
+        for (const FloatCodec* codec : {&exr, &radiance}) {
+            if (!(codec == &exr ? twin.exr : twin.hdr)) {
+                continue;
+            }
+            FileType row = today("", "", "", nullptr, nullptr, twin.convention);
+            row.id = std::string(twin.id) + "-" + codec->suffix;
+            row.description = std::string(twin.description) + ", " + codec->name;
+            row.openPattern = row.savePattern = std::string("*") + twin.tag + codec->extension;
+            row.floatReader = codec->reader;
+            row.floatWriter = codec->writer;
+            floats.push_back(row);
+        }
+    }
     FileTypeTable table;
     for (FileType row : rows) {
         row.rowsWriter = rowsFormOf(row.writer);
@@ -118,6 +175,10 @@ FileTypeTable buildTable() {
     for (FileType row : todays) {
         row.rowsWriter = rowsFormOf(row.writer);
         table.registerType(row);
+    }
+    for (const FileType& row : floats) {
+        [[maybe_unused]] const bool registered = table.registerType(row);
+        assert(registered);
     }
     return table;
 }

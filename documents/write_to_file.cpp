@@ -3,8 +3,11 @@
 #include "base/io_exception.h"
 #include "documents/convention_pictures.h"
 #include "documents/damaged_pictures.h"
+#include "documents/face_format_change.h"
 #include "documents/face_tags.h"
 #include "documents/file_names.h"
+#include "documents/float_picture_rows.h"
+#include "documents/interim_float_geometry.h"
 #include "documents/pending_paint.h"
 #include "documents/save_plan.h"
 #include "documents/scene_files.h"
@@ -20,6 +23,16 @@
 #include <numbers>
 
 namespace {
+
+using Faces = SixImage::Faces;
+
+FaceImages readersOf(const Faces& faces) {
+    FaceImages readers;
+    for (std::size_t i = 0; i < cubeFaceCount; ++i) {
+        readers[i] = FaceReader(faces[i]);
+    }
+    return readers;
+}
 
 void writePicture(const FileType& type, const std::string& fileName, const BGRImage& picture) {
     type.writer(existingOrGiven(fileName), picture.size(), picture.stride, 3, picture.pixels);
@@ -73,14 +86,6 @@ void writeScene(const FileType& type, const SavePlan& plan, const std::string& s
     }
 }
 
-std::array<IntSize, 6> faceSizes(const SixImage& document) {
-    std::array<IntSize, 6> sizes;
-    for (CubeFace face : allCubeFaces) {
-        sizes[faceIndex(face)] = document.faceSize(face);
-    }
-    return sizes;
-}
-
 // A face of a convention's six files: written as it is when it is square at the common
 // side and stored unturned, else through a square picture placed as the record says.
 void writePlacedFace(const FileType& type, const PlannedFile& file, const TiledFace& face) {
@@ -104,17 +109,77 @@ void writePlacedFace(const FileType& type, const PlannedFile& file, const TiledF
 }
 
 // A convention's grid picture, the faces squared to one side first.
-void writeGrid(const FileType& type, const PlannedFile& file, const SixImage& document) {
+void writeGrid(const FileType& type, const PlannedFile& file, const Faces& faces) {
     const int side = file.size.width / type.convention->columns;
     std::array<std::unique_ptr<RawImage>, cubeFaceCount> pictures, squares;
-    FacePictures faces{};
+    FacePictures placed{};
     for (std::size_t i = 0; i < cubeFaceCount; ++i) {
-        pictures[i] = pictureOfFace(document.face(CubeFace(i)));
-        faces[i] = &squareFace(*pictures[i], side, squares[i]);
+        pictures[i] = pictureOfFace(faces[i]);
+        placed[i] = &squareFace(*pictures[i], side, squares[i]);
     }
     RawImage grid(file.size);
-    gridFromFaces(*type.convention, faces, grid);
+    gridFromFaces(*type.convention, placed, grid);
     writePicture(type, file.fileName, grid);
+}
+
+// ---- Pictures of float light: the faces, grids and spheres of the float records ----------
+
+void writeFloatPicture(const FileType& type, const std::string& fileName, const FloatImage& picture,
+                       FloatSamples samples) {
+    type.floatWriter(existingOrGiven(fileName), FloatImageSource(picture), samples);
+}
+
+// A float face at the common side, square: the face itself or a copy stretched to it.
+FloatImage squareFloatPicture(const TiledFace& face, int side) {
+    FloatImage picture = floatPictureOfFace(face);
+    if (picture.size() == IntSize{side, side}) {
+        return picture;
+    }
+    return squareFloatFace(picture, side);
+}
+
+void writeFloatFile(const FileType& type, const PlannedFile& file, const Faces& faces,
+                    FloatSamples samples) {
+    switch (file.content) {
+    case PlannedFile::Content::PlacedFace: {
+        const TiledFace& face = faces[std::size_t(file.face)];
+        const int side = file.size.width;
+        const FacePlacement& placement = file.placement;
+        const bool unturned = placement.quarterTurns % 4 == 0 && !placement.mirrored;
+        if (unturned && face.size() == IntSize{side, side}) {
+            type.floatWriter(existingOrGiven(file.fileName), FloatFaceSource(face), samples);
+            return;
+        }
+        const FloatImage source = squareFloatPicture(face, side);
+        if (unturned) {
+            writeFloatPicture(type, file.fileName, source, samples);
+            return;
+        }
+        FloatImage stored({side, side});
+        storeFace(placement, side, source, {0, 0}, stored, {0, 0});
+        writeFloatPicture(type, file.fileName, stored, samples);
+        return;
+    }
+    case PlannedFile::Content::Grid: {
+        const int side = file.size.width / type.convention->columns;
+        std::array<FloatImage, cubeFaceCount> squares;
+        FloatFacePictures placed{};
+        for (std::size_t i = 0; i < cubeFaceCount; ++i) {
+            squares[i] = squareFloatPicture(faces[i], side);
+            placed[i] = &squares[i];
+        }
+        FloatImage grid(file.size);
+        gridFromFaces(*type.convention, placed, grid);
+        writeFloatPicture(type, file.fileName, grid, samples);
+        return;
+    }
+    default: {
+        FloatImage sphere(file.size);
+        cubeToSphere(readersOf(faces), sphere, -std::numbers::pi / 2, std::numbers::pi / 2);
+        writeFloatPicture(type, file.fileName, sphere, samples);
+        return;
+    }
+    }
 }
 
 } // namespace
@@ -126,7 +191,16 @@ bool writeToFile(SixImage& document, DocumentPrompts& prompts) {
         throw ioException(document.fileName(), ioException::Writing);
     }
     const FileType& type = table.saveType(document.saveType());
-    const SavePlan plan = planSave(document.fileName(), document.saveType(), faceSizes(document));
+    // The faces in the format of the file's pictures: float light shown in 8 bits at the
+    // exposure the user looks at, or 8-bit faces as the light they show.
+    const SaveOptions options = prompts.saveOptions();
+    const bool floatFile = type.floatWriter != nullptr;
+    const bool toneMapped = !floatFile && document.highDynamicRange();
+    const Faces faces = toneMapped ? facesShownAt(document.faces(), options.exposure)
+                        : floatFile && !document.highDynamicRange()
+                            ? facesInLinearLight(document.faces())
+                            : document.faces();
+    const SavePlan plan = planSave(document.fileName(), document.saveType(), faceSizesOf(faces));
     // The pictures written replace their files; a scene file that is there is kept.
     std::vector<std::string> replaced;
     for (const PlannedFile& file : plan.files) {
@@ -143,9 +217,14 @@ bool writeToFile(SixImage& document, DocumentPrompts& prompts) {
     // the way leaves all the targets as they were.
     ReplacingFileSet files;
     for (const PlannedFile& file : plan.files) {
+        if (floatFile) {
+            writeFloatFile(type, file, faces, options.exrSamples);
+            prompts.progress(++done, total);
+            continue;
+        }
         switch (file.content) {
         case PlannedFile::Content::Face: {
-            const TiledFace& face = document.face(CubeFace(file.face));
+            const TiledFace& face = faces[std::size_t(file.face)];
             if (file.turnedCounterClockwise) {
                 writeTurnedFace(type, file.fileName, face, *file.turnedCounterClockwise);
             } else {
@@ -155,7 +234,7 @@ bool writeToFile(SixImage& document, DocumentPrompts& prompts) {
         }
         case PlannedFile::Content::Sphere: {
             RawImage sphere(file.size);
-            cubeToSphere(document, sphere, -std::numbers::pi / 2, std::numbers::pi / 2);
+            cubeToSphere(readersOf(faces), sphere, -std::numbers::pi / 2, std::numbers::pi / 2);
             writePicture(type, file.fileName, sphere);
             break;
         }
@@ -163,7 +242,7 @@ bool writeToFile(SixImage& document, DocumentPrompts& prompts) {
             RawImage strip(file.size);
             const IntSize size{file.size.width, file.size.height / 6};
             for (std::size_t i = 0; i < cubeFaceCount; ++i) {
-                const auto face = pictureOfFace(document.face(CubeFace(stripOrder[i])));
+                const auto face = pictureOfFace(faces[std::size_t(stripOrder[i])]);
                 strip.copyRect(*face, {0, 0}, face->size(), {0, int(i) * size.height}, size);
             }
             writePicture(type, file.fileName, strip);
@@ -173,10 +252,10 @@ bool writeToFile(SixImage& document, DocumentPrompts& prompts) {
             writeScene(type, plan, file.fileName);
             break;
         case PlannedFile::Content::PlacedFace:
-            writePlacedFace(type, file, document.face(CubeFace(file.face)));
+            writePlacedFace(type, file, faces[std::size_t(file.face)]);
             break;
         case PlannedFile::Content::Grid:
-            writeGrid(type, file, document);
+            writeGrid(type, file, faces);
             break;
         }
         prompts.progress(++done, total);
@@ -188,5 +267,8 @@ bool writeToFile(SixImage& document, DocumentPrompts& prompts) {
     document.setTitle(title.empty() ? std::nullopt : std::optional<std::string>(title));
     document.setModified(false);
     forgetReplacedDamage(document, replaced);
+    if (toneMapped) {
+        prompts.tell(toneMappedMessage(document.fileName(), options.exposure));
+    }
     return true;
 }

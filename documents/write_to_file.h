@@ -12,5 +12,7 @@
 // passes on, leaving every target as it was and the document's modified flag and title unchanged; a
 // document without faces or save type fails as a writing error of its file name. Saving over a
 // file the panorama was read from damaged asks first (mayReplaceDamaged): false, with nothing
-// written, when the user declines.
+// written, when the user declines. A float panorama saved as 8-bit pictures is shown in them at
+// the prompts' exposure (saveOptions) and the prompts tell the user so once it is saved; an
+// 8-bit panorama saved as float pictures is written as the linear light its bytes show.
 bool writeToFile(SixImage& document, DocumentPrompts& prompts);

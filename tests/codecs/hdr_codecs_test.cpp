@@ -162,6 +162,66 @@ TEST(HdrCodecs, ExrKeepsEveryValueAsAHalfFloat) {
     }
 }
 
+TEST(HdrCodecs, ExrKeepsEveryFloatWrittenWhole) {
+    TempFolder folder;
+    const FloatPicture sky = skyPicture({41, 17});
+    writeExrFile(folder.path("full.exr"), sky, FloatSamples::full);
+    const FloatPicture read = readBack(readExrFile, folder.path("full.exr"));
+    ASSERT_EQ(read.size(), sky.size());
+    for (int y = 0; y < sky.size().height; ++y) {
+        ASSERT_TRUE(std::equal(sky.row(y), sky.row(y) + 3 * 41, read.row(y))) << "row " << y;
+    }
+    const ExrFileInfo info = readExrFileInfo(folder.path("full.exr"));
+    EXPECT_EQ(info.size, sky.size());
+    EXPECT_EQ(info.compression, "ZIP");
+    EXPECT_EQ(info.channels, (std::vector<std::string>{"B float", "G float", "R float"}));
+    writeExrFile(folder.path("half.exr"), sky);
+    EXPECT_EQ(readExrFileInfo(folder.path("half.exr")).channels,
+              (std::vector<std::string>{"B half", "G half", "R half"}));
+}
+
+// Every orientation of the resolution line: the pixels of a 3 x 2 picture, each a value of its
+// own, written in the order the line gives and read back where they belong.
+TEST(HdrCodecs, RadianceReadsEveryOrientationOfTheResolutionLine) {
+    TempFolder folder;
+    const int width = 3, height = 2;
+    // Pixel (x, y from the top) holds 1 + x + 3 y in red, as RGBE: 8 n × 2^(133 − 136).
+    const auto pixel = [](int x, int y) {
+        return std::array<char, 4>{char(8 * (1 + x + 3 * y)), 0, 0, char(133)};
+    };
+    const struct {
+        const char* line;
+        bool columns, fromBottom, fromRight;
+    } orientations[] = {
+        {"-Y 2 +X 3", false, false, false}, {"+Y 2 +X 3", false, true, false},
+        {"-Y 2 -X 3", false, false, true},  {"+Y 2 -X 3", false, true, true},
+        {"+X 3 -Y 2", true, false, false},  {"+X 3 +Y 2", true, true, false},
+        {"-X 3 -Y 2", true, false, true},   {"-X 3 +Y 2", true, true, true},
+    };
+    for (const auto& o : orientations) {
+        std::string bytes = std::string("#?RADIANCE\n\n") + o.line + "\n";
+        for (int s = 0; s < (o.columns ? width : height); ++s) {
+            for (int k = 0; k < (o.columns ? height : width); ++k) {
+                const int outer = o.columns ? (o.fromRight ? width - 1 - s : s)
+                                            : (o.fromBottom ? height - 1 - s : s);
+                const int inner = o.columns ? (o.fromBottom ? height - 1 - k : k)
+                                            : (o.fromRight ? width - 1 - k : k);
+                const auto p = o.columns ? pixel(outer, inner) : pixel(inner, outer);
+                bytes.append(p.data(), p.size());
+            }
+        }
+        writeBytes(folder.path("turned.hdr"), Bytes(bytes.begin(), bytes.end()));
+        const FloatPicture read = readBack(readRadianceFile, folder.path("turned.hdr"));
+        ASSERT_EQ(read.size(), (IntSize{width, height})) << o.line;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                EXPECT_EQ(read.row(y)[3 * x], float(1 + x + 3 * y))
+                    << o.line << " " << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST(HdrCodecs, RadianceKeepsEightBitsOfEachPixelsLargestChannel) {
     TempFolder folder;
     // Narrow rows are written flat, rows of 8 and more in runs of channels.
@@ -276,8 +336,9 @@ TEST(HdrCodecs, DamagedHostileAndSpecialFilesAreRefusedWithTheirReason) {
          "ends early"},
         {"huge.hdr", text("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 60000 +X 60000\n"), false,
          "more than this machine has free"},
-        {"wide.hdr", text("#?RADIANCE\n\n-Y 1 +X 99999999999\n"), false, "is not -Y HEIGHT"},
-        {"turned.hdr", text("#?RADIANCE\n\n+X 4 -Y 4\n"), false, "is not -Y HEIGHT"},
+        {"wide.hdr", text("#?RADIANCE\n\n-Y 1 +X 99999999999\n"), false, "is not two axes"},
+        {"twice.hdr", text("#?RADIANCE\n\n-Y 4 +Y 4\n"), false, "is not two axes"},
+        {"turned.hdr", text("#?RADIANCE\n\n+X 4 -Y 4\n"), false, "ends early"},
         {"xyz.hdr", text("#?RADIANCE\nFORMAT=32-bit_rle_xyze\n\n-Y 1 +X 1\n"), false,
          "32-bit_rle_xyze, not RGBE"},
         {"png.hdr", text("\x89PNG\r\n"), false, "not a Radiance picture"},

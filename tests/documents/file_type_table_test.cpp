@@ -30,16 +30,18 @@ std::vector<std::pair<std::string, std::string>> filterEntries(const std::string
 } // namespace
 
 TEST(FileTypeTable, OpenAndSaveRowsPairUnderUniqueIds) {
-    // The thirteen rows of old, then today's conventions, every one of them also saved.
-    ASSERT_EQ(table.openCount(), 33);
-    ASSERT_EQ(table.saveCount(), 31);
+    // The thirteen rows of old, then today's conventions, then their float twins, every one of
+    // them also saved.
+    ASSERT_EQ(table.openCount(), 54);
+    ASSERT_EQ(table.saveCount(), 52);
     int paired = 0;
     for (int i = 0; i < table.openCount(); ++i) {
         const FileType& type = table.openType(i);
         SCOPED_TRACE(type.id);
         EXPECT_EQ(table.findOpenId(type.id), i); // ids are unique
         EXPECT_FALSE(type.openPattern.empty());
-        EXPECT_NE(type.reader, nullptr);
+        // One reader: of bytes, or of floats for an OpenEXR or Radiance record.
+        EXPECT_EQ(type.reader == nullptr, type.floatReader != nullptr);
         const int save = table.saveIndexForOpen(i);
         if (save == -1) {
             EXPECT_EQ(table.findSaveId(type.id), -1);
@@ -53,7 +55,7 @@ TEST(FileTypeTable, OpenAndSaveRowsPairUnderUniqueIds) {
         EXPECT_EQ(saved.id, type.id);
         EXPECT_EQ(saved.description, type.description);
         EXPECT_EQ(saved.layout, type.layout);
-        EXPECT_NE(saved.writer, nullptr);
+        EXPECT_EQ(saved.writer == nullptr, saved.floatWriter != nullptr);
         // Faces saved under their own names need no picture extension; a scene file names the
         // extension its pictures are opened by.
         if (saved.savePattern == type.openPattern) {
@@ -68,7 +70,8 @@ TEST(FileTypeTable, OpenAndSaveRowsPairUnderUniqueIds) {
     EXPECT_EQ(paired, table.saveCount());
     EXPECT_EQ(table.saveIndexForOpen(12), -1);
     EXPECT_EQ(table.saveIndexForOpen(13), 11);
-    EXPECT_EQ(table.saveIndexForOpen(33), -1);
+    EXPECT_EQ(table.saveIndexForOpen(33), 31); // equirect-exr, the first float twin
+    EXPECT_EQ(table.saveIndexForOpen(54), -1);
     EXPECT_EQ(table.openIndexForSave(-1), -1);
 }
 
@@ -95,8 +98,8 @@ TEST(FileTypeTable, DocumentedIdsKeepTheirRows) {
 TEST(FileTypeTable, FiltersListEveryEntryAndTheSavePatternWithoutItsExtension) {
     const auto open = filterEntries(table.openFilter());
     const auto save = filterEntries(table.saveFilter());
-    ASSERT_EQ(open.size(), 33u);
-    ASSERT_EQ(save.size(), 31u);
+    ASSERT_EQ(open.size(), 54u);
+    ASSERT_EQ(save.size(), 52u);
     EXPECT_EQ(open[2],
               std::make_pair(std::string("QuakeII, Targa & PCX"), std::string("*ft.pcx;*ft.tga")));
     EXPECT_EQ(save[3], std::make_pair(std::string("VRML Background, PNG"), std::string("*.wrl")));
@@ -163,6 +166,9 @@ TEST(FileTypeTable, EverySaveTypeWritesTheSameFilesFromRowsAsFromABlock) {
     for (int save = 0; save < table.saveCount(); ++save) {
         const FileType& type = table.saveType(save);
         SCOPED_TRACE(type.id);
+        if (type.holdsFloat()) {
+            continue; // float pictures are written from rows of floats alone
+        }
         ASSERT_NE(type.rowsWriter, nullptr);
         const auto fromBlock = folder / (type.id + "-block");
         const auto fromRows = folder / (type.id + "-rows");

@@ -1,9 +1,13 @@
 #include "documents/recovery_file.h"
 
 #include "base/io_exception.h"
+#include "codecs/exr_codec.h"
 #include "codecs/png_codec.h"
+#include "documents/cube_conventions.h"
 #include "documents/face_tags.h"
+#include "documents/float_picture_rows.h"
 #include "documents/read_from_file.h"
+#include "documents/standard_file_types.h"
 #include "geometry/face_pictures.h"
 #include "geometry/painted_six_image.h"
 #include "platform/replacing_file.h"
@@ -14,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -26,6 +31,15 @@ std::string facePath(std::size_t face) {
     return (recoveryFolder() / ("recovery" + std::string(faceTags[face]) + ".png")).string();
 }
 
+// Float faces are kept as a set of OpenEXR files of whole floats in the OpenGL naming, whose
+// record opens them again; file i holds the face its placement names, unturned.
+constexpr const char* floatRecord = "posx-exr";
+
+std::string floatFacePath(std::size_t file) {
+    return (recoveryFolder() / ("recovery" + std::string(openGlFaces.tags[file]) + ".exr"))
+        .string();
+}
+
 // The record as text: its lines, and the file's name last, to the end, whatever it holds.
 std::string recordText(const RecoveryRecord& record) {
     std::ostringstream text;
@@ -33,8 +47,11 @@ std::string recordText(const RecoveryRecord& record) {
          << "type=" << record.saveType << '\n'
          << "heading=" << record.heading << '\n'
          << "pitch=" << record.pitch << '\n'
-         << "kept=" << std::int64_t(record.kept) << '\n'
-         << "file=" << record.fileName;
+         << "kept=" << std::int64_t(record.kept) << '\n';
+    if (record.floatFaces) {
+        text << "faces=float\n";
+    }
+    text << "file=" << record.fileName;
     return text.str();
 }
 
@@ -66,7 +83,11 @@ std::optional<RecoveryRecord> parseRecord(const std::string& text) {
         }
     }
     record.kept = std::time_t(kept);
-    const std::string rest(std::istreambuf_iterator<char>(in), {});
+    std::string rest(std::istreambuf_iterator<char>(in), {});
+    if (rest.starts_with("faces=float\n")) {
+        record.floatFaces = true;
+        rest.erase(0, std::string_view("faces=float\n").size());
+    }
     if (!rest.starts_with("file=")) {
         return std::nullopt;
     }
@@ -89,13 +110,21 @@ void writeRecovery(const SixImage::Faces& faces, const RecoveryRecord& record) {
     }
     // The six faces and the record replace what was kept together, or none of them does.
     ReplacingFileSet files;
-    for (std::size_t face = 0; face < cubeFaceCount; ++face) {
-        const auto picture = pictureOfFace(faces[face]);
-        writePngFile(facePath(face), picture->size(), picture->stride, 3, picture->pixels);
+    const bool floatFaces = faces[0].format() == PixelFormat::rgbFloat32;
+    for (std::size_t i = 0; i < cubeFaceCount; ++i) {
+        if (floatFaces) {
+            const TiledFace& face = faces[faceIndex(openGlFaces.placements[i].face)];
+            writeExrFile(floatFacePath(i), FloatFaceSource(face), FloatSamples::full);
+            continue;
+        }
+        const auto picture = pictureOfFace(faces[i]);
+        writePngFile(facePath(i), picture->size(), picture->stride, 3, picture->pixels);
     }
     const std::string recordPath = (folder / recordName).string();
     ReplacingFile file(recordPath);
-    const std::string text = recordText(record);
+    RecoveryRecord kept = record;
+    kept.floatFaces = floatFaces;
+    const std::string text = recordText(kept);
     if (!file.open("wb") ||
         std::fwrite(text.data(), 1, text.size(), file.stream()) != text.size() || !file.commit()) {
         throw ioException(recordPath, ioException::Writing);
@@ -116,7 +145,12 @@ std::optional<RecoveryRecord> findRecovery() {
 
 void restoreRecovery(PaintedSixImage& document, DocumentPrompts& prompts,
                      const RecoveryRecord& record) {
-    readFromFile(document, prompts, -1, facePath(0));
+    if (record.floatFaces) {
+        readFromFile(document, prompts, standardFileTypes().findOpenId(floatRecord),
+                     floatFacePath(0));
+    } else {
+        readFromFile(document, prompts, -1, facePath(0));
+    }
     // The panorama's own file and type, so that Save writes back where it belongs.
     if (document.setFileName(record.fileName) && !record.fileName.empty()) {
         document.setSaveType(record.saveType);
@@ -136,5 +170,6 @@ void removeRecovery() {
     fs::remove(recoveryFolder() / recordName, error);
     for (std::size_t face = 0; face < cubeFaceCount; ++face) {
         fs::remove(facePath(face), error);
+        fs::remove(floatFacePath(face), error);
     }
 }

@@ -1,7 +1,8 @@
 // The recovery of unsaved work: the faces of a modified panorama, kept with the file and type
 // it belongs to in the user's state folder, so that a next start after a crash, a kill or a
-// power cut can offer them back. The faces are a set of six PNG files beside a record; a
-// write replaces all of them together or none.
+// power cut can offer them back. The faces are a set of six PNG files beside a record (float
+// faces six OpenEXR files of whole floats, so that no light is lost); a write replaces all of
+// them together or none.
 #pragma once
 
 #include "geometry/six_image.h"
@@ -22,6 +23,8 @@ struct RecoveryRecord {
     float pitch = 0.0f;
     // When the faces were kept.
     std::time_t kept = 0;
+    // The faces kept are float faces (set by writeRecovery from the faces).
+    bool floatFaces = false;
 };
 
 // The folder the recovery lives in: the user's state folder.

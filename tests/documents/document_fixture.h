@@ -62,6 +62,14 @@ private:
     }
 };
 
+// Prompts whose saves write as options say (the exposure of 8-bit pictures of float light,
+// OpenEXR's floats).
+class SaveOptionsPrompts : public ScriptedPrompts {
+public:
+    SaveOptions options;
+    SaveOptions saveOptions() const override { return options; }
+};
+
 class DocumentTest : public ::testing::Test {
 protected:
     DocumentTest()

@@ -20,15 +20,9 @@ namespace {
 
 const FileTypeTable& table = standardFileTypes();
 
-class HdrPrompts : public ScriptedPrompts {
-public:
-    SaveOptions options;
-    SaveOptions saveOptions() const override { return options; }
-};
-
 class HdrDocuments : public DocumentTest {
 protected:
-    HdrPrompts hdrPrompts;
+    SaveOptionsPrompts hdrPrompts;
     // The recovery lives in the user's state folder, which must be the test's.
     ScopedVariable state_{"HALVOREN_STATE_HOME", (folder / "state").string()};
 };

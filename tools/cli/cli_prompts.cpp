@@ -44,6 +44,11 @@ void CliPrompts::pictureRead(const PictureOutcome& outcome) {
     pictures_.push_back(outcome);
 }
 
+void CliPrompts::tell(const std::string& text) {
+    endProgress();
+    std::fprintf(stderr, "halvoren-cli %s: %s\n", command_.c_str(), text.c_str());
+}
+
 void CliPrompts::endProgress() {
     if (progressShown_) {
         std::fputc('\n', stderr);

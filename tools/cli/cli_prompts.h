@@ -19,6 +19,10 @@ public:
     void showFileError(const ioException& error) override;
     void progress(int done, int total) override;
     void pictureRead(const PictureOutcome& outcome) override;
+    // Messages for the user, as lines "halvoren-cli COMMAND: text" on standard error.
+    void tell(const std::string& text) override;
+    SaveOptions saveOptions() const override { return saveOptions_; }
+    void setSaveOptions(const SaveOptions& options) { saveOptions_ = options; }
 
     // The picture files read so far, in the order read.
     const std::vector<PictureOutcome>& picturesRead() const { return pictures_; }
@@ -35,6 +39,7 @@ private:
     std::optional<int> verticalFieldOfView_;
     bool terminal_;
     bool progressShown_ = false;
+    SaveOptions saveOptions_;
     std::vector<PictureOutcome> pictures_;
 };
 

@@ -1,5 +1,6 @@
 // halvoren-cli info: what a panorama is and what saving it in each type would write.
 #include "cli_prompts.h"
+#include "codecs/exr_codec.h"
 #include "codecs/quake_face.h"
 #include "command_line.h"
 #include "commands.h"
@@ -10,6 +11,7 @@
 #include "documents/standard_file_types.h"
 #include "panorama_input.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -18,7 +20,8 @@ namespace {
 const char* const usage = "usage: halvoren-cli info INPUT [--from ID] [--vfov DEGREES]\n"
                           "  shows the type and face sizes of the panorama INPUT and the files\n"
                           "  that saving it beside itself in each save type would write; for a\n"
-                          "  DDS, KTX 1 or KTX2 texture, its format, size, faces and mip levels\n"
+                          "  DDS, KTX 1 or KTX2 texture, its format, size, faces and mip levels;\n"
+                          "  for OpenEXR and Radiance pictures, their channels and compression\n"
                           "%s";
 
 const char* const faceNames[] = {"front", "back", "left", "right", "up", "down"};
@@ -73,6 +76,28 @@ int textureInfo(const std::string& input, TextureFileKind kind) {
     return exitSuccess;
 }
 
+// What a picture of float light holds, from its header; nothing for another picture.
+void floatPictureInfo(const std::string& fileName) {
+    if (fileName.ends_with(".hdr")) {
+        std::printf("  pictures Radiance RGBE, run-length\n");
+        return;
+    }
+    if (!fileName.ends_with(".exr")) {
+        return;
+    }
+    const ExrFileInfo info = readExrFileInfo(fileName);
+    std::string channels;
+    for (const std::string& channel : info.channels) {
+        channels += (channels.empty() ? "" : ", ") + channel;
+    }
+    std::printf("  picture OpenEXR %s %s, %s, channels %s", sizeText(info.size).c_str(),
+                info.tiled ? "tiled" : "scanlines", info.compression.c_str(), channels.c_str());
+    if (info.displaySize != info.size) {
+        std::printf(", display window %s", sizeText(info.displaySize).c_str());
+    }
+    std::printf("\n");
+}
+
 } // namespace
 
 int runInfo(std::span<const std::string> arguments) {
@@ -108,7 +133,17 @@ int runInfo(std::span<const std::string> arguments) {
                         table.openType(other).description.c_str());
         }
     }
-    std::printf("  faces");
+    const std::vector<PictureOutcome>& read = prompts.picturesRead();
+    const auto first = std::ranges::find(read, PictureOutcome::Kind::Read, &PictureOutcome::kind);
+    if (first != read.end()) {
+        try {
+            floatPictureInfo(first->fileName);
+        } catch (const ioException& error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            return exitFailure;
+        }
+    }
+    std::printf("  faces%s", document.highDynamicRange() ? " in float light" : "");
     std::array<IntSize, 6> sizes;
     for (CubeFace face : allCubeFaces) {
         sizes[faceIndex(face)] = document.faceSize(face);

@@ -38,6 +38,12 @@ extern const CubeConvention unityFaces;
 // the four sides are upright, up is our Up turned a quarter clockwise and dn our Down a
 // quarter counter-clockwise (texture t = 1 − t, the first row at the top).
 extern const CubeConvention quake3Faces;
+// Cube 2 (Sauerbraten) skies are sets of the same names, name_ft _bk _lf _rt _up _dn: loadsky
+// (rendersky.cpp) takes the sides of its cubemapsides table (lf −X, rt +X, ft −Y, bk +Y, dn
+// −Z, up +Z in its z-up world, where yaw 0 looks along +Y), and draw_envbox puts each on its
+// side of the box with the file's first row at the top. Ahead is bk; the four sides are
+// upright, up is turned a quarter clockwise and dn a quarter counter-clockwise: Quake III's
+// record, which the Cube 2 rows use.
 
 // Source (and GoldSrc) skies: materials skybox/<name>rt, lf, ft, bk, up, dn, the tag right
 // after the name (Valve Developer Community, "Skybox (2D)"). The sky drawing comes from the

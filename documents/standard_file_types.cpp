@@ -117,7 +117,8 @@ FileTypeTable buildTable() {
     // The same layouts in float light, after all of the above: OpenEXR and Radiance pictures
     // of the whole sphere and of every grid, and the six-file sets of the engines that take
     // them (three.js's HDRCubeTextureLoader six .hdr faces; Unity's and the OpenGL samples'
-    // sets in either). Each has the face rules of its 8-bit twin.
+    // sets in either; Cube 2's .hdr skies, laid out as Quake III's). Each has the face rules
+    // of its 8-bit twin.
     struct FloatCodec {
         const char* suffix;    // of the id: "exr"
         const char* name;      // in the description
@@ -151,6 +152,7 @@ FileTypeTable buildTable() {
         {"px", "three.js _px.._nz", "_px", &threeJsFaces, false, true},
         {"posx", "OpenGL posx..negz", "posx", &openGlFaces, true, true},
         {"unity", "Unity 6 Sided skybox", "_Front", &unityFaces, true, true},
+        {"cube2", "Cube 2 _ft.._dn", "_ft", &quake3Faces, false, true},
     };
     std::vector<FileType> floats;
     for (const FloatTwin& twin : twins) {

@@ -32,8 +32,8 @@ std::vector<std::pair<std::string, std::string>> filterEntries(const std::string
 TEST(FileTypeTable, OpenAndSaveRowsPairUnderUniqueIds) {
     // The thirteen rows of old, then today's conventions, then their float twins, every one of
     // them also saved.
-    ASSERT_EQ(table.openCount(), 54);
-    ASSERT_EQ(table.saveCount(), 52);
+    ASSERT_EQ(table.openCount(), 55);
+    ASSERT_EQ(table.saveCount(), 53);
     int paired = 0;
     for (int i = 0; i < table.openCount(); ++i) {
         const FileType& type = table.openType(i);
@@ -71,7 +71,7 @@ TEST(FileTypeTable, OpenAndSaveRowsPairUnderUniqueIds) {
     EXPECT_EQ(table.saveIndexForOpen(12), -1);
     EXPECT_EQ(table.saveIndexForOpen(13), 11);
     EXPECT_EQ(table.saveIndexForOpen(33), 31); // equirect-exr, the first float twin
-    EXPECT_EQ(table.saveIndexForOpen(54), -1);
+    EXPECT_EQ(table.saveIndexForOpen(55), -1);
     EXPECT_EQ(table.openIndexForSave(-1), -1);
 }
 
@@ -98,8 +98,8 @@ TEST(FileTypeTable, DocumentedIdsKeepTheirRows) {
 TEST(FileTypeTable, FiltersListEveryEntryAndTheSavePatternWithoutItsExtension) {
     const auto open = filterEntries(table.openFilter());
     const auto save = filterEntries(table.saveFilter());
-    ASSERT_EQ(open.size(), 54u);
-    ASSERT_EQ(save.size(), 52u);
+    ASSERT_EQ(open.size(), 55u);
+    ASSERT_EQ(save.size(), 53u);
     EXPECT_EQ(open[2],
               std::make_pair(std::string("QuakeII, Targa & PCX"), std::string("*ft.pcx;*ft.tga")));
     EXPECT_EQ(save[3], std::make_pair(std::string("VRML Background, PNG"), std::string("*.wrl")));

@@ -7,6 +7,7 @@
 #include "documents/read_from_file.h"
 #include "documents/standard_file_types.h"
 #include "documents/write_to_file.h"
+#include "face_store/face_rows.h"
 #include "tests/support/debian_package.h"
 
 #include <cmath>
@@ -199,22 +200,25 @@ TEST_F(HdrRealSkies, QtCreatorsRadianceSkiesReadAsOpenCvReadsThem) {
     }
 }
 
-// Cube 2's skyfantasyHDR faces (cube2-data, 173 MB): fetched only where the larger test data is
-// asked for (HALVOREN_LARGE_TEST_DATA), so that a usual run does not wait for it.
-TEST_F(HdrRealSkies, CubeTwosLargeRadianceFacesReadAsOpenCvReadsThem) {
-    if (std::getenv("HALVOREN_LARGE_TEST_DATA") == nullptr) {
-        GTEST_SKIP() << "cube2-data's skyfantasyHDR (173 MB) is read only with "
-                        "HALVOREN_LARGE_TEST_DATA=1";
-    }
-    std::vector<fs::path> files;
-    if (const auto data = debianPackageFolder("cube2-data", "*skyfantasyHDR*")) {
-        for (const auto& entry : fs::recursive_directory_iterator(*data)) {
-            if (entry.path().extension() == ".hdr") {
-                files.push_back(entry.path());
-            }
-        }
-    }
+// The light of face pixel (x, y), as a logarithm so that a sky's bright and dark parts weigh
+// alike.
+float logLight(const TiledFace& face, int x, int y) {
+    const FaceReader rows(face);
+    const auto* p = reinterpret_cast<const float*>(rows.pixel(x, y));
+    return std::log(1e-3f + p[0] + p[1] + p[2]);
+}
+
+// Cube 2's skyfantasyHDR faces (cube2-data, 173 MB, read in about ten seconds here): read as
+// OpenCV reads them, and opened as a set whose faces meet: across each edge of Up and Down
+// the light steps no more than between two rows inside a face.
+TEST_F(HdrRealSkies, CubeTwosRadianceSkyReadsAsOpenCvReadsItAndItsFacesMeet) {
+    const auto files =
+        packageFiles("cube2-data", "*skyfantasyHDR*",
+                     "usr/share/games/cube2/packages/gk/fantasy/skyfantasyHDR", ".hdr");
     needFiles(files, "cube2-data");
+    if (files.empty()) {
+        return;
+    }
     EXPECT_EQ(files.size(), 6u);
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.filename().string());
@@ -224,5 +228,54 @@ TEST_F(HdrRealSkies, CubeTwosLargeRadianceFacesReadAsOpenCvReadsThem) {
         ASSERT_TRUE(theirs);
         ASSERT_EQ(theirs->size(), ours.size());
         EXPECT_LT(worstRelativeDifference(ours, *theirs), 1e-6f);
+    }
+    SixImage sky;
+    readFromFile(sky, prompts, table.findOpenId("cube2-hdr"), files.front().string());
+    ASSERT_TRUE(sky.highDynamicRange());
+    const int s = sky.faceSize(CubeFace::Up).width;
+    const auto& faces = sky.faces();
+    const TiledFace& up = faces[faceIndex(CubeFace::Up)];
+    const TiledFace& down = faces[faceIndex(CubeFace::Down)];
+    const TiledFace& front = faces[faceIndex(CubeFace::Front)];
+    const TiledFace& back = faces[faceIndex(CubeFace::Back)];
+    const TiledFace& left = faces[faceIndex(CubeFace::Left)];
+    const TiledFace& right = faces[faceIndex(CubeFace::Right)];
+    // Each edge as the pixel pair at step i: (face, x, y) on either side.
+    struct Side {
+        const TiledFace* face;
+        int x0, y0, dx, dy;
+    };
+    const struct {
+        const char* name;
+        Side a, b;
+    } edges[] = {
+        {"front-up", {&front, 0, s - 1, 1, 0}, {&up, 0, 0, 1, 0}},
+        {"back-up", {&back, 0, s - 1, 1, 0}, {&up, s - 1, s - 1, -1, 0}},
+        {"left-up", {&left, 0, s - 1, 1, 0}, {&up, 0, s - 1, 0, -1}},
+        {"right-up", {&right, 0, s - 1, 1, 0}, {&up, s - 1, 0, 0, 1}},
+        {"front-down", {&front, 0, 0, 1, 0}, {&down, 0, s - 1, 1, 0}},
+        {"back-down", {&back, 0, 0, 1, 0}, {&down, s - 1, 0, -1, 0}},
+        {"left-down", {&left, 0, 0, 1, 0}, {&down, 0, 0, 0, 1}},
+        {"right-down", {&right, 0, 0, 1, 0}, {&down, s - 1, s - 1, 0, -1}},
+    };
+    // Between two rows inside the cap, the step an edge may take.
+    const auto insideStep = [&](const TiledFace& cap) {
+        double step = 0.0;
+        for (int i = 0; i < s; ++i) {
+            step += std::fabs(logLight(cap, i, s / 2) - logLight(cap, i, s / 2 + 1));
+        }
+        return step / s;
+    };
+    for (const auto& edge : edges) {
+        const double inside = insideStep(*edge.b.face);
+        double step = 0.0;
+        for (int i = 0; i < s; ++i) {
+            step += std::fabs(
+                logLight(*edge.a.face, edge.a.x0 + i * edge.a.dx, edge.a.y0 + i * edge.a.dy) -
+                logLight(*edge.b.face, edge.b.x0 + i * edge.b.dx, edge.b.y0 + i * edge.b.dy));
+        }
+        step /= s;
+        std::printf("  %-10s step %.4f (inside the cap %.4f)\n", edge.name, step, inside);
+        EXPECT_LT(step, 1.5 * inside) << edge.name;
     }
 }

@@ -109,9 +109,11 @@ TEST_F(Cli, TypesListsBothListsWithTheirIds) {
     const CliRun types = run({"types"});
     EXPECT_EQ(types.status, 0);
     for (const char* text :
-         {"Open types", "Save types", "vrml-png", "quake2-tga-pcx", "lp-sphere-jpg", "qtvr-bmp",
-          "*ft.pcx;*ft.tga", "*.wrl (pictures *.png)", "px-png", "unity-png", "source-tga",
-          "hcross-png", "godot-2x3-png", "equirect-bmp"}) {
+         {"Open types",    "Save types",   "vrml-png",        "quake2-tga-pcx",
+          "lp-sphere-jpg", "qtvr-bmp",     "*ft.pcx;*ft.tga", "*.wrl (pictures *.png)",
+          "px-png",        "unity-png",    "source-tga",      "hcross-png",
+          "godot-2x3-png", "equirect-bmp", "equirect-exr",    "vcross-hdr",
+          "px-hdr",        "unity-exr",    "cube2-hdr",       "*_ft.hdr"}) {
         EXPECT_NE(types.out.find(text), std::string::npos) << text;
     }
 }
@@ -378,6 +380,39 @@ TEST_F(Cli, AFolderNamedLikeTheSceneFileIsNoSceneFile) {
     EXPECT_FALSE(fs::exists(folder / "sky_FR.png"));
 }
 
+TEST_F(Cli, FloatPanoramasConvertBetweenEveryKindOfRecordAndSayWhenTheyAreToneMapped) {
+    // 8-bit in, float out: no message; OpenEXR as 32-bit floats with --exr-float.
+    const CliRun toExr = run({"convert", defaultPanorama, path("sky.exr"), "--to", "equirect-exr",
+                              "--face-size", "16", "--exr-float"});
+    ASSERT_EQ(toExr.status, 0) << toExr.err;
+    EXPECT_EQ(toExr.err, "");
+    const CliRun info = run({"info", path("sky.exr")});
+    ASSERT_EQ(info.status, 0) << info.err;
+    for (const char* text : {"type 33 equirect-exr", "picture OpenEXR 64x32 scanlines, ZIP",
+                             "channels B float, G float, R float", "faces in float light"}) {
+        EXPECT_NE(info.out.find(text), std::string::npos) << text << "\n" << info.out;
+    }
+    // Float in, float out, in a set of six Radiance files and back: still no message.
+    const CliRun toHdr = run({"convert", path("sky.exr"), path("skyposx.hdr")});
+    ASSERT_EQ(toHdr.status, 0) << toHdr.err;
+    EXPECT_EQ(toHdr.err, "");
+    EXPECT_TRUE(fs::exists(folder / "skynegz.hdr"));
+    const CliRun halves = run({"convert", path("skyposx.hdr"), path("sky_Front.exr")});
+    ASSERT_EQ(halves.status, 0) << halves.err;
+    EXPECT_NE(run({"info", path("sky_Front.exr")}).out.find("channels B half, G half, R half"),
+              std::string::npos);
+    // Float in, 8 bits out: tone-mapped at the exposure asked for, and said so.
+    const CliRun toPng = run({"convert", path("sky_Front.exr"), path("shown.png"), "--to",
+                              "hcross-png", "--exposure", "-1.5", "--tone", "filmic"});
+    ASSERT_EQ(toPng.status, 0) << toPng.err;
+    EXPECT_NE(toPng.err.find("halvoren-cli convert: " + path("shown.png") +
+                             " holds 8-bit pictures: the panorama's float light was tone-mapped"),
+              std::string::npos)
+        << toPng.err;
+    EXPECT_NE(toPng.err.find("-1.5 stops with the filmic curve"), std::string::npos) << toPng.err;
+    EXPECT_EQ(readPicture(readPngFile, path("shown.png"))->size(), (IntSize{64, 48}));
+}
+
 TEST_F(Cli, UsageErrorsExitTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {},
@@ -401,6 +436,9 @@ TEST_F(Cli, UsageErrorsExitTwo) {
          "8x8", "--fov", "180x90"},
         {"render", defaultPanorama, path("v.png"), "--heading", "0", "--pitch", "0", "--size",
          "8x8", "--quality", "best"},
+        {"convert", defaultPanorama, path("o.png"), "--exposure", "21"},
+        {"convert", defaultPanorama, path("o.png"), "--exposure", "bright"},
+        {"convert", defaultPanorama, path("o.png"), "--tone", "aces"},
     };
     for (const auto& arguments : cases) {
         const CliRun result = run(arguments);

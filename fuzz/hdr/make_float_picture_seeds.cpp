@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <utility>
 
 namespace {
 
@@ -35,7 +37,19 @@ int main(int argc, char** argv) {
         for (const IntSize size : {IntSize{3, 2}, IntSize{12, 5}, IntSize{9, 20}}) {
             const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
             writeExrFile((out / "exr" / (name + ".exr")).string(), seedPicture(size));
+            writeExrFile((out / "exr" / (name + "-float.exr")).string(), seedPicture(size),
+                         FloatSamples::full);
             writeRadianceFile((out / "radiance" / (name + ".hdr")).string(), seedPicture(size));
+        }
+        // The orientations other than the writer's: by columns, from the bottom, mirrored.
+        const std::pair<const char*, const char*> turned[] = {
+            {"columns", "+X 4 -Y 3"}, {"bottom-up", "+Y 3 -X 4"}, {"mirrored", "-X 4 +Y 3"}};
+        for (const auto& [name, line] : turned) {
+            std::ofstream file(out / "radiance" / (std::string(name) + ".hdr"), std::ios::binary);
+            file << "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n" << line << "\n";
+            for (int i = 0; i < 12; ++i) {
+                file << char(10 * i) << char(100) << char(3 * i) << char(130);
+            }
         }
     } catch (const ioException& error) {
         std::fprintf(stderr, "make_float_picture_seeds: %s\n", error.what());

@@ -411,6 +411,13 @@ TEST_F(Cli, FloatPanoramasConvertBetweenEveryKindOfRecordAndSayWhenTheyAreToneMa
         << toPng.err;
     EXPECT_NE(toPng.err.find("-1.5 stops with the filmic curve"), std::string::npos) << toPng.err;
     EXPECT_EQ(readPicture(readPngFile, path("shown.png"))->size(), (IntSize{64, 48}));
+    // Textures are made from 8-bit faces: a float panorama is refused, saying so.
+    const CliRun texture = run({"export", "dds", path("sky.exr"), path("sky.dds")});
+    EXPECT_EQ(texture.status, 1);
+    EXPECT_NE(texture.err.find("holds float light, which export does not take yet"),
+              std::string::npos)
+        << texture.err;
+    EXPECT_FALSE(fs::exists(folder / "sky.dds"));
 }
 
 TEST_F(Cli, UsageErrorsExitTwo) {

@@ -26,6 +26,20 @@
 
 namespace {
 
+// Textures and web tiles are made from 8-bit faces: a float panorama is refused, saying how
+// to make one of 8 bits, rather than reported as having no faces.
+bool refusedAsFloat(const InputPanorama& panorama) {
+    if (!panorama.document->highDynamicRange()) {
+        return false;
+    }
+    std::fprintf(stderr,
+                 "halvoren-cli export: %s holds float light, which export does not take yet; "
+                 "convert it to an 8-bit panorama first (halvoren-cli convert ... --exposure "
+                 "STOPS)\n",
+                 panorama.fileName.c_str());
+    return true;
+}
+
 const char* const usage =
     "usage: halvoren-cli export KIND INPUT OUTPUT [--format F] [--mips N|full] [--face-size N]\n"
     "                           [--shape cube|equirect] [--header legacy|dx10] [--zstd LEVEL]\n"
@@ -206,7 +220,7 @@ int runIblExport(const CommandLine& line, const char* text) {
         }
     } else {
         const std::optional<InputPanorama> panorama = readInput(prompts, input, source.openIndex);
-        if (!panorama) {
+        if (!panorama || refusedAsFloat(*panorama)) {
             return exitFailure;
         }
         const FaceImages faces = panorama->document->faceImages();
@@ -334,7 +348,7 @@ int runExport(std::span<const std::string> arguments) {
 
     CliPrompts prompts("export", source.verticalFieldOfView);
     const std::optional<InputPanorama> panorama = readInput(prompts, input, source.openIndex);
-    if (!panorama) {
+    if (!panorama || refusedAsFloat(*panorama)) {
         return exitFailure;
     }
     if (kind == "web") {

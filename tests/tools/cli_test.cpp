@@ -411,6 +411,26 @@ TEST_F(Cli, FloatPanoramasConvertBetweenEveryKindOfRecordAndSayWhenTheyAreToneMa
         << toPng.err;
     EXPECT_NE(toPng.err.find("-1.5 stops with the filmic curve"), std::string::npos) << toPng.err;
     EXPECT_EQ(readPicture(readPngFile, path("shown.png"))->size(), (IntSize{64, 48}));
+    // A view of float light through an exposure: two stops darker is darker; an 8-bit panorama
+    // is shown as it is at any exposure.
+    const auto render = [&](const std::string& input, const std::string& output,
+                            const char* stops) {
+        const CliRun view = run({"render", input, path(output), "--heading", "30", "--pitch", "10",
+                                 "--size", "32x24", "--exposure", stops});
+        EXPECT_EQ(view.status, 0) << view.err;
+        const auto picture = readPicture(readPngFile, path(output));
+        long sum = 0;
+        for (int y = 0; y < picture->height; ++y) {
+            for (int x = 0; x < 3 * picture->width; ++x) {
+                sum += picture->row(y)[x];
+            }
+        }
+        return sum;
+    };
+    EXPECT_LT(render(path("sky.exr"), "dark.png", "-2"), render(path("sky.exr"), "plain.png", "0"));
+    render(defaultPanorama, "bytes.png", "0");
+    render(defaultPanorama, "bytes-dark.png", "-2");
+    EXPECT_EQ(readWholeFile(folder / "bytes.png"), readWholeFile(folder / "bytes-dark.png"));
     // Textures are made from 8-bit faces: a float panorama is refused, saying so.
     const CliRun texture = run({"export", "dds", path("sky.exr"), path("sky.dds")});
     EXPECT_EQ(texture.status, 1);
@@ -446,6 +466,8 @@ TEST_F(Cli, UsageErrorsExitTwo) {
         {"convert", defaultPanorama, path("o.png"), "--exposure", "21"},
         {"convert", defaultPanorama, path("o.png"), "--exposure", "bright"},
         {"convert", defaultPanorama, path("o.png"), "--tone", "aces"},
+        {"render", defaultPanorama, path("v.png"), "--heading", "0", "--pitch", "0", "--size",
+         "8x8", "--exposure", "-30"},
     };
     for (const auto& arguments : cases) {
         const CliRun result = run(arguments);

@@ -3,6 +3,8 @@
 #include "cli_prompts.h"
 #include "command_line.h"
 #include "commands.h"
+#include "exposure_option.h"
+#include "documents/face_format_change.h"
 #include "documents/text_placeholder.h"
 #include "geometry/nominal_resolution.h"
 #include "geometry/offered_sizes.h"
@@ -25,9 +27,11 @@ const std::string sideRange = "1 to " + std::to_string(largestPictureSide);
 const std::string usage =
     "usage: halvoren-cli render INPUT OUTPUT --heading DEGREES --pitch DEGREES --size WxH\n"
     "                           [--fov HxV] [--quality canvas|window] [--from ID]\n"
-    "                           [--vfov DEGREES] [--threads N]\n"
+    "                           [--vfov DEGREES] [--exposure STOPS] [--tone clip|filmic]\n"
+    "                           [--threads N]\n"
     "  writes the view of the panorama INPUT in one direction as the picture OUTPUT\n"
-    "  (.bmp, .tga, .png, .jpg or .pcx)\n"
+    "  (.bmp, .tga, .png, .jpg or .pcx); a panorama of float light is shown through the\n"
+    "  exposure\n"
     "  --heading DEGREES  compass direction of the view: 0 front, 90 right, 180 back\n"
     "  --pitch DEGREES    -90 (straight down) to 90 (straight up)\n"
     "  --size WxH         the picture's size in pixels, each side " +
@@ -37,7 +41,7 @@ const std::string usage =
     "                     and below 180; else one face pixel to a picture pixel at the centre\n"
     "  --quality canvas   the supersampled render sent to the paint program (default)\n"
     "  --quality window   the fast render of the view window\n"
-    "%s%s";
+    "%s%s%s";
 
 struct View {
     float heading = 0; // radians, positive to the left
@@ -109,11 +113,12 @@ void copyCanvas(const PaintedSixImage& document, RawImage& picture) {
 } // namespace
 
 int runRender(std::span<const std::string> arguments) {
-    const std::string usageMessage =
-        fillPlaceholder(withInputOptions(usage.c_str()), threadsOptionUsage);
+    const std::string usageMessage = fillPlaceholder(
+        fillPlaceholder(withInputOptions(usage.c_str()), exposureOptionUsage), threadsOptionUsage);
     CommandLine line;
     const CommandSyntax syntax = {
-        {"--heading", "--pitch", "--size", "--fov", "--quality", "--from", "--vfov", "--threads"},
+        {"--heading", "--pitch", "--size", "--fov", "--quality", "--from", "--vfov", "--exposure",
+         "--tone", "--threads"},
         2};
     if (const auto done = parseCommand("render", arguments, syntax, usageMessage, line)) {
         return *done;
@@ -124,8 +129,10 @@ int runRender(std::span<const std::string> arguments) {
     const View view = chooseView(line);
     const ImageWriteFn writer = pictureWriterFor(output);
     const std::string threadsProblem = applyThreadsOption(line);
+    const ExposureChoice shown = chooseExposure(line);
     const std::string problem = !source.problem.empty()   ? source.problem
                                 : !threadsProblem.empty() ? threadsProblem
+                                : !shown.problem.empty()  ? shown.problem
                                 : !view.problem.empty()   ? view.problem
                                 : writer == nullptr
                                     ? "OUTPUT must end in " + std::string(pictureExtensions)
@@ -140,6 +147,10 @@ int runRender(std::span<const std::string> arguments) {
         return exitFailure;
     }
     PaintedSixImage& document = *panorama->document;
+    if (document.highDynamicRange()) {
+        // Float light is rendered as its 8-bit faces at the exposure show it.
+        document.replaceFaces(facesShownAt(document.faces(), shown.exposure));
+    }
     const FieldOfView fov = view.fov.value_or(calculateNominalFOV(document, view.size));
     RawImage picture(view.size);
     if (view.window) {

@@ -397,6 +397,8 @@ TEST_F(Cli, FloatPanoramasConvertBetweenEveryKindOfRecordAndSayWhenTheyAreToneMa
     ASSERT_EQ(toHdr.status, 0) << toHdr.err;
     EXPECT_EQ(toHdr.err, "");
     EXPECT_TRUE(fs::exists(folder / "skynegz.hdr"));
+    EXPECT_NE(run({"info", path("skyposx.hdr")}).out.find("picture Radiance RGBE 16x16"),
+              std::string::npos);
     const CliRun halves = run({"convert", path("skyposx.hdr"), path("sky_Front.exr")});
     ASSERT_EQ(halves.status, 0) << halves.err;
     EXPECT_NE(run({"info", path("sky_Front.exr")}).out.find("channels B half, G half, R half"),

@@ -77,9 +77,10 @@ int textureInfo(const std::string& input, TextureFileKind kind) {
 }
 
 // What a picture of float light holds, from its header; nothing for another picture.
-void floatPictureInfo(const std::string& fileName) {
+void floatPictureInfo(const PictureOutcome& picture) {
+    const std::string& fileName = picture.fileName;
     if (fileName.ends_with(".hdr")) {
-        std::printf("  pictures Radiance RGBE, run-length\n");
+        std::printf("  picture Radiance RGBE %s\n", sizeText(picture.size).c_str());
         return;
     }
     if (!fileName.ends_with(".exr")) {
@@ -137,7 +138,7 @@ int runInfo(std::span<const std::string> arguments) {
     const auto first = std::ranges::find(read, PictureOutcome::Kind::Read, &PictureOutcome::kind);
     if (first != read.end()) {
         try {
-            floatPictureInfo(first->fileName);
+            floatPictureInfo(*first);
         } catch (const ioException& error) {
             std::fprintf(stderr, "%s\n", error.what());
             return exitFailure;

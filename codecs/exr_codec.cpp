@@ -25,6 +25,9 @@
 
 namespace {
 
+// The largest finite half float.
+constexpr float largestHalf = 65504.0f;
+
 // Rows read or written at once: OpenEXR's ZIP blocks are 16 rows, PIZ's 32.
 constexpr int bandRows = 32;
 
@@ -262,7 +265,11 @@ void writeExrFile(const std::string& fileName, const FloatRowSource& source, Flo
                 source.getRow(y, band.data() + std::size_t(y - first) * rowFloats);
             }
             const std::size_t count = std::size_t(last - first + 1) * rowFloats;
-            std::copy(band.data(), band.data() + (halves.empty() ? 0 : count), halves.begin());
+            // Light beyond the largest half is written as it, never as infinity.
+            std::transform(band.data(), band.data() + (halves.empty() ? 0 : count), halves.begin(),
+                           [](float value) {
+                               return Imath::half(std::clamp(value, -largestHalf, largestHalf));
+                           });
             char* const start = halves.empty() ? reinterpret_cast<char*>(band.data())
                                                : reinterpret_cast<char*>(halves.data());
             char* const base =

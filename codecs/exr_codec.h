@@ -15,8 +15,9 @@
 // the sink refuses.
 void readExrFile(const std::string& fileName, FloatRowSink& sink);
 
-// Writes the source's rows as halves or whole floats; the file is written beside its target and
-// put in its place when complete. Throws ioException Opening or Writing.
+// Writes the source's rows as halves or whole floats (as halves, light beyond ±65504, the
+// largest half, is written as ±65504 rather than infinite); the file is written beside its
+// target and put in its place when complete. Throws ioException Opening or Writing.
 void writeExrFile(const std::string& fileName, const FloatRowSource& source,
                   FloatSamples samples = FloatSamples::half);
 

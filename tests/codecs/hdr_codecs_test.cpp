@@ -175,9 +175,16 @@ TEST(HdrCodecs, ExrKeepsEveryFloatWrittenWhole) {
     EXPECT_EQ(info.size, sky.size());
     EXPECT_EQ(info.compression, "ZIP");
     EXPECT_EQ(info.channels, (std::vector<std::string>{"B float", "G float", "R float"}));
-    writeExrFile(folder.path("half.exr"), sky);
+    // As halves, light beyond the largest half is the largest half, never infinite.
+    FloatPicture bright = sky;
+    bright.row(3)[6] = 1e6f;
+    bright.row(3)[7] = -3e5f;
+    writeExrFile(folder.path("half.exr"), bright);
     EXPECT_EQ(readExrFileInfo(folder.path("half.exr")).channels,
               (std::vector<std::string>{"B half", "G half", "R half"}));
+    const FloatPicture halves = readBack(readExrFile, folder.path("half.exr"));
+    EXPECT_EQ(halves.row(3)[6], 65504.0f);
+    EXPECT_EQ(halves.row(3)[7], -65504.0f);
 }
 
 // Every orientation of the resolution line: the pixels of a 3 x 2 picture, each a value of its

@@ -4,7 +4,6 @@
 #include "command_line.h"
 #include "commands.h"
 #include "exposure_option.h"
-#include "documents/face_format_change.h"
 #include "documents/text_placeholder.h"
 #include "geometry/nominal_resolution.h"
 #include "geometry/offered_sizes.h"
@@ -147,17 +146,14 @@ int runRender(std::span<const std::string> arguments) {
         return exitFailure;
     }
     PaintedSixImage& document = *panorama->document;
-    if (document.highDynamicRange()) {
-        // Float light is rendered as its 8-bit faces at the exposure show it.
-        document.replaceFaces(facesShownAt(document.faces(), shown.exposure));
-    }
     const FieldOfView fov = view.fov.value_or(calculateNominalFOV(document, view.size));
     RawImage picture(view.size);
     if (view.window) {
-        document.renderWindowView(view.heading, view.pitch, fov, picture);
+        document.renderWindowView(view.heading, view.pitch, fov, picture, shown.exposure);
     } else {
         document.setView(view.heading, view.pitch);
         document.setFieldOfView(fov);
+        document.setCanvasExposure(shown.exposure);
         document.renderSentView(view.size);
         copyCanvas(document, picture);
     }

@@ -3,8 +3,8 @@
 #include "cli_prompts.h"
 #include "command_line.h"
 #include "commands.h"
-#include "exposure_option.h"
 #include "documents/text_placeholder.h"
+#include "exposure_option.h"
 #include "geometry/nominal_resolution.h"
 #include "geometry/offered_sizes.h"
 #include "image/raw_image.h"
@@ -115,10 +115,9 @@ int runRender(std::span<const std::string> arguments) {
     const std::string usageMessage = fillPlaceholder(
         fillPlaceholder(withInputOptions(usage.c_str()), exposureOptionUsage), threadsOptionUsage);
     CommandLine line;
-    const CommandSyntax syntax = {
-        {"--heading", "--pitch", "--size", "--fov", "--quality", "--from", "--vfov", "--exposure",
-         "--tone", "--threads"},
-        2};
+    const CommandSyntax syntax = {{"--heading", "--pitch", "--size", "--fov", "--quality", "--from",
+                                   "--vfov", "--exposure", "--tone", "--threads"},
+                                  2};
     if (const auto done = parseCommand("render", arguments, syntax, usageMessage, line)) {
         return *done;
     }

@@ -210,24 +210,38 @@ void readExrFile(const std::string& fileName, FloatRowSink& sink) {
             throw ioException(fileName, ioException::Reading, "no memory for its pixels");
         }
         const std::size_t rowFloats = std::size_t(width) * floatChannels;
+        // Channels of halves are read as halves and made floats here, which is quicker than
+        // OpenEXR's conversion sample by sample; others are read as floats.
+        const std::size_t used = grey ? 1 : names.size();
+        bool halves = true;
+        for (std::size_t c = 0; c < used; ++c) {
+            const Imf::Channel* channel = channels.findChannel(grey ? "Y" : names[c]);
+            halves = halves && (channel == nullptr || channel->type == Imf::HALF);
+        }
+        const Imf::PixelType type = halves ? Imf::HALF : Imf::FLOAT;
+        const std::size_t sampleBytes = halves ? sizeof(Imath::half) : sizeof(float);
         std::vector<float> band(rowFloats * bandRows);
+        std::vector<Imath::half> halfBand(halves ? band.size() : 0);
+        char* const start = halves ? reinterpret_cast<char*>(halfBand.data())
+                                   : reinterpret_cast<char*>(band.data());
         for (int first = 0; first < size.height; first += bandRows) {
             const int last = std::min(size.height, first + bandRows) - 1;
-            // Slices address pixel (x, y) of the data window as base + x × 12 + y × row
-            // bytes; the base lies where pixel (min.x, min.y + first) is band[0].
+            // Slices address pixel (x, y) of the data window as base + x × pixel bytes + y ×
+            // row bytes; the base lies where pixel (min.x, min.y + first) is the band's first.
             char* const base =
-                reinterpret_cast<char*>(band.data()) -
-                (std::ptrdiff_t(window.min.x) * floatChannels +
-                 (std::ptrdiff_t(window.min.y) + first) * std::ptrdiff_t(rowFloats)) *
-                    std::ptrdiff_t(sizeof(float));
+                start - (std::ptrdiff_t(window.min.x) * floatChannels +
+                         (std::ptrdiff_t(window.min.y) + first) * std::ptrdiff_t(rowFloats)) *
+                            std::ptrdiff_t(sampleBytes);
             Imf::FrameBuffer frame;
-            for (std::size_t c = 0; c < (grey ? 1 : names.size()); ++c) {
+            for (std::size_t c = 0; c < used; ++c) {
                 frame.insert(grey ? "Y" : names[c],
-                             Imf::Slice(Imf::FLOAT, base + c * sizeof(float),
-                                        floatChannels * sizeof(float), rowFloats * sizeof(float)));
+                             Imf::Slice(type, base + c * sampleBytes, floatChannels * sampleBytes,
+                                        rowFloats * sampleBytes));
             }
             file.setFrameBuffer(frame);
             file.readPixels(window.min.y + first, window.min.y + last);
+            const std::size_t count = std::size_t(last - first + 1) * rowFloats;
+            std::copy(halfBand.data(), halfBand.data() + (halves ? count : 0), band.data());
             for (int y = first; y <= last; ++y) {
                 float* row = band.data() + std::size_t(y - first) * rowFloats;
                 if (grey) {

@@ -9,14 +9,17 @@
 #include <new>
 
 FloatPicture::FloatPicture(IntSize size) {
-    begin(size);
+    if (begin(size)) {
+        std::fill(pixels_.begin(), pixels_.end(), 0.0f);
+    }
 }
 
 bool FloatPicture::begin(IntSize size) {
     try {
-        pixels_.assign(std::size_t(std::max(size.width, 0)) *
-                           std::size_t(std::max(size.height, 0)) * floatChannels,
-                       0.0f);
+        // A new block: the old one's pages are given back first.
+        decltype(pixels_)().swap(pixels_);
+        pixels_.resize(std::size_t(std::max(size.width, 0)) *
+                       std::size_t(std::max(size.height, 0)) * floatChannels);
     } catch (const std::bad_alloc&) {
         return false;
     }

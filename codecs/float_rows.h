@@ -8,7 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 inline constexpr int floatChannels = 3;
@@ -40,16 +43,38 @@ using FloatReadFn = void (*)(const std::string& fileName, FloatRowSink& sink);
 using FloatWriteFn = void (*)(const std::string& fileName, const FloatRowSource& source,
                               FloatSamples samples);
 
+// Makes room for floats without setting them, for pictures whose every row a reader writes.
+template <typename T>
+struct UnsetAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UnsetAllocator<U>;
+    };
+    UnsetAllocator() = default;
+    template <typename U>
+    UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Arguments>
+    void construct(U* p, Arguments&&... arguments) {
+        ::new (static_cast<void*>(p)) U(std::forward<Arguments>(arguments)...);
+    }
+};
+
 // A whole float picture in memory, top row first, rows packed: the simplest sink and source.
 class FloatPicture : public FloatRowSink, public FloatRowSource {
 public:
     FloatPicture() = default;
+    // Every pixel black.
     explicit FloatPicture(IntSize size);
 
     IntSize size() const override { return size_; }
     float* row(int y) { return pixels_.data() + rowOffset(y); }
     const float* row(int y) const { return pixels_.data() + rowOffset(y); }
 
+    // Room for the rows a reader is about to write; their floats are not set before.
     bool begin(IntSize size) override;
     void putRow(int y, const float* rgb) override;
     void getRow(int y, float* rgb) const override;
@@ -60,7 +85,7 @@ private:
     }
 
     IntSize size_;
-    std::vector<float> pixels_;
+    std::vector<float, UnsetAllocator<float>> pixels_;
 };
 
 // The largest side a high-dynamic-range reader takes: the widest panoramas of today's

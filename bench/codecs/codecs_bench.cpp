@@ -1,6 +1,7 @@
 // Reading and writing a 2048 × 2048 face in every format (megapixels per second), building
 // a Colormap, and writing a dithered 256 × 256 PCX file.
 #include "base/image_io.h"
+#include "bench_file.h"
 #include "codecs/bmp_codec.h"
 #include "codecs/colormap.h"
 #include "codecs/colormap_file.h"
@@ -40,17 +41,6 @@ const RawImage& face() {
         return picture;
     }();
     return *image;
-}
-
-std::string benchFile(const char* name) {
-    static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "halvoren-bench-XXXXXX");
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        return pattern;
-    }();
-    return folder + "/" + name;
 }
 
 const PcxSettings undithered{"", 0, false};

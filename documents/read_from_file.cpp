@@ -8,7 +8,6 @@
 #include "documents/face_tags.h"
 #include "documents/file_names.h"
 #include "documents/float_picture_rows.h"
-#include "documents/interim_float_geometry.h"
 #include "documents/standard_file_types.h"
 #include "face_store/face_rows.h"
 #include "geometry/cylinder_conversion.h"

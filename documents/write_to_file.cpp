@@ -7,7 +7,6 @@
 #include "documents/face_tags.h"
 #include "documents/file_names.h"
 #include "documents/float_picture_rows.h"
-#include "documents/interim_float_geometry.h"
 #include "documents/pending_paint.h"
 #include "documents/save_plan.h"
 #include "documents/scene_files.h"

@@ -1,6 +1,7 @@
 #include "documents/write_to_file.h"
 
 #include "base/io_exception.h"
+#include "codecs/exr_codec.h"
 #include "documents/convention_pictures.h"
 #include "documents/damaged_pictures.h"
 #include "documents/face_format_change.h"
@@ -18,6 +19,7 @@
 #include "platform/regular_file.h"
 #include "platform/replacing_file.h"
 
+#include <algorithm>
 #include <memory>
 #include <numbers>
 
@@ -123,6 +125,27 @@ void writeGrid(const FileType& type, const PlannedFile& file, const Faces& faces
 
 // ---- Pictures of float light: the faces, grids and spheres of the float records ----------
 
+// The pixels of float faces with a channel brighter than limit.
+std::uint64_t pixelsBeyond(const Faces& faces, float limit) {
+    std::uint64_t count = 0;
+    for (const TiledFace& face : faces) {
+        const FaceReader rows(face);
+        for (int y = 0; y < rows.height(); ++y) {
+            const auto* rgb = reinterpret_cast<const float*>(rows.row(y));
+            for (int x = 0; x < rows.width(); ++x, rgb += 3) {
+                count += std::max({rgb[0], rgb[1], rgb[2]}) > limit ? 1 : 0;
+            }
+        }
+    }
+    return count;
+}
+
+std::string beyondHalvesMessage(const std::string& fileName, std::uint64_t count) {
+    return fileName + " holds half floats: light brighter than 65504, the most a half holds, " +
+           "was written as 65504 (" + std::to_string(count) + (count == 1 ? " pixel" : " pixels") +
+           " of the panorama's faces). Save the OpenEXR pictures as 32-bit floats to keep it.";
+}
+
 void writeFloatPicture(const FileType& type, const std::string& fileName, const FloatImage& picture,
                        FloatSamples samples) {
     type.floatWriter(existingOrGiven(fileName), FloatImageSource(picture), samples);
@@ -199,6 +222,11 @@ bool writeToFile(SixImage& document, DocumentPrompts& prompts) {
                         : floatFile && !document.highDynamicRange()
                             ? facesInLinearLight(document.faces())
                             : document.faces();
+    // OpenEXR's halves hold light up to the largest half; brighter light is written as it.
+    const std::uint64_t beyondHalves =
+        floatFile && type.floatWriter == writeExrFile && options.exrSamples == FloatSamples::half
+            ? pixelsBeyond(faces, largestFiniteHalf)
+            : 0;
     const SavePlan plan = planSave(document.fileName(), document.saveType(), faceSizesOf(faces));
     // The pictures written replace their files; a scene file that is there is kept.
     std::vector<std::string> replaced;
@@ -266,6 +294,9 @@ bool writeToFile(SixImage& document, DocumentPrompts& prompts) {
     document.setTitle(title.empty() ? std::nullopt : std::optional<std::string>(title));
     document.setModified(false);
     forgetReplacedDamage(document, replaced);
+    if (beyondHalves > 0) {
+        prompts.tell(beyondHalvesMessage(document.fileName(), beyondHalves));
+    }
     if (toneMapped) {
         prompts.tell(toneMappedMessage(document.fileName(), options.exposure));
     }

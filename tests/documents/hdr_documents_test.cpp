@@ -192,6 +192,34 @@ TEST_F(HdrDocuments, AFloatPanoramaInEightBitsIsShownAtTheExposureChosen) {
     }
 }
 
+TEST_F(HdrDocuments, LightBeyondTheLargestHalfIsToldWhenHalvesCannotHoldIt) {
+    SixImage::Faces faces = taggedFloatFaces(4);
+    {
+        const FaceWriter rows(faces[faceIndex(CubeFace::Up)]);
+        reinterpret_cast<float*>(rows.row(2))[4] = 1e5f; // pixel (1, 2), green
+        reinterpret_cast<float*>(rows.row(3))[0] = 7e4f;
+    }
+    const auto source = floatDocument(std::move(faces));
+    saveAs(*source, hdrPrompts, path("sun_Front.exr"), "unity-exr");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find("sun_Front.exr holds half floats"), std::string::npos)
+        << messages[0].text;
+    EXPECT_NE(messages[0].text.find("(2 pixels of the panorama's faces)"), std::string::npos)
+        << messages[0].text;
+    const auto read = reopen(hdrPrompts, path("sun_Front.exr"), "unity-exr");
+    const FaceReader up(read->face(CubeFace::Up));
+    EXPECT_EQ(reinterpret_cast<const float*>(up.pixel(1, 2))[1], 65504.0f);
+    // Whole floats keep it, and nothing is said; Radiance keeps it too.
+    messages.clear();
+    hdrPrompts.options.exrSamples = FloatSamples::full;
+    saveAs(*source, hdrPrompts, path("full_Front.exr"), "unity-exr");
+    saveAs(*source, hdrPrompts, path("sun_Front.hdr"), "unity-hdr");
+    EXPECT_TRUE(messages.empty());
+    const auto full = reopen(hdrPrompts, path("full_Front.exr"), "unity-exr");
+    const FaceReader fullUp(full->face(CubeFace::Up));
+    EXPECT_EQ(reinterpret_cast<const float*>(fullUp.pixel(1, 2))[1], 1e5f);
+}
+
 TEST_F(HdrDocuments, LightThatIsNoNumberIsReplacedAndTold) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();

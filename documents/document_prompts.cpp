@@ -2,6 +2,7 @@
 
 #include "documents/file_error_box.h"
 #include "platform/message_sink.h"
+#include "platform/settings_store.h"
 
 void DocumentPrompts::showFileError(const ioException& error) {
     showFileErrorBox(error);
@@ -23,7 +24,11 @@ void DocumentPrompts::tell(const std::string& text) {
 }
 
 SaveOptions DocumentPrompts::saveOptions() const {
-    return {};
+    SaveOptions options;
+    if (readSettingNumber("EXRFloat", IfMissing::Silent).value_or(0) == 1) {
+        options.exrSamples = FloatSamples::full;
+    }
+    return options;
 }
 
 const void* DocumentPrompts::owner() const {

@@ -80,7 +80,9 @@ public:
     // default.
     virtual void tell(const std::string& text);
 
-    // How saves write; the defaults of SaveOptions unless the caller says otherwise.
+    // How saves write: by default 0 stops, clipped, and OpenEXR in halves, or in 32-bit
+    // floats when the setting "EXRFloat" is 1. An editor calls this and sets the exposure it
+    // shows.
     virtual SaveOptions saveOptions() const;
 
     // The window that owns boxes and dialogs; none for the command line.

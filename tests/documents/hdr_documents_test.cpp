@@ -10,6 +10,7 @@
 #include "face_store/face_rows.h"
 #include "geometry/painted_six_image.h"
 #include "image/exposure.h"
+#include "platform/settings_store.h"
 
 #include <Imath/half.h>
 
@@ -218,6 +219,15 @@ TEST_F(HdrDocuments, LightBeyondTheLargestHalfIsToldWhenHalvesCannotHoldIt) {
     const auto full = reopen(hdrPrompts, path("full_Front.exr"), "unity-exr");
     const FaceReader fullUp(full->face(CubeFace::Up));
     EXPECT_EQ(reinterpret_cast<const float*>(fullUp.pixel(1, 2))[1], 1e5f);
+}
+
+TEST_F(HdrDocuments, TheSettingEXRFloatMakesSavesWriteWholeFloats) {
+    const auto source = floatDocument(taggedFloatFaces(4));
+    saveAs(*source, prompts, path("halves.exr"), "hcross-exr");
+    EXPECT_EQ(readExrFileInfo(path("halves.exr")).channels.front(), "B half");
+    ASSERT_TRUE(writeSettingNumber("EXRFloat", 1));
+    saveAs(*source, prompts, path("floats.exr"), "hcross-exr");
+    EXPECT_EQ(readExrFileInfo(path("floats.exr")).channels.front(), "B float");
 }
 
 TEST_F(HdrDocuments, LightThatIsNoNumberIsReplacedAndTold) {

@@ -255,10 +255,6 @@ void readStrip(SixImage& document, const RawImage& picture, const std::string& f
     document.replaceFaces(std::move(faces));
 }
 
-// The faces of a convention's six files, each placed back as its record says. A face file
-// that is missing or unreadable leaves its face blank, as in every set of six; faces that
-// have no pixels, are not square or are not all of one size are refused, naming the file.
-// A face stored unturned is read straight into its tiles; a turned one through a picture.
 // Reads one face file of a set into a new face; throws the reader's ioException.
 using FaceFileReader = std::function<void(PictureOutcome& outcome, TiledFace& face)>;
 
@@ -310,6 +306,11 @@ TiledFace placedBack(const FacePlacement& placement, TiledFace read) {
     return faceOfPicture(restored);
 }
 
+// The faces of a convention's six files, each placed back as its record says. A face file
+// that is missing or unreadable leaves its face blank, as in every set of six; faces that
+// have no pixels, are not square or are not all of one size are refused, naming the file.
+// A face stored unturned is read straight into its tiles; a turned one through a picture.
+// readFace reads each file, in the bytes or the floats of the type.
 void readConventionFaces(SixImage& document, PictureLog& log, const FileType& type,
                          const std::string& stem, const std::string& extension,
                          const FaceFileReader& readFace) {

@@ -187,45 +187,40 @@ TEST(HdrCodecs, ExrKeepsEveryFloatWrittenWhole) {
     EXPECT_EQ(halves.row(3)[7], -65504.0f);
 }
 
-// Every orientation of the resolution line: the pixels of a 3 x 2 picture, each a value of its
-// own, written in the order the line gives and read back where they belong.
+// Every orientation of the resolution line: the pixels of a 3 x 2 picture, top row a b c and
+// bottom row d e f, stored in the order the line gives (the first axis the slower), and read
+// back where they belong.
 TEST(HdrCodecs, RadianceReadsEveryOrientationOfTheResolutionLine) {
     TempFolder folder;
-    const int width = 3, height = 2;
-    // Pixel (x, y from the top) holds 1 + x + 3 y in red, as RGBE: 8 n × 2^(133 − 136).
-    const auto pixel = [](int x, int y) {
-        return std::array<char, 4>{char(8 * (1 + x + 3 * y)), 0, 0, char(133)};
-    };
     const struct {
         const char* line;
-        bool columns, fromBottom, fromRight;
+        const char* stored;
     } orientations[] = {
-        {"-Y 2 +X 3", false, false, false}, {"+Y 2 +X 3", false, true, false},
-        {"-Y 2 -X 3", false, false, true},  {"+Y 2 -X 3", false, true, true},
-        {"+X 3 -Y 2", true, false, false},  {"+X 3 +Y 2", true, true, false},
-        {"-X 3 -Y 2", true, false, true},   {"-X 3 +Y 2", true, true, true},
+        {"-Y 2 +X 3", "abcdef"}, // rows from the top, each from the left: the usual one
+        {"+Y 2 +X 3", "defabc"}, // rows from the bottom
+        {"-Y 2 -X 3", "cbafed"}, // each row from the right
+        {"+Y 2 -X 3", "fedcba"},
+        {"+X 3 -Y 2", "adbecf"}, // columns from the left, each from the top
+        {"+X 3 +Y 2", "daebfc"},
+        {"-X 3 -Y 2", "cfbead"}, // columns from the right
+        {"-X 3 +Y 2", "fcebda"},
     };
     for (const auto& o : orientations) {
         std::string bytes = std::string("#?RADIANCE\n\n") + o.line + "\n";
-        for (int s = 0; s < (o.columns ? width : height); ++s) {
-            for (int k = 0; k < (o.columns ? height : width); ++k) {
-                const int outer = o.columns ? (o.fromRight ? width - 1 - s : s)
-                                            : (o.fromBottom ? height - 1 - s : s);
-                const int inner = o.columns ? (o.fromBottom ? height - 1 - k : k)
-                                            : (o.fromRight ? width - 1 - k : k);
-                const auto p = o.columns ? pixel(outer, inner) : pixel(inner, outer);
-                bytes.append(p.data(), p.size());
-            }
+        // Letter n (a = 1) as red 8 n × 2^(133 − 136) = n.
+        for (const char* letter = o.stored; *letter != '\0'; ++letter) {
+            bytes += {char(8 * (*letter - 'a' + 1)), 0, 0, char(133)};
         }
         writeBytes(folder.path("turned.hdr"), Bytes(bytes.begin(), bytes.end()));
         const FloatPicture read = readBack(readRadianceFile, folder.path("turned.hdr"));
-        ASSERT_EQ(read.size(), (IntSize{width, height})) << o.line;
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                EXPECT_EQ(read.row(y)[3 * x], float(1 + x + 3 * y))
-                    << o.line << " " << x << ", " << y;
+        ASSERT_EQ(read.size(), (IntSize{3, 2})) << o.line;
+        std::string seen;
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 3; ++x) {
+                seen += char('a' + int(read.row(y)[3 * x]) - 1);
             }
         }
+        EXPECT_EQ(seen, "abcdef") << o.line;
     }
 }
 

@@ -261,14 +261,9 @@ using FaceFileReader = std::function<void(PictureOutcome& outcome, TiledFace& fa
 // The 8-bit reader of the type, straight into the face's tiles.
 FaceFileReader byteFaceReader(const FileType& type) {
     return [&type](PictureOutcome& outcome, TiledFace& face) {
+        // The face's rows are let go with the slot, before anybody uses the face.
         FaceSlot slot{&face, std::nullopt};
-        try {
-            readWatched(type, outcome, allocateFace, &slot);
-        } catch (const ioException&) {
-            slot.rows.reset();
-            throw;
-        }
-        slot.rows.reset();
+        readWatched(type, outcome, allocateFace, &slot);
     };
 }
 

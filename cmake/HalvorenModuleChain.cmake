@@ -58,7 +58,7 @@ halvoren_module(view_toolkit          FOLDER view/toolkit   USES base platform i
 halvoren_module(view_window           FOLDER view/window    USES base image geometry view_toolkit)
 halvoren_module(view_qt               FOLDER view/qt        USES base platform image geometry view_toolkit view_window QT)
 halvoren_module(dialog_models         FOLDER editor/models  USES base platform geometry)
-halvoren_module(editor_engine         FOLDER editor/engine  USES base platform face_store link geometry documents dialog_models)
+halvoren_module(editor_engine         FOLDER editor/engine  USES base platform face_store image link geometry documents dialog_models)
 halvoren_module(dialogs               FOLDER editor/dialogs USES platform codecs geometry documents dialog_models editor_engine QT)
 halvoren_module(editor_resources      FOLDER resources      USES platform)
 halvoren_module(editor_app            FOLDER editor/app     USES platform geometry view_toolkit view_qt editor_engine dialogs QT)

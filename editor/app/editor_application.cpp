@@ -96,7 +96,7 @@ void EditorApplication::runCommand(EditorCommand command) {
         return;
     }
     loop_.run([this, command] {
-        if (engine_.showStandardView(command)) {
+        if (engine_.showStandardView(command) || engine_.changeExposure(command)) {
             return;
         }
         switch (command) {

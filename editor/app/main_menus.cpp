@@ -3,13 +3,16 @@
 #include "editor/engine/recent_files.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <algorithm>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -45,6 +48,11 @@ const Accelerator accelerators[] = {
     {EditorCommand::Undo, {QKeySequence(Qt::CTRL | Qt::Key_Z)}},
     {EditorCommand::Redo,
      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}},
+    // The exposure on the bracket keys, as image editors step a value up and down, and the
+    // key beside them for its reset.
+    {EditorCommand::ExposureBrighter, {QKeySequence(Qt::Key_BracketRight)}},
+    {EditorCommand::ExposureDarker, {QKeySequence(Qt::Key_BracketLeft)}},
+    {EditorCommand::ExposureReset, {QKeySequence(Qt::Key_Backslash)}},
 };
 
 } // namespace
@@ -93,6 +101,23 @@ MainMenus::MainMenus(QMainWindow& window) : QObject(&window) {
     addCommand(viewMenu_, "Zoom &In\t+", EditorCommand::ZoomIn);
     addCommand(viewMenu_, "Zoom &Out\t-", EditorCommand::ZoomOut);
     addCommand(viewMenu_, "&Actual Pixels\t1", EditorCommand::ActualPixels);
+    viewMenu_->addSeparator();
+    exposureMenu_ = viewMenu_->addMenu("&Exposure");
+    exposureMenu_->setObjectName("ExposureMenu");
+    addCommand(exposureMenu_, "&Brighter (+\u00BD Stop)\t]", EditorCommand::ExposureBrighter);
+    addCommand(exposureMenu_, "&Darker (\u2212\u00BD Stop)\t[", EditorCommand::ExposureDarker);
+    addCommand(exposureMenu_, "&Reset to 0 EV\t\\", EditorCommand::ExposureReset);
+    exposureMenu_->addSeparator();
+    // One tone curve at a time; choosing the one in use leaves it checked.
+    auto* curves = new QActionGroup(exposureMenu_);
+    curves->setExclusive(true);
+    for (const auto& [text, command] :
+         {std::pair{"&Clip Highlights", EditorCommand::ToneCurveClip},
+          std::pair{"&Filmic Curve", EditorCommand::ToneCurveFilmic}}) {
+        QAction* curve = addCommand(exposureMenu_, text, command);
+        curve->setCheckable(true);
+        curves->addAction(curve);
+    }
 
     helpMenu_ = bar->addMenu("&Help");
     addCommand(helpMenu_, "Halvoren &Help...", EditorCommand::Help);
@@ -157,9 +182,17 @@ QAction* MainMenus::action(EditorCommand command) const {
     return found != actions_.end() ? found->second : nullptr;
 }
 
-void MainMenus::enableAvailable(const std::function<bool(EditorCommand)>& isAvailable) {
+void MainMenus::enableAvailable(const std::function<bool(EditorCommand)>& isAvailable,
+                                const std::function<bool(EditorCommand)>& isChecked) {
     for (const auto& [command, action] : actions_) {
         action->setEnabled(isAvailable(command));
+        if (action->isCheckable()) {
+            action->setChecked(isChecked(command));
+        }
     }
+    const QList<QAction*> exposureItems = exposureMenu_->actions();
+    exposureMenu_->menuAction()->setEnabled(
+        std::any_of(exposureItems.begin(), exposureItems.end(),
+                    [](const QAction* item) { return !item->isSeparator() && item->isEnabled(); }));
     paintPopupAction_->setEnabled(isAvailable(EditorCommand::PaintThisView));
 }

@@ -30,12 +30,16 @@ public:
     QMenu* recentMenu() const { return recentMenu_; }
     QMenu* editMenu() const { return editMenu_; }
     QMenu* viewMenu() const { return viewMenu_; }
+    // View > Exposure: Brighter, Darker, Reset and the tone curves.
+    QMenu* exposureMenu() const { return exposureMenu_; }
     QMenu* helpMenu() const { return helpMenu_; }
     // "PAINT_POPUP": the one item "Paint this view..".
     QMenu* paintMenu() const { return paintMenu_; }
 
-    // Enables each action whose command is available and greys the others.
-    void enableAvailable(const std::function<bool(EditorCommand)>& isAvailable);
+    // Enables each action whose command is available and greys the others (and a submenu
+    // with none enabled); checks each checkable action that isChecked answers true for.
+    void enableAvailable(const std::function<bool(EditorCommand)>& isAvailable,
+                         const std::function<bool(EditorCommand)>& isChecked);
     // Edit > Undo and Redo with the names of the steps they would take back or do again
     // ("Undo Paint"); plain without one.
     void nameHistorySteps(const std::string& undo, const std::string& redo);
@@ -56,6 +60,7 @@ private:
     QMenu* recentMenu_ = nullptr;
     QMenu* editMenu_ = nullptr;
     QMenu* viewMenu_ = nullptr;
+    QMenu* exposureMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
     QMenu* paintMenu_ = nullptr;
 };

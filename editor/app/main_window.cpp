@@ -100,6 +100,7 @@ void MainWindow::requestRedraw() {
             view_->setDocument(engine_->document());
         }
         view_->setView(engine_->viewHeading(), engine_->viewPitch());
+        view_->setExposure(engine_->exposure());
     }
     view_->requestRedraw();
 }
@@ -107,7 +108,8 @@ void MainWindow::requestRedraw() {
 void MainWindow::commandsChanged() {
     if (engine_ != nullptr) {
         menus_->enableAvailable(
-            [this](EditorCommand command) { return engine_->isAvailable(command); });
+            [this](EditorCommand command) { return engine_->isAvailable(command); },
+            [this](EditorCommand command) { return engine_->isChecked(command); });
         // Undo and Redo say what they would take back or do again.
         const PaintedSixImage* document = engine_->document();
         menus_->nameHistorySteps(document != nullptr ? document->history().undoName() : "",

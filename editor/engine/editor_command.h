@@ -30,6 +30,12 @@ enum class EditorCommand : int {
     ActualPixels = 40022,
     Undo = 40023,
     Redo = 40024,
+    // View > Exposure, for a panorama of high dynamic range.
+    ExposureBrighter = 40025,
+    ExposureDarker = 40026,
+    ExposureReset = 40027,
+    ToneCurveClip = 40028,
+    ToneCurveFilmic = 40029,
 };
 
 // Every command, in the order of their ids.
@@ -56,6 +62,11 @@ inline constexpr std::array allEditorCommands{
     EditorCommand::ActualPixels,
     EditorCommand::Undo,
     EditorCommand::Redo,
+    EditorCommand::ExposureBrighter,
+    EditorCommand::ExposureDarker,
+    EditorCommand::ExposureReset,
+    EditorCommand::ToneCurveClip,
+    EditorCommand::ToneCurveFilmic,
 };
 
 // The heading and pitch (radians) of a standard view: Forward 0, Right −90°, Back 180°,

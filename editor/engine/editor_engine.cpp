@@ -104,6 +104,7 @@ int EditorEngine::start(std::span<const std::string> commandLine) {
 
     viewHeading_ = 0.0f;
     viewPitch_ = 0.0f;
+    exposure_.load();
     // Unsaved work a run that ended without closing kept comes back if the user wants it.
     if (recoveryWanted_) {
         offerRecovery();
@@ -224,6 +225,12 @@ bool EditorEngine::isAvailable(EditorCommand command) const {
                (document_->history().canUndo() || document_->paintPending());
     case EditorCommand::Redo:
         return document_ != nullptr && document_->history().canRedo();
+    case EditorCommand::ExposureBrighter:
+    case EditorCommand::ExposureDarker:
+    case EditorCommand::ExposureReset:
+    case EditorCommand::ToneCurveClip:
+    case EditorCommand::ToneCurveFilmic:
+        return document_ != nullptr && document_->highDynamicRange();
     case EditorCommand::New:
     case EditorCommand::Open:
     case EditorCommand::Exit:
@@ -254,6 +261,26 @@ bool EditorEngine::showStandardView(EditorCommand view) {
     }
     setView(angles->heading, angles->pitch);
     return true;
+}
+
+bool EditorEngine::changeExposure(EditorCommand command) {
+    const std::optional<Exposure> changed = ViewExposure::changedBy(exposure(), command);
+    return changed && setExposure(*changed);
+}
+
+bool EditorEngine::setExposure(const Exposure& exposure) {
+    if (!isAvailable(EditorCommand::ExposureReset) || !exposure_.set(exposure)) {
+        return false;
+    }
+    updateTitle();
+    window_.commandsChanged();
+    window_.requestRedraw();
+    return true;
+}
+
+bool EditorEngine::isChecked(EditorCommand command) const {
+    return (command == EditorCommand::ToneCurveClip && exposure().curve == ToneCurve::clip) ||
+           (command == EditorCommand::ToneCurveFilmic && exposure().curve == ToneCurve::filmic);
 }
 
 SaveOutcome EditorEngine::saveUntilDone(bool askForName) {
@@ -706,7 +733,8 @@ std::string EditorEngine::titleText() const {
     if (!document_) {
         return windowTitle(std::nullopt, false, viewHeading_, viewPitch_);
     }
-    return windowTitle(document_->title(), document_->modified(), viewHeading_, viewPitch_);
+    return windowTitle(document_->title(), document_->modified(), viewHeading_, viewPitch_,
+                       document_->highDynamicRange() ? std::optional(exposure()) : std::nullopt);
 }
 
 void EditorEngine::updateTitle() {

@@ -16,6 +16,7 @@
 #include "editor/engine/paint_programs.h"
 #include "editor/engine/recovery_keeper.h"
 #include "editor/engine/replace_document.h"
+#include "editor/engine/view_exposure.h"
 #include "geometry/painted_six_image.h"
 #include "link/ipc_block.h"
 #include "link/ipc_channel.h"
@@ -68,7 +69,8 @@ public:
     // Commands.
 
     // Whether the command can be chosen now: Save, Save As, Resize Panorama, Paint this view
-    // and the views need a panorama; the others always can.
+    // and the views need a panorama, the exposure's commands one of high dynamic range; the
+    // others always can.
     bool isAvailable(EditorCommand command) const;
 
     // The view shown: heading as it is, pitch clamped to ±90°; the title follows and the
@@ -76,6 +78,17 @@ public:
     void setView(float heading, float pitch);
     // One of the six views of the View menu, as setView; false for any other command.
     bool showStandardView(EditorCommand view);
+
+    // View > Exposure (Brighter, Darker, Reset, Clip, Filmic): the exposure a panorama of
+    // high dynamic range is shown through changes and is kept; the title says it, the menus
+    // and the view follow. False for any other command (and when nothing changed).
+    bool changeExposure(EditorCommand command);
+    // An exposure chosen outright (a script's), as changeExposure.
+    bool setExposure(const Exposure& exposure);
+    // The exposure the window shows a float panorama through (an 8-bit one ignores it).
+    const Exposure& exposure() const { return exposure_.exposure(); }
+    // Whether a command's menu item shows a check mark: the tone curve in use.
+    bool isChecked(EditorCommand command) const;
 
     // File > Save: the panorama's save; while a save fails it is reported and Save As
     // follows, until one call ends without failing. The title follows.
@@ -229,6 +242,7 @@ private:
     bool recoveryWanted_ = true;
     float viewHeading_ = 0.0f;
     float viewPitch_ = 0.0f;
+    ViewExposure exposure_;
     bool quitRequested_ = false;
     std::string canvasFilePath_;
     CanvasFileStamp canvasFileStamp_;

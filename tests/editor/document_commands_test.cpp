@@ -48,9 +48,11 @@ TEST_F(DocumentCommands, CommandsOnThePanoramaWaitForOne) {
     EXPECT_EQ(available, withoutPanorama);
     ASSERT_EQ(start(), 0);
     for (const EditorCommand command : allEditorCommands) {
-        // Undo and Redo wait for a change to take back or do again.
+        // Undo and Redo wait for a change to take back or do again; the exposure, for a
+        // panorama of high dynamic range (this one is 8-bit).
         const bool history = command == EditorCommand::Undo || command == EditorCommand::Redo;
-        EXPECT_EQ(engine->isAvailable(command), !history) << int(command);
+        const bool exposure = ViewExposure::changedBy({}, command).has_value();
+        EXPECT_EQ(engine->isAvailable(command), !history && !exposure) << int(command);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "editor/engine/editor_engine.h"
 #include "editor/engine/window_title.h"
 #include "geometry/offered_sizes.h"
+#include "image/exposure.h"
 #include "output_choice.h"
 #include "platform/message_sink.h"
 #include "serve_output.h"
@@ -42,6 +43,9 @@ const std::string usage =
     canvasSideRange +
     ") is needed\n"
     "    save OUTPUT [--to ID]   save the panorama as OUTPUT (types: halvoren-cli types)\n"
+    "    exposure STOPS [CURVE]  show a panorama of high dynamic range through an exposure\n"
+    "                            (-20 to 20 stops; CURVE clip or filmic) as View > Exposure\n"
+    "                            does; Paint this view sends the view through it\n"
     "    undo, redo              take back the last change to the faces, or do again the\n"
     "                            last one taken back (Edit > Undo and Redo)\n"
     "    status                  heading, pitch, modified, transfer mode, peer and the\n"
@@ -91,6 +95,7 @@ private:
     void view(const std::vector<std::string>& words);
     void paint(const std::vector<std::string>& words);
     void save(const std::vector<std::string>& words);
+    void exposure(const std::vector<std::string>& words);
     void step(bool forward);
     void status();
     void quit();
@@ -185,6 +190,8 @@ void ServeSession::handle(const std::string& line) {
         paint(words);
     } else if (command == "save") {
         save(words);
+    } else if (command == "exposure") {
+        exposure(words);
     } else if (command == "undo" || command == "redo") {
         step(command == "redo");
     } else if (command == "status") {
@@ -193,7 +200,7 @@ void ServeSession::handle(const std::string& line) {
         quit();
     } else {
         output_.answer("error unknown command " + command +
-                       " (view, paint, save, undo, redo, status or quit)");
+                       " (view, paint, save, exposure, undo, redo, status or quit)");
     }
 }
 
@@ -271,6 +278,25 @@ void ServeSession::save(const std::vector<std::string>& words) {
         return;
     }
     output_.answer("ok saved " + output);
+}
+
+void ServeSession::exposure(const std::vector<std::string>& words) {
+    const std::optional<double> stops =
+        words.size() == 2 || words.size() == 3
+            ? parseNumber(words[1], Exposure::minStops, Exposure::maxStops)
+            : std::nullopt;
+    const std::optional<ToneCurve> curve =
+        words.size() == 3 ? toneCurveNamed(words[2]) : engine_.exposure().curve;
+    if (!stops || !curve) {
+        output_.answer("error usage: exposure STOPS [clip|filmic] (stops -20 to 20)");
+        return;
+    }
+    if (!engine_.isAvailable(EditorCommand::ExposureReset)) {
+        output_.answer("error the panorama has 8-bit faces, which are shown as they are");
+        return;
+    }
+    engine_.setExposure({float(*stops), *curve});
+    output_.answer("ok exposure " + shownExposure(engine_.exposure()));
 }
 
 void ServeSession::step(bool forward) {

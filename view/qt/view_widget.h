@@ -11,6 +11,7 @@
 
 #include "base/int_point.h"
 #include "base/int_size.h"
+#include "image/exposure.h"
 #include "view/toolkit/gl_pixel_transfer.h"
 #include "view/window/navigation_host.h"
 #include "view/window/navigator.h"
@@ -54,6 +55,9 @@ public:
     void setView(float heading, float pitch);
     float viewHeading() const override { return heading_; }
     float viewPitch() const override { return pitch_; }
+
+    // The exposure a float document is shown through; does not redraw.
+    void setExposure(const Exposure& exposure) { scene_.frame().setExposure(exposure); }
 
     // The view or the document changed: the view and its position indicator are drawn
     // again in a partial repaint.

@@ -8,6 +8,7 @@
 #include "base/int_size.h"
 #include "geometry/field_of_view.h"
 #include "geometry/painted_six_image.h"
+#include "image/exposure.h"
 #include "view/window/position_indicator_values.h"
 #include "view/window/view_pictures.h"
 #include "view/window/view_zoom.h"
@@ -20,6 +21,14 @@ public:
     // Another document starts at actual pixels.
     void setDocument(const PaintedSixImage* document);
     const PaintedSixImage* document() const { return document_; }
+
+    // The exposure a float document is shown through (an 8-bit one ignores it); another
+    // exposure renders the view again.
+    void setExposure(const Exposure& exposure) {
+        viewChanged_ = viewChanged_ || exposure != exposure_;
+        exposure_ = exposure;
+    }
+    const Exposure& exposure() const { return exposure_; }
 
     // While the view moves, pictures are rendered at half resolution and shown doubled.
     void setPreviewMode(bool on) { previewMode_ = on; }
@@ -103,6 +112,7 @@ private:
     FieldOfView documentFieldOfView_;
     bool showsDocumentFieldOfView_ = false;
     ViewPictures pictures_;
+    Exposure exposure_;
     PositionIndicatorValues indicator_;
     bool previewMode_ = false;
     bool resizePending_ = false;

@@ -278,11 +278,6 @@ bool EditorEngine::setExposure(const Exposure& exposure) {
     return true;
 }
 
-bool EditorEngine::isChecked(EditorCommand command) const {
-    return (command == EditorCommand::ToneCurveClip && exposure().curve == ToneCurve::clip) ||
-           (command == EditorCommand::ToneCurveFilmic && exposure().curve == ToneCurve::filmic);
-}
-
 SaveOutcome EditorEngine::saveUntilDone(bool askForName) {
     if (!document_) {
         return SaveOutcome::Cancelled;

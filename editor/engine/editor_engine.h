@@ -88,7 +88,7 @@ public:
     // The exposure the window shows a float panorama through (an 8-bit one ignores it).
     const Exposure& exposure() const { return exposure_.exposure(); }
     // Whether a command's menu item shows a check mark: the tone curve in use.
-    bool isChecked(EditorCommand command) const;
+    bool isChecked(EditorCommand command) const { return exposure_.checks(command); }
 
     // File > Save: the panorama's save; while a save fails it is reported and Save As
     // follows, until one call ends without failing. The title follows.

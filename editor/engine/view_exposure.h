@@ -20,6 +20,11 @@ public:
     void load();
 
     const Exposure& exposure() const { return exposure_; }
+    // Whether the command's menu item shows a check mark: Clip or Filmic, the curve in use.
+    bool checks(EditorCommand command) const {
+        return (command == EditorCommand::ToneCurveClip && exposure_.curve == ToneCurve::clip) ||
+               (command == EditorCommand::ToneCurveFilmic && exposure_.curve == ToneCurve::filmic);
+    }
 
     // The exposure after Brighter, Darker, Reset, Clip or Filmic: Brighter and Darker go to
     // the next whole step up or down (from 0.7 to 1 and 0.5), within Exposure::minStops to

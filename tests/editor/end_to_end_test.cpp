@@ -257,3 +257,22 @@ TEST_F(EndToEndTest, UndoAndRedoTakeBackThePaintOfARunAndBringItAgain) {
                  40, 0xFF0000);
     EXPECT_EQ(editor->command("quit"), "ok quit");
 }
+
+// serve's exposure: refused for an 8-bit panorama, whose title names none, and for words
+// that are no exposure.
+TEST_F(EndToEndTest, ServeTakesNoExposureForAnEightBitPanorama) {
+    auto editor = serve({makePanorama(32)});
+    for (const char* wrong : {"exposure", "exposure bright", "exposure 21", "exposure 1 sepia",
+                              "exposure 1 clip more", "exposure nan"}) {
+        EXPECT_EQ(editor->command(wrong),
+                  "error usage: exposure STOPS [clip|filmic] (stops -20 to 20)")
+            << wrong;
+    }
+    EXPECT_EQ(editor->command("exposure 1.5 filmic"),
+              "error the panorama has 8-bit faces, which are shown as they are");
+    editor->clearLines();
+    EXPECT_EQ(editor->command("view 90 0"), "ok view h=90 v=0");
+    EXPECT_TRUE(std::count(editor->lines().begin(), editor->lines().end(),
+                           "event title pano [h=90\u00B0 v=0\u00B0] - Halvoren"));
+    EXPECT_EQ(editor->command("quit"), "ok quit");
+}

@@ -269,7 +269,8 @@ bool EditorEngine::changeExposure(EditorCommand command) {
 }
 
 bool EditorEngine::setExposure(const Exposure& exposure) {
-    if (!isAvailable(EditorCommand::ExposureReset) || !exposure_.set(exposure)) {
+    // An 8-bit panorama is shown as it is: it has no exposure to change.
+    if (!document_ || !document_->highDynamicRange() || !exposure_.set(exposure)) {
         return false;
     }
     updateTitle();
@@ -442,6 +443,8 @@ PaintOutcome EditorEngine::beginPaintThisView() {
         return PaintOutcome::Failed;
     }
     document_->setView(viewHeading_, viewPitch_);
+    // The canvas shows a float panorama as the window does; its paint comes back at that.
+    document_->setCanvasExposure(exposure());
     if (exchange_->pluginAwaitsView()) {
         // A plug-in run waits for the view: send it at the size of its canvas.
         const IPCBlock& header = exchange_->takeHeader();

@@ -86,7 +86,7 @@ public:
     // An exposure chosen outright (a script's), as changeExposure.
     bool setExposure(const Exposure& exposure);
     // The exposure the window shows a float panorama through (an 8-bit one ignores it).
-    const Exposure& exposure() const { return exposure_.exposure(); }
+    const Exposure& exposure() const override { return exposure_.exposure(); }
     // Whether a command's menu item shows a check mark: the tone curve in use.
     bool isChecked(EditorCommand command) const { return exposure_.checks(command); }
 

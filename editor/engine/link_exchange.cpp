@@ -136,6 +136,8 @@ void LinkExchange::receiveFirstTile(const IPCBlock& header) {
     editor_.setViewAngles(header.heading, header.pitch);
     const float heading = editor_.viewHeading(), pitch = editor_.viewPitch();
     PaintedSixImage& document = editor_.panorama();
+    // A canvas rendered or reset here shows, and takes paint back at, the exposure shown now.
+    document.setCanvasExposure(editor_.exposure());
     if (header.applyPaint && (document.heading() != heading || document.pitch() != pitch)) {
         document.setView(heading, pitch);
         const BusyCursor busy(window_);
@@ -204,6 +206,7 @@ void LinkExchange::shiftView(const IPCBlock& header) {
 
 void LinkExchange::sendView(IntSize canvas) {
     viewAwaited_ = false;
+    editor_.panorama().setCanvasExposure(editor_.exposure());
     {
         const BusyCursor busy(window_);
         editor_.panorama().renderSentView(canvas);

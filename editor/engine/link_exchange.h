@@ -14,6 +14,7 @@
 #include "editor/engine/editor_window.h"
 #include "editor/engine/paint_programs.h"
 #include "geometry/painted_six_image.h"
+#include "image/exposure.h"
 #include "link/ipc_block.h"
 #include "link/ipc_channel.h"
 
@@ -32,6 +33,8 @@ public:
     virtual PaintedSixImage& panorama() = 0;
     virtual float viewHeading() const = 0;
     virtual float viewPitch() const = 0;
+    // The exposure a float panorama's canvas is rendered through, and its paint taken back at.
+    virtual const Exposure& exposure() const = 0;
     virtual void setViewAngles(float heading, float pitch) = 0;
     // A run's command replaces the panorama (a new one, a template, an empty cube); true when
     // it was replaced, the view then turned to the front and the user told of damaged

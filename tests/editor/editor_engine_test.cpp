@@ -1,5 +1,7 @@
 #include "base/angles.h"
 #include "editor/engine/editor_engine.h"
+#include "face_store/face_rows.h"
+#include "image/exposure.h"
 #include "platform/settings_store.h"
 #include "tests/editor/engine_test_support.h"
 #include "tests/support/wait_until.h"
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -368,6 +371,68 @@ TEST_F(EditorEngineTest, ShiftExchangePaintsBackTurnsAndSendsTheNewView) {
                   double(45.0f * degreesToRadians));
     EXPECT_EQ(readWholeFile(out + ".txt"), expected);
     EXPECT_FALSE(contains(window.events, "show")); // the editor stays hidden
+}
+
+// Paint this view on a float panorama goes through the 8-bit link: the canvas shows the view
+// through the exposure, the paint comes back at the exposure its canvas was rendered through
+// (the user may have changed it since), and the view a shift sends next shows the exposure
+// of that moment. Light above white stays where nobody painted.
+TEST_F(EditorEngineTest, PaintOnAFloatPanoramaGoesThroughTheExposure) {
+    usePaintProgramThatEnds();
+    // The recovery of unsaved work is no part of this.
+    engine->setRecoveryKept(false);
+    ASSERT_EQ(start(), 0);
+    // Every face of light 3, above white at 0 EV.
+    constexpr float light = 3.0f;
+    PaintedSixImage sky({256, 256}, {256, 256}, PixelFormat::rgbFloat32);
+    for (const CubeFace face : allCubeFaces) {
+        const FaceWriter rows(sky.face(face));
+        for (int y = 0; y < rows.height(); ++y) {
+            std::fill_n(reinterpret_cast<float*>(rows.row(y)), 3 * rows.width(), light);
+        }
+    }
+    ASSERT_TRUE(engine->document()->replaceFaces(sky.faces()));
+    const Exposure painted{-2.0f};
+    ASSERT_TRUE(engine->setExposure(painted));
+    const auto floats = [this](CubeFace face, int x, int y) {
+        const TiledFace& image = engine->document()->face(face);
+        std::array<float, 3> rgb{};
+        image.readRow(image.size().height - 1 - y, x, 1,
+                      reinterpret_cast<std::uint8_t*>(rgb.data()));
+        return rgb;
+    };
+
+    const std::string canvas = paintIntoFile({256, 256});
+    std::unique_ptr<RawImage> picture = readPicture(canvas);
+    const std::uint8_t shown = shownByte(light, painted);
+    ASSERT_LT(shown, 255);
+    EXPECT_EQ(picture->pixel(100, 100)[0], shown);
+    EXPECT_EQ(picture->pixel(100, 100)[2], shown);
+    paintRectangle(*picture, 118, 118, 20, 20, red);
+    const std::string in = (folder / "in.bmp").string();
+    const std::string out = (folder / "out.bmp").string();
+    writePicture(in, *picture);
+
+    // The user changes the exposure while the canvas is painted.
+    const Exposure later{-3.0f, ToneCurve::filmic};
+    ASSERT_TRUE(engine->setExposure(later));
+    ChildProcess plugin =
+        startPlugin({"in=" + in, "out=" + out, commandArgument(cmdShift), "h=1", "p=0"});
+    EXPECT_EQ(finishPlugin(plugin), 0);
+
+    // The paint is the light that shows as it at the canvas's exposure; the rest is kept.
+    const ShownToLinear back(painted);
+    EXPECT_EQ(floats(CubeFace::Front, 128, 128), (std::array{back[255], back[0], back[0]}));
+    EXPECT_EQ(floats(CubeFace::Front, 100, 100), (std::array{light, light, light}));
+    EXPECT_EQ(floats(CubeFace::Back, 128, 128), (std::array{light, light, light}));
+    EXPECT_TRUE(engine->document()->modified());
+    // The view sent after the shift shows the exposure chosen since.
+    std::unique_ptr<RawImage> received = readPicture(out);
+    EXPECT_TRUE(samePixels(*received, *canvasPicture()));
+    const std::uint8_t now = shownByte(light, later);
+    EXPECT_NE(now, shown);
+    EXPECT_EQ(received->pixel(10, 10)[1], now);
+    EXPECT_EQ(window.title, "Untitled *  [h=315\u00B0 v=0\u00B0] -3 EV filmic - Halvoren");
 }
 
 TEST_F(EditorEngineTest, ShiftTurnsByTheShiftAmountAndStopsAtTheVertical) {

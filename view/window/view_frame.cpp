@@ -146,7 +146,7 @@ ViewFrame::Outcome ViewFrame::prepare(bool full, float heading, float pitch, Int
         fieldOfViewFor({viewSize.width / pixelScale_, viewSize.height / pixelScale_});
     RawImage& picture = previewMode_ ? *pictures_.preview() : *pictures_.view();
     if (document_ != nullptr) {
-        document_->renderWindowView(heading, pitch, fov, picture);
+        document_->renderWindowView(heading, pitch, fov, picture, exposure_);
     } else if (picture.pixels != nullptr) {
         std::memset(picture.pixels, 0, picture.byteCount());
     }

@@ -173,6 +173,42 @@ protected:
             .save(QString::fromStdString((folder / (name + ".png")).string()));
     }
 
+    // The window's view area on the screen, kept as name.png, and how many of its pixels
+    // differ from the view the document renders (at that exposure) with the position
+    // indicator over it.
+    int viewDiffers(const std::string& name, const Exposure& exposure = {}) {
+        const QImage shot = window()
+                                .screen()
+                                ->grabWindow(window().winId())
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB888);
+        shot.save(QString::fromStdString((folder / (name + ".png")).string()));
+        const ViewWidget& view = window().view();
+        const IntSize size = view.viewSize();
+        const IntPoint at = view.viewPosition();
+        const IntSize client{view.width(), view.height()};
+        SoftwareFrameBuffer expected(client);
+        drawExpectedView(expected, *editor->engine().document(), at, size, view.viewHeading(),
+                         view.viewPitch(), false, {}, exposure);
+        const QPoint corner = view.mapTo(&window(), QPoint(0, 0));
+        int wrong = 0;
+        for (int y = at.y; y < at.y + size.height; ++y) {
+            for (int x = at.x; x < at.x + size.width; ++x) {
+                const std::uint8_t* e = expected.pixels().pixel(x, y);
+                const QRgb s = shot.pixel(corner.x() + x, corner.y() + client.height - 1 - y);
+                wrong += qBlue(s) != e[0] || qGreen(s) != e[1] || qRed(s) != e[2];
+            }
+        }
+        return wrong;
+    }
+    // The same once the window system shows the frame, which it does shortly after it was
+    // drawn: 0 when it shows the rendered view.
+    int shownViewDiffers(const std::string& name, const Exposure& exposure = {}) {
+        int wrong = 0;
+        processEventsUntil([&] { return (wrong = viewDiffers(name, exposure)) == 0; }, 3s);
+        return wrong;
+    }
+
     // The canvas size that Paint this view proposes; its dialog is closed with Escape.
     IntSize proposedCanvas() {
         IntSize proposed;
@@ -296,39 +332,7 @@ TEST_F(EditorAppTest, EveryTurnShowsTheRenderedViewPixelForPixel) {
     // The resize kept the field of view; Actual Pixels shows the nominal one of this size.
     press(QKeySequence(Qt::Key_1));
     ASSERT_TRUE(processEventsUntil([&] { return view.zoomScale() == 1.0f; }));
-    const PaintedSixImage& document = *editor->engine().document();
-
-    // The pixels of the view area on the screen that differ from the rendered view.
-    const auto differing = [&](const std::string& name) {
-        const QImage shot = window()
-                                .screen()
-                                ->grabWindow(window().winId())
-                                .toImage()
-                                .convertToFormat(QImage::Format_RGB888);
-        shot.save(QString::fromStdString((folder / (name + ".png")).string()));
-        const IntSize size = view.viewSize();
-        const IntPoint at = view.viewPosition();
-        const IntSize client{view.width(), view.height()};
-        SoftwareFrameBuffer expected(client);
-        drawExpectedView(expected, document, at, size, view.viewHeading(), view.viewPitch());
-        const QPoint corner = view.mapTo(&window(), QPoint(0, 0));
-        int wrong = 0;
-        for (int y = at.y; y < at.y + size.height; ++y) {
-            for (int x = at.x; x < at.x + size.width; ++x) {
-                const std::uint8_t* e = expected.pixels().pixel(x, y);
-                const QRgb s = shot.pixel(corner.x() + x, corner.y() + client.height - 1 - y);
-                wrong += qBlue(s) != e[0] || qGreen(s) != e[1] || qRed(s) != e[2];
-            }
-        }
-        return wrong;
-    };
-    // The window system shows a frame shortly after it was drawn.
-    const auto shows = [&](const std::string& name) {
-        int wrong = 0;
-        processEventsUntil([&] { return (wrong = differing(name)) == 0; }, 3s);
-        return wrong;
-    };
-    EXPECT_EQ(shows("start"), 0);
+    EXPECT_EQ(shownViewDiffers("start"), 0);
     const int fullFrames = view.fullFrameCount();
     const struct {
         const char* name;
@@ -349,7 +353,7 @@ TEST_F(EditorAppTest, EveryTurnShowsTheRenderedViewPixelForPixel) {
                    std::abs(view.viewPitch() - turn.pitch * degreesToRadians) < 1e-4f &&
                    view.lastFrameFullResolution();
         }));
-        EXPECT_EQ(shows(turn.name), 0);
+        EXPECT_EQ(shownViewDiffers(turn.name), 0);
     }
     // A drag: preview frames while it moves, then the full view where it stops.
     QWindow* handle = window().windowHandle();
@@ -360,9 +364,100 @@ TEST_F(EditorAppTest, EveryTurnShowsTheRenderedViewPixelForPixel) {
         processEventsUntil([&] { return view.viewHeading() < 170 * degreesToRadians - 0.05f; }));
     QTest::mouseRelease(handle, Qt::LeftButton, {}, centre + QPoint(90, 40));
     ASSERT_TRUE(processEventsUntil([&] { return view.lastFrameFullResolution(); }));
-    EXPECT_EQ(shows("dragged"), 0);
+    EXPECT_EQ(shownViewDiffers("dragged"), 0);
     // All of these were partial repaints.
     EXPECT_EQ(view.fullFrameCount(), fullFrames);
+}
+
+// A float panorama is shown through the exposure that View > Exposure and its keys change,
+// typed through the X server: every step shows exactly the view rendered at that exposure,
+// brighter or darker than the one before, and the title says it. An 8-bit panorama has the
+// menu greyed and ignores the keys. Screenshots: editor_app/<test>/*.png.
+TEST_F(EditorAppTest, ExposureKeysAndMenuBrightenAndDarkenAFloatPanorama) {
+    ASSERT_EQ(start(), 0);
+    ViewWidget& view = window().view();
+    MainMenus& menus = window().menus();
+    const std::string shownView = "Untitled [h=0\u00B0 v=0\u00B0]";
+    EXPECT_FALSE(menus.exposureMenu()->menuAction()->isEnabled());
+    EXPECT_FALSE(action(EditorCommand::ExposureBrighter)->isEnabled());
+    xdotool("windowfocus --sync " + windowId());
+    xdotool("key bracketright");
+    EXPECT_EQ(title(), shownView + " - Halvoren");
+
+    // The panorama given float faces, as a float file would open.
+    const std::unique_ptr<PaintedSixImage> sky = makeFloatNoisePanorama(512);
+    EditorEngine& engine = editor->engine();
+    ASSERT_TRUE(engine.document()->replaceFaces(sky->faces()));
+    engine.setView(0.0f, 0.0f);
+    window().commandsChanged();
+    EXPECT_TRUE(menus.exposureMenu()->menuAction()->isEnabled());
+    EXPECT_TRUE(action(EditorCommand::ToneCurveClip)->isChecked());
+    EXPECT_EQ(title(), shownView + " 0 EV - Halvoren");
+    window().resize(500, 400 + window().menuBar()->height());
+    ASSERT_TRUE(processEventsUntil([&] {
+        return view.size() == QSize(500, 400) && !view.resizePending() &&
+               view.lastFrameFullResolution();
+    }));
+    xdotool("key 1");
+    ASSERT_TRUE(processEventsUntil([&] { return view.zoomScale() == 1.0f; }));
+    EXPECT_EQ(shownViewDiffers("0-ev"), 0);
+
+    // The mean of the view area's bytes on the screen.
+    const auto brightness = [&] {
+        const QImage shot = window().screen()->grabWindow(window().winId()).toImage();
+        const QPoint corner = view.mapTo(&window(), QPoint(0, 0));
+        const IntPoint at = view.viewPosition();
+        const IntSize size = view.viewSize();
+        const int top = view.height() - at.y - size.height;
+        double sum = 0.0;
+        for (int y = top; y < top + size.height; ++y) {
+            for (int x = at.x; x < at.x + size.width; ++x) {
+                const QRgb p = shot.pixel(corner.x() + x, corner.y() + y);
+                sum += qRed(p) + qGreen(p) + qBlue(p);
+            }
+        }
+        return sum / (3.0 * size.width * size.height);
+    };
+    double before = brightness();
+    const struct {
+        const char* name; // of the screenshot
+        const char* keys;
+        const char* shown;
+        Exposure exposure;
+        int brighter; // +1 brighter than the step before, -1 darker, 0 either
+    } steps[] = {
+        {"plus-1-ev", "bracketright bracketright", "+1 EV", {1.0f}, 1},
+        {"plus-1-ev-filmic", "alt+v e f", "+1 EV filmic", {1.0f, ToneCurve::filmic}, 0},
+        {"0-ev-filmic", "backslash", "0 EV filmic", {0.0f, ToneCurve::filmic}, -1},
+        {"minus-1.5-ev-filmic",
+         "bracketleft bracketleft bracketleft",
+         "-1.5 EV filmic",
+         {-1.5f, ToneCurve::filmic},
+         -1},
+        {"minus-1.5-ev", "alt+v e c", "-1.5 EV", {-1.5f}, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.keys);
+        xdotool(std::string("key --delay 150 ") + step.keys);
+        ASSERT_TRUE(processEventsUntil([&] {
+            return title() == shownView + " " + step.shown + " - Halvoren" &&
+                   view.lastFrameFullResolution();
+        }));
+        EXPECT_EQ(shownViewDiffers(step.name, step.exposure), 0);
+        const double now = brightness();
+        if (step.brighter != 0) {
+            EXPECT_GT((now - before) * step.brighter, 10.0) << before << " to " << now;
+        }
+        before = now;
+    }
+    EXPECT_TRUE(action(EditorCommand::ToneCurveClip)->isChecked());
+    EXPECT_FALSE(action(EditorCommand::ToneCurveFilmic)->isChecked());
+    xdotool("key --delay 200 alt+v e");
+    saveScreenshot("exposure-menu");
+    xdotool("key Escape Escape");
+    // Kept for the next start.
+    EXPECT_EQ(readSettingString("Exposure", IfMissing::Silent), "-1.5");
+    EXPECT_EQ(readSettingString("ToneCurve", IfMissing::Silent), "clip");
 }
 
 TEST_F(EditorAppTest, MenusCarryTheirTextsAndIds) {

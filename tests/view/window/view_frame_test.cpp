@@ -1,6 +1,7 @@
 #include "base/angles.h"
 #include "geometry/nominal_resolution.h"
 #include "geometry/painted_six_image.h"
+#include "tests/view/noise_panorama.h"
 #include "tests/view/telling_panorama.h"
 #include "view/window/view_frame.h"
 #include "view/window/view_pictures.h"
@@ -101,4 +102,27 @@ TEST(ViewFrame, TheDocumentsFieldOfViewWinsOnlyWhenBothAnglesAreSet) {
     frame.setDocument(nullptr);
     EXPECT_EQ(frame.prepare(true, 0, 0, {4, 4}), ViewFrame::Outcome::Rendered);
     EXPECT_EQ(pixelAt(*frame.viewPicture(), 3, 3), (Pixel{0, 0, 0}));
+}
+
+TEST(ViewFrame, AFloatDocumentIsShownThroughTheExposureAndAnotherRendersAgain) {
+    auto document = makeFloatNoisePanorama(32);
+    const IntSize size{40, 30};
+    const FieldOfView nominal = calculateNominalFOV(*document, size);
+    ViewFrame frame;
+    frame.setDocument(document.get());
+    EXPECT_EQ(frame.exposure(), Exposure{});
+    ASSERT_EQ(frame.prepare(false, 0.3f, 0.1f, size), ViewFrame::Outcome::Rendered);
+    const Exposure exposures[] = {{1.5f}, {1.5f, ToneCurve::filmic}, {-2.0f}};
+    for (const Exposure& exposure : exposures) {
+        frame.setExposure(exposure);
+        ASSERT_EQ(frame.prepare(false, 0.3f, 0.1f, size), ViewFrame::Outcome::Rendered);
+        RawImage expected(size);
+        ASSERT_TRUE(document->renderWindowView(0.3f, 0.1f, nominal, expected, exposure));
+        EXPECT_EQ(std::memcmp(frame.viewPicture()->pixels, expected.pixels, expected.byteCount()),
+                  0)
+            << exposure.stops;
+        // The same exposure again is no change.
+        frame.setExposure(exposure);
+        EXPECT_EQ(frame.prepare(false, 0.3f, 0.1f, size), ViewFrame::Outcome::Kept);
+    }
 }

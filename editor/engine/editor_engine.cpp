@@ -14,6 +14,7 @@
 #include "documents/standard_file_types.h"
 #include "documents/templates.h"
 #include "editor/engine/command_line.h"
+#include "editor/engine/forwarding_prompts.h"
 #include "editor/engine/recent_files.h"
 #include "editor/engine/replace_document.h"
 #include "editor/engine/window_title.h"
@@ -321,33 +322,19 @@ namespace {
 
 // The name of the file the user chose in the Open dialog, kept on its way to the caller's
 // prompts.
-class ChoiceRecordingPrompts : public DocumentPrompts {
+class ChoiceRecordingPrompts : public ForwardingPrompts {
 public:
-    explicit ChoiceRecordingPrompts(DocumentPrompts& prompts) : prompts_(prompts) {}
+    using ForwardingPrompts::ForwardingPrompts;
 
     std::optional<FileDialogChoice> chooseFileToOpen(const FileDialogRequest& request) override {
-        std::optional<FileDialogChoice> choice = prompts_.chooseFileToOpen(request);
+        std::optional<FileDialogChoice> choice = ForwardingPrompts::chooseFileToOpen(request);
         if (choice) {
             chosen = choice->fileName;
         }
         return choice;
     }
-    std::optional<FileDialogChoice> chooseFileToSave(const FileDialogRequest& request) override {
-        return prompts_.chooseFileToSave(request);
-    }
-    std::optional<int> askVerticalFieldOfView(int proposed) override {
-        return prompts_.askVerticalFieldOfView(proposed);
-    }
-    void showFileError(const ioException& error) override { prompts_.showFileError(error); }
-    void setBusy(bool busy) override { prompts_.setBusy(busy); }
-    void progress(int done, int total) override { prompts_.progress(done, total); }
-    void pictureRead(const PictureOutcome& outcome) override { prompts_.pictureRead(outcome); }
-    const void* owner() const override { return prompts_.owner(); }
 
     std::string chosen;
-
-private:
-    DocumentPrompts& prompts_;
 };
 
 } // namespace

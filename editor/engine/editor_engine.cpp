@@ -61,7 +61,8 @@ float clampPitch(float pitch) {
 } // namespace
 
 EditorEngine::EditorEngine(EditorWindow& window, EditorPrompts& prompts)
-    : window_(window), prompts_(prompts), rememberedNewPanoramaSize_(initialNewPanoramaSize) {}
+    : window_(window), prompts_(prompts, exposure_),
+      rememberedNewPanoramaSize_(initialNewPanoramaSize) {}
 
 EditorEngine::~EditorEngine() {
     endProgram();

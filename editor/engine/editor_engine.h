@@ -12,6 +12,7 @@
 #include "editor/engine/editor_command.h"
 #include "editor/engine/editor_prompts.h"
 #include "editor/engine/editor_window.h"
+#include "editor/engine/exposed_prompts.h"
 #include "editor/engine/link_exchange.h"
 #include "editor/engine/paint_programs.h"
 #include "editor/engine/recovery_keeper.h"
@@ -232,7 +233,8 @@ private:
     void deleteCanvasFile();
 
     EditorWindow& window_;
-    EditorPrompts& prompts_;
+    // The caller's prompts, with saves at the exposure shown.
+    ExposedPrompts prompts_;
     std::unique_ptr<LinkExchange> exchange_;
     std::unique_ptr<PaintedSixImage> document_;
     // The recovery of unsaved work, from start on, and the faces it was last given (none

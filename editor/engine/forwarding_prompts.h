@@ -1,5 +1,5 @@
 // Prompts that hand every question to other prompts, for the engine's prompts that change one
-// answer on the way (the choice of the Open dialog recorded).
+// or two answers on the way: the choice of the Open dialog recorded, the exposure of a save.
 #pragma once
 
 #include "editor/engine/editor_prompts.h"
@@ -21,6 +21,8 @@ public:
     void setBusy(bool busy) override { prompts_.setBusy(busy); }
     void progress(int done, int total) override { prompts_.progress(done, total); }
     void pictureRead(const PictureOutcome& outcome) override { prompts_.pictureRead(outcome); }
+    void tell(const std::string& text) override { prompts_.tell(text); }
+    SaveOptions saveOptions() const override { return prompts_.saveOptions(); }
     const void* owner() const override { return prompts_.owner(); }
     std::optional<IntSize> chooseCanvasSize(IntSize faceSize, IntSize proposed,
                                             IntSize& rememberedNewPanoramaSize) override {

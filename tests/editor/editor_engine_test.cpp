@@ -379,8 +379,6 @@ TEST_F(EditorEngineTest, ShiftExchangePaintsBackTurnsAndSendsTheNewView) {
 // of that moment. Light above white stays where nobody painted.
 TEST_F(EditorEngineTest, PaintOnAFloatPanoramaGoesThroughTheExposure) {
     usePaintProgramThatEnds();
-    // The recovery of unsaved work is no part of this.
-    engine->setRecoveryKept(false);
     ASSERT_EQ(start(), 0);
     // Every face of light 3, above white at 0 EV.
     constexpr float light = 3.0f;

@@ -3,6 +3,10 @@
 // the real plug-in libraries on them.
 #include "base/angles.h"
 #include "documents/read_from_file.h"
+#include "documents/standard_file_types.h"
+#include "documents/write_to_file.h"
+#include "face_store/face_rows.h"
+#include "image/exposure.h"
 #include "link/ipc_block.h"
 #include "tests/editor/end_to_end_fixture.h"
 
@@ -10,6 +14,9 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -275,4 +282,78 @@ TEST_F(EndToEndTest, ServeTakesNoExposureForAnEightBitPanorama) {
     EXPECT_TRUE(std::count(editor->lines().begin(), editor->lines().end(),
                            "event title pano [h=90\u00B0 v=0\u00B0] - Halvoren"));
     EXPECT_EQ(editor->command("quit"), "ok quit");
+}
+
+// A float panorama through serve and the real Left plug-in over the 8-bit link: the canvas
+// shows the view through the exposure, the stroke comes back as the light that shows as it
+// there, light above white is kept exactly where nobody painted, and the turned view the run
+// receives next is shown through the exposure too.
+TEST_F(EndToEndTest, LeftOnAFloatPanoramaPaintsThroughTheExposureAndKeepsTheRestsLight) {
+    constexpr float light = 3.0f; // above white at 0 EV
+    PaintedSixImage sky({256, 256}, {256, 256}, PixelFormat::rgbFloat32);
+    for (const CubeFace face : allCubeFaces) {
+        const FaceWriter rows(sky.face(face));
+        for (int y = 0; y < rows.height(); ++y) {
+            std::fill_n(reinterpret_cast<float*>(rows.row(y)), 3 * rows.width(), light);
+        }
+    }
+    const int unityExr = standardFileTypes().findSaveId("unity-exr");
+    ASSERT_GE(unityExr, 0);
+    const std::string opened = (folder / "sky_Front.exr").string();
+    ASSERT_TRUE(sky.setFileName(opened));
+    sky.setSaveType(unityExr);
+    writeToFile(sky, prompts);
+
+    usePainter("--stroke 380,280,40,40,ff0000 " + run("HalvorenLeft"));
+    auto editor = serve({opened});
+    // The title says the exposure of a float panorama.
+    const auto titled = [&](const std::string& end) {
+        return std::any_of(editor->lines().begin(), editor->lines().end(), [&](const auto& line) {
+            return line.starts_with("event title sky") && line.ends_with(end);
+        });
+    };
+    EXPECT_TRUE(titled("] 0 EV - Halvoren"));
+    const Exposure exposure{-2.0f};
+    EXPECT_EQ(editor->command("exposure -2"), "ok exposure -2 EV");
+    EXPECT_TRUE(titled("] -2 EV - Halvoren"));
+    const std::string canvas = paintLaunched(*editor, "paint 800x600");
+    ASSERT_TRUE(editor->waitFor("event show"));
+    const std::string saved = (folder / "painted_Front.exr").string();
+    ASSERT_EQ(editor->command("save " + saved + " --to unity-exr"), "ok saved " + saved);
+    EXPECT_EQ(editor->command("quit"), "ok quit");
+
+    // The turned view the run received, away from the stroke, at the exposure.
+    const std::unique_ptr<RawImage> turned = readPicture(canvas + ".work.bmp");
+    const std::uint8_t shown = shownByte(light, exposure);
+    EXPECT_EQ(pixelOf(*turned, 10, 10), std::uint32_t(shown) * 0x010101u);
+    EXPECT_EQ(pixelOf(*turned, 790, 590), std::uint32_t(shown) * 0x010101u);
+
+    // One face holds the stroke at its middle; every other pixel of every face keeps its light.
+    PaintedSixImage painted;
+    readFromFile(painted, prompts, -1, saved);
+    ASSERT_TRUE(painted.highDynamicRange());
+    const ShownToLinear back(exposure);
+    const std::array<float, 3> stroke{back[255], back[0], back[0]};
+    const std::array<float, 3> kept{light, light, light};
+    int strokeFaces = 0;
+    for (const CubeFace face : allCubeFaces) {
+        const FaceReader rows(painted.face(face));
+        const auto at = [&](int x, int y) {
+            std::array<float, 3> rgb{};
+            std::memcpy(rgb.data(), rows.pixel(x, y), sizeof rgb);
+            return rgb;
+        };
+        if (at(128, 128) == stroke) {
+            ++strokeFaces;
+            continue;
+        }
+        int changed = 0;
+        for (int y = 0; y < rows.height(); ++y) {
+            for (int x = 0; x < rows.width(); ++x) {
+                changed += at(x, y) != kept;
+            }
+        }
+        EXPECT_EQ(changed, 0) << int(face);
+    }
+    EXPECT_EQ(strokeFaces, 1);
 }

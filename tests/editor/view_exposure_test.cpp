@@ -1,5 +1,6 @@
 // The exposure a float panorama is shown through: the View menu's commands, the settings that
 // keep it, the title that says it, and the 8-bit panorama that has none.
+#include "documents/read_from_file.h"
 #include "editor/engine/view_exposure.h"
 #include "editor/engine/window_title.h"
 #include "platform/settings_store.h"
@@ -20,7 +21,7 @@ constexpr const char* degrees = "\u00B0";
 
 // The started engine's panorama given float faces, as a float file would open.
 void makeFloat(EditorEngine& engine) {
-    const PaintedSixImage floatFaces({16, 16}, {16, 16}, PixelFormat::rgbFloat32);
+    const PaintedSixImage floatFaces({64, 64}, {64, 64}, PixelFormat::rgbFloat32);
     ASSERT_TRUE(engine.document()->replaceFaces(floatFaces.faces()));
     ASSERT_TRUE(engine.document()->highDynamicRange());
 }
@@ -193,4 +194,28 @@ TEST_F(ExposureCommands, KeptSettingsThatHoldNoExposureGiveTheDefault) {
     exposure.load();
     EXPECT_EQ(exposure.exposure().stops, 0.0f);
     EXPECT_TRUE(messages.empty());
+}
+
+// A float panorama saved in 8-bit pictures looks as the window shows it: tone-mapped at the
+// exposure shown, and the user is told so.
+TEST_F(ExposureCommands, AnEightBitSaveOfAFloatPanoramaIsToneMappedAtTheExposureShown) {
+    ASSERT_EQ(start(), 0);
+    makeFloat(*engine); // white: light 1 everywhere
+    const Exposure shown{-2.0f, ToneCurve::filmic};
+    ASSERT_TRUE(engine->setExposure(shown));
+    messages.clear();
+    const std::string saved = (folder / "sky.wrl").string();
+    ASSERT_EQ(engine->saveAsType(saved, 3), SaveOutcome::Saved); // VRML Background, PNG
+    PaintedSixImage read;
+    readFromFile(read, prompts, -1, (folder / "sky_FR.png").string());
+    ASSERT_FALSE(read.highDynamicRange());
+    std::uint8_t pixel[3];
+    read.face(CubeFace::Front).readRow(5, 5, 1, pixel);
+    const std::uint8_t expected = shownByte(1.0f, shown);
+    ASSERT_NE(expected, shownByte(1.0f, {}));
+    EXPECT_EQ(pixel[0], expected);
+    EXPECT_EQ(pixel[2], expected);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("-2.0 stops with the filmic curve"), std::string::npos)
+        << messages[0];
 }

@@ -384,15 +384,19 @@ TEST_F(EditorAppTest, ExposureKeysAndMenuBrightenAndDarkenAFloatPanorama) {
     xdotool("key bracketright");
     EXPECT_EQ(title(), shownView + " - Halvoren");
 
-    // The panorama given float faces, as a float file would open.
+    // A float panorama opened (as Open Recent opens it): six OpenEXR faces of noise.
     const std::unique_ptr<PaintedSixImage> sky = makeFloatNoisePanorama(512);
-    EditorEngine& engine = editor->engine();
-    ASSERT_TRUE(engine.document()->replaceFaces(sky->faces()));
-    engine.setView(0.0f, 0.0f);
-    window().commandsChanged();
+    const std::string opened = (folder / "sky_Front.exr").string();
+    ASSERT_TRUE(sky->setFileName(opened));
+    sky->setSaveType(standardFileTypes().findSaveId("unity-exr"));
+    DecliningPrompts quiet;
+    writeToFile(*sky, quiet);
+    ASSERT_TRUE(editor->engine().openFile(opened));
+    ASSERT_TRUE(editor->engine().document()->highDynamicRange());
     EXPECT_TRUE(menus.exposureMenu()->menuAction()->isEnabled());
     EXPECT_TRUE(action(EditorCommand::ToneCurveClip)->isChecked());
-    EXPECT_EQ(title(), shownView + " 0 EV - Halvoren");
+    const std::string shownSky = "sky [h=0\u00B0 v=0\u00B0]";
+    EXPECT_EQ(title(), shownSky + " 0 EV - Halvoren");
     window().resize(500, 400 + window().menuBar()->height());
     ASSERT_TRUE(processEventsUntil([&] {
         return view.size() == QSize(500, 400) && !view.resizePending() &&
@@ -440,7 +444,7 @@ TEST_F(EditorAppTest, ExposureKeysAndMenuBrightenAndDarkenAFloatPanorama) {
         SCOPED_TRACE(step.keys);
         xdotool(std::string("key --delay 150 ") + step.keys);
         ASSERT_TRUE(processEventsUntil([&] {
-            return title() == shownView + " " + step.shown + " - Halvoren" &&
+            return title() == shownSky + " " + step.shown + " - Halvoren" &&
                    view.lastFrameFullResolution();
         }));
         EXPECT_EQ(shownViewDiffers(step.name, step.exposure), 0);

@@ -4,6 +4,11 @@
 // halvoren-gimp registered for it and saves what GIMP then holds.
 #include "base/angles.h"
 #include "codecs/bmp_codec.h"
+#include "documents/read_from_file.h"
+#include "documents/standard_file_types.h"
+#include "documents/write_to_file.h"
+#include "face_store/face_rows.h"
+#include "image/exposure.h"
 #include "link/channel_names.h"
 #include "link/ipc_channel.h"
 #include "platform/child_process.h"
@@ -18,7 +23,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -324,4 +331,70 @@ TEST_F(GimpTest, ACallWhileLaunchWaitsIsRefusedAndTheWaitGoesOn) {
     expectViewWithMark(*readPicture(canvas + ".gimp.bmp"),
                        *render(saved(*editor), heading, 0.0f, {200, 100}), heading, 0.0f);
     EXPECT_EQ(editor->command("quit"), "ok quit");
+}
+
+// A float sky painted in GIMP on a float drawable: the canvas GIMP opens becomes 32-bit linear
+// light before the stroke, the Left filter hands the drawable back over the 8-bit link, and
+// the sky's light above white, a sun of 30000 among it, comes back exactly where nobody
+// painted; the stroke comes back as the light that shows as it at the exposure.
+TEST_F(GimpTest, AFloatDrawableInGimpPaintsAFloatSkyAndKeepsItsLightWhereNobodyPainted) {
+    constexpr float light = 3.0f;
+    constexpr float sun = 30000.0f;
+    PaintedSixImage sky({256, 256}, {256, 256}, PixelFormat::rgbFloat32);
+    for (const CubeFace face : allCubeFaces) {
+        const FaceWriter rows(sky.face(face));
+        for (int y = 0; y < rows.height(); ++y) {
+            std::fill_n(reinterpret_cast<float*>(rows.row(y)), 3 * rows.width(),
+                        face == CubeFace::Up ? sun : light);
+        }
+    }
+    const std::string opened = (folder / "sky_Front.exr").string();
+    ASSERT_TRUE(sky.setFileName(opened));
+    sky.setSaveType(standardFileTypes().findSaveId("unity-exr"));
+    writeToFile(sky, prompts);
+
+    useGimp("(gimp-image-convert-precision image PRECISION-FLOAT-LINEAR)\n"
+            "(gimp-message (string-append \"precision \" (number->string "
+            "(car (gimp-image-get-precision image)))))\n"
+            "(paint-block image drawable 170 120 60 60 '(255 0 0))\n"
+            "(plug-in-halvoren-rotate-left RUN-NONINTERACTIVE image drawable 1005)");
+    auto editor = serve({opened});
+    const Exposure exposure{-2.0f};
+    EXPECT_EQ(editor->command("exposure -2"), "ok exposure -2 EV");
+    const std::string canvas = paintInGimp(*editor, "400x300");
+    // GIMP's float linear precision is 600.
+    EXPECT_NE(readWholeFile(canvas + ".gimp.log").find("precision 600"), std::string::npos)
+        << readWholeFile(canvas + ".gimp.log");
+    EXPECT_EQ(field(editor->command("status"), "heading"), "315");
+    const std::string saved = (folder / "painted_Front.exr").string();
+    ASSERT_EQ(editor->command("save " + saved + " --to unity-exr"), "ok saved " + saved);
+    EXPECT_EQ(editor->command("quit"), "ok quit");
+    EXPECT_EQ(editor->finish(), 0);
+
+    PaintedSixImage painted;
+    readFromFile(painted, prompts, -1, saved);
+    ASSERT_TRUE(painted.highDynamicRange());
+    const ShownToLinear back(exposure);
+    const std::array<float, 3> stroke{back[255], back[0], back[0]};
+    for (const CubeFace face : allCubeFaces) {
+        const FaceReader rows(painted.face(face));
+        const std::array<float, 3> kept{face == CubeFace::Up ? sun : light,
+                                        face == CubeFace::Up ? sun : light,
+                                        face == CubeFace::Up ? sun : light};
+        int changed = 0;
+        for (int y = 0; y < rows.height(); ++y) {
+            for (int x = 0; x < rows.width(); ++x) {
+                std::array<float, 3> rgb{};
+                std::memcpy(rgb.data(), rows.pixel(x, y), sizeof rgb);
+                // The stroke lies around the front face's middle; nothing else changed.
+                const bool inStroke =
+                    face == CubeFace::Front && std::abs(x - 128) <= 32 && std::abs(y - 128) <= 32;
+                if (inStroke && x == 128 && y == 128) {
+                    EXPECT_EQ(rgb, stroke);
+                }
+                changed += !inStroke && rgb != kept;
+            }
+        }
+        EXPECT_EQ(changed, 0) << int(face);
+    }
 }

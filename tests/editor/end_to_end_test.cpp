@@ -314,8 +314,12 @@ TEST_F(EndToEndTest, LeftOnAFloatPanoramaPaintsThroughTheExposureAndKeepsTheRest
     };
     EXPECT_TRUE(titled("] 0 EV - Halvoren"));
     const Exposure exposure{-2.0f};
+    EXPECT_EQ(field(editor->command("status"), "format"), "float");
     EXPECT_EQ(editor->command("exposure -2"), "ok exposure -2 EV");
     EXPECT_TRUE(titled("] -2 EV - Halvoren"));
+    const std::string status = editor->command("status");
+    EXPECT_EQ(field(status, "exposure"), "-2");
+    EXPECT_EQ(field(status, "tone"), "clip");
     const std::string canvas = paintLaunched(*editor, "paint 800x600");
     ASSERT_TRUE(editor->waitFor("event show"));
     const std::string saved = (folder / "painted_Front.exr").string();

@@ -48,8 +48,9 @@ const std::string usage =
     "                            does; Paint this view sends the view through it\n"
     "    undo, redo              take back the last change to the faces, or do again the\n"
     "                            last one taken back (Edit > Undo and Redo)\n"
-    "    status                  heading, pitch, modified, transfer mode, peer and the\n"
-    "                            command of the exchange under way\n"
+    "    status                  heading, pitch, modified, transfer mode, peer, the\n"
+    "                            command of the exchange under way, the faces' format\n"
+    "                            (8bit or float) and the exposure and tone curve\n"
     "    quit                    end, as closing the window would (nothing is saved)\n"
     "  Each command is answered with one line, \"ok ...\" or \"error ...\". What the window\n"
     "  would do is told as lines \"event show|hide|minimise|raise|redraw\", \"event title\n"
@@ -317,7 +318,10 @@ void ServeSession::status() {
                    " modified=" + (engine_.document()->modified() ? "1" : "0") + " transfer=" +
                    (engine_.transferMode() == TransferMode::Sending ? "sending" : "receiving") +
                    " peer=" + (peer != 0 && engine_.peerAlive() ? std::to_string(peer) : "none") +
-                   " command=" + std::to_string(engine_.channel()->block().command));
+                   " command=" + std::to_string(engine_.channel()->block().command) +
+                   " format=" + (engine_.document()->highDynamicRange() ? "float" : "8bit") +
+                   " exposure=" + exposureStopsText(engine_.exposure().stops) +
+                   " tone=" + std::string(toneCurveName(engine_.exposure().curve)));
 }
 
 void ServeSession::quit() {

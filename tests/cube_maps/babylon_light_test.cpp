@@ -5,13 +5,13 @@
 // that cube (its spherical polynomial), sign and scale. Babylon.js
 // comes from the npm registry at the test's set-up, into the build folder, and is never
 // part of the tree.
+#include "browser_check.h"
 #include "cube_maps/ibl_files.h"
 #include "cube_maps/image_based_light.h"
 #include "cube_maps/linear_cube.h"
 #include "test_textures.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -66,46 +66,10 @@ constexpr const char* page = R"(<!DOCTYPE html>
 </script></body></html>
 )";
 
-// Runs the command; its standard output, or none when it fails.
-std::optional<std::string> output(const std::string& command) {
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return std::nullopt;
-    }
-    std::string text;
-    char buffer[65536];
-    for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        text.append(buffer, count);
-    }
-    return pclose(pipe) == 0 ? std::optional(text) : std::nullopt;
-}
-
 TEST(BabylonLight, HoldsOurSpecularChainAsGlLaysOutCubeMaps) {
-    const std::string chromium = "/usr/bin/chromium";
-    const bool ci = std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true";
-    if (access(chromium.c_str(), X_OK) != 0) {
-        if (ci) {
-            FAIL() << chromium << " is missing; .ci/packages lists chromium";
-        }
-        GTEST_SKIP() << chromium << " is missing (Debian package chromium)";
-    }
-    // Babylon.js 9.28, fetched once beside the builds.
-    const fs::path npm = fs::path(HALVOREN_SOURCE_DIR) / "build" / "test-data" / "npm-babylonjs";
-    const fs::path babylon = npm / "node_modules" / "babylonjs" / "babylon.js";
-    const fs::path loaders =
-        npm / "node_modules" / "babylonjs-loaders" / "babylonjs.loaders.min.js";
-    if (!fs::exists(babylon) || !fs::exists(loaders)) {
-        fs::create_directories(npm);
-        const std::string install = "npm install --no-audit --no-fund --silent --prefix '" +
-                                    npm.string() +
-                                    "' babylonjs@9.28.0 babylonjs-loaders@9.28.0 >/dev/null 2>&1";
-        if (std::system(install.c_str()) != 0 || !fs::exists(babylon) || !fs::exists(loaders)) {
-            if (ci) {
-                FAIL() << "Babylon.js could not be installed with npm";
-            }
-            GTEST_SKIP() << "Babylon.js could not be installed with npm";
-        }
-    }
+    // Babylon.js 9.28.
+    const auto modules = npmModules({"babylonjs@9.28.0", "babylonjs-loaders@9.28.0"});
+    SKIP_WITHOUT_BROWSER(modules, "Babylon.js");
 
     const TestFaces faces(16, true);
     ImageBasedLightRequest request;
@@ -117,18 +81,12 @@ TEST(BabylonLight, HoldsOurSpecularChainAsGlLaysOutCubeMaps) {
     const fs::path folder = freshTestFolder("cube_maps");
     writeIblGltf((folder / "sky.gltf").string(), light, {1.0, {0, 0, 0, 1}});
     std::ofstream(folder / "page.html") << page;
-    fs::copy_file(babylon, folder / "babylon.js");
-    fs::copy_file(loaders, folder / "babylonjs.loaders.min.js");
-    const auto dom = output(chromium +
-                            " --headless --no-sandbox --enable-unsafe-swiftshader"
-                            " --use-angle=swiftshader --allow-file-access-from-files"
-                            " --virtual-time-budget=20000 --dump-dom 'file://" +
-                            (folder / "page.html").string() + "' 2>/dev/null");
-    ASSERT_TRUE(dom.has_value()) << "chromium failed";
-    const std::size_t start = dom->find("<title>ok ");
-    ASSERT_NE(start, std::string::npos) << dom->substr(0, 2000);
-    const std::size_t end = dom->find("</title>", start);
-    const nlohmann::json read = nlohmann::json::parse(dom->substr(start + 10, end - start - 10));
+    fs::copy_file(*modules / "babylonjs" / "babylon.js", folder / "babylon.js");
+    fs::copy_file(*modules / "babylonjs-loaders" / "babylonjs.loaders.min.js",
+                  folder / "babylonjs.loaders.min.js");
+    const PageOutcome outcome = runHeadlessPage("file://" + (folder / "page.html").string());
+    ASSERT_TRUE(outcome.ok) << outcome.text;
+    const nlohmann::json read = nlohmann::json::parse(outcome.text);
     EXPECT_EQ(read["size"], 16);
     EXPECT_EQ(read["intensity"], 1.0);
     // The polynomial's nine terms a channel: from our coefficients as from its own projection

@@ -96,6 +96,23 @@ PageOutcome runHeadlessPage(const std::string& address, int budget) {
     return {false, title.starts_with("error ") ? title.substr(6) : title.substr(0, 2000)};
 }
 
+std::string filledPage(std::string page,
+                       const std::vector<std::pair<std::string, std::string>>& values) {
+    const auto fill = [&](const std::string& key, const std::string& value) {
+        for (std::size_t at; (at = page.find(key)) != std::string::npos;) {
+            page.replace(at, key.size(), value);
+        }
+    };
+    fill("@REPORT@", R"(function report(work) {
+  work().then(value => { document.title = "ok " + JSON.stringify(value); },
+              error => { document.title = "error " + error; });
+})");
+    for (const auto& [key, value] : values) {
+        fill(key, value);
+    }
+    return page;
+}
+
 std::vector<std::uint8_t> base64Bytes(std::string_view text) {
     std::vector<std::uint8_t> bytes;
     std::uint32_t bits = 0;
@@ -178,4 +195,18 @@ PictureDifference pictureDifference(const RawImage& a, const RawImage& b, int bl
     }
     difference.mean = total / (3.0 * a.width * a.height);
     return difference;
+}
+
+std::unique_ptr<RawImage> renderedView(const std::string& panorama, const RenderedView& view,
+                                       const fs::path& file, std::string& failure) {
+    const auto failed = halvorenCliFailure(
+        {"render", panorama, file.string(), "--heading", std::to_string(view.heading), "--pitch",
+         std::to_string(view.pitch), "--size",
+         std::to_string(view.width) + "x" + std::to_string(view.height), "--fov",
+         std::to_string(view.horizontalFov) + "x" + std::to_string(view.verticalFov)});
+    if (failed) {
+        failure = *failed;
+        return nullptr;
+    }
+    return readPngPicture(file);
 }

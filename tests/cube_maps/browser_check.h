@@ -35,6 +35,12 @@ struct PageOutcome {
 // files, and lets it run for up to budget milliseconds of virtual time.
 PageOutcome runHeadlessPage(const std::string& address, int budget = 20000);
 
+// The page with each @KEY@ of the values replaced, and @REPORT@ by report(work), a function
+// for the page's script: it runs the async work and puts "ok " and the JSON of its value in
+// the title, or "error " and what went wrong.
+std::string filledPage(std::string page,
+                       const std::vector<std::pair<std::string, std::string>>& values);
+
 // The bytes the base64 text stands for (a data: address's payload).
 std::vector<std::uint8_t> base64Bytes(std::string_view text);
 
@@ -47,6 +53,19 @@ std::unique_ptr<RawImage> readPngPicture(const std::filesystem::path& file);
 // Runs halvoren-cli of the build with the arguments (each quoted for the shell), away from
 // the user's settings; its output and errors when it fails, or nothing when it succeeds.
 std::optional<std::string> halvorenCliFailure(const std::vector<std::string>& arguments);
+
+// A view as halvoren-cli render takes it: compass heading and pitch, both fields of view in
+// degrees, the picture's size.
+struct RenderedView {
+    int heading, pitch;
+    double horizontalFov, verticalFov;
+    int width, height;
+};
+
+// halvoren-cli render's picture of the panorama in the view, also written to the file; or
+// nothing, and why in failure.
+std::unique_ptr<RawImage> renderedView(const std::string& panorama, const RenderedView& view,
+                                       const std::filesystem::path& file, std::string& failure);
 
 // How far two pictures of one size lie apart: the mean absolute difference of all channels,
 // and the largest over blocks of block × block pixels of the difference of their mean

@@ -30,8 +30,8 @@ constexpr const char* page = R"(<!DOCTYPE html>
 </head><body><div id="view"></div>
 <script>
 const views = @VIEWS@;
-(async () => {
-  try {
+@REPORT@
+report(async () => {
     const config = await (await fetch("config.json")).json();
     const shots = [];
     for (const view of views) {
@@ -60,11 +60,8 @@ const views = @VIEWS@;
       }));
       viewer.destroy();
     }
-    document.title = "ok " + JSON.stringify(shots);
-  } catch (error) {
-    document.title = "error " + error;
-  }
-})();
+    return shots;
+});
 </script></body></html>
 )";
 
@@ -100,14 +97,10 @@ TEST(Pannellum, ShowsTheWebExportAsTheRendererDoes) {
             list.push_back(
                 {{"heading", view.heading}, {"pitch", view.pitch}, {"fov", view.horizontalFov}});
         }
-        std::string text = page;
-        for (const auto& [key, value] :
-             {std::pair<std::string, std::string>{"@VIEWS@", list.dump()},
-              {"@WIDTH@", std::to_string(width)},
-              {"@HEIGHT@", std::to_string(height)}}) {
-            text.replace(text.find(key), key.size(), value);
-        }
-        std::ofstream(web / "check.html") << text;
+        std::ofstream(web / "check.html")
+            << filledPage(page, {{"@VIEWS@", list.dump()},
+                                 {"@WIDTH@", std::to_string(width)},
+                                 {"@HEIGHT@", std::to_string(height)}});
         fs::create_directory_symlink(*modules / "pannellum", web / "pannellum");
         const PageOutcome outcome = runHeadlessPage("file://" + (web / "check.html").string());
         ASSERT_TRUE(outcome.ok) << exported.side << ": " << outcome.text;
@@ -125,15 +118,13 @@ TEST(Pannellum, ShowsTheWebExportAsTheRendererDoes) {
             const double vertical =
                 2 * std::atan(std::tan(view.horizontalFov * M_PI / 360) * height / width) * 180 /
                 M_PI;
-            const fs::path rendered = folder / (name + "_render.png");
-            const auto renderFailure = halvorenCliFailure(
-                {"render", panorama, rendered.string(), "--heading", std::to_string(view.heading),
-                 "--pitch", std::to_string(view.pitch), "--size",
-                 std::to_string(width) + "x" + std::to_string(height), "--fov",
-                 std::to_string(view.horizontalFov) + "x" + std::to_string(vertical)});
-            ASSERT_FALSE(renderFailure) << *renderFailure;
-            const PictureDifference difference =
-                pictureDifference(*shown, *readPngPicture(rendered));
+            std::string renderFailure;
+            const auto rendered = renderedView(
+                panorama,
+                {view.heading, view.pitch, double(view.horizontalFov), vertical, width, height},
+                folder / (name + "_render.png"), renderFailure);
+            ASSERT_TRUE(rendered) << renderFailure;
+            const PictureDifference difference = pictureDifference(*shown, *rendered);
             // JPEG tiles, the levels below the top drawn for the wide views, and the GPU's
             // bilinear sampling against the renderer's supersampling: a mean under 3 levels
             // of 255, no block of 16 x 16 pixels over 24 in its mean colour. Faces of 300

@@ -64,8 +64,8 @@ async function load(file, renderer) {
   cube.needsUpdate = true;
   return cube;
 }
-(async () => {
-  try {
+@REPORT@
+report(async () => {
     const renderer = new THREE.WebGLRenderer({preserveDrawingBuffer: true});
     document.body.appendChild(renderer.domElement);
     const shots = [];
@@ -83,11 +83,8 @@ async function load(file, renderer) {
       shots.push(renderer.domElement.toDataURL("image/png"));
       scene.background.dispose();
     }
-    document.title = "ok " + JSON.stringify(shots);
-  } catch (error) {
-    document.title = "error " + error;
-  }
-})();
+    return shots;
+});
 </script></body></html>
 )";
 
@@ -152,9 +149,7 @@ TEST(ThreeJs, ShowsOurKtx2AndDdsCubesAsTheRendererDoes) {
                         {"width", view.width},
                         {"height", view.height}});
     }
-    std::string text = page;
-    text.replace(text.find("@VIEWS@"), 7, list.dump());
-    std::ofstream(folder / "page.html") << text;
+    std::ofstream(folder / "page.html") << filledPage(page, {{"@VIEWS@", list.dump()}});
     fs::create_directory_symlink(*modules / "three", folder / "three");
     const PageOutcome outcome = runHeadlessPage("file://" + (folder / "page.html").string());
     ASSERT_TRUE(outcome.ok) << outcome.text;
@@ -171,20 +166,19 @@ TEST(ThreeJs, ShowsOurKtx2AndDdsCubesAsTheRendererDoes) {
         const double horizontal =
             2 * std::atan(std::tan(view.verticalFov * M_PI / 360) * view.width / view.height) *
             180 / M_PI;
-        const fs::path rendered = folder / (name + "_render.png");
-        const auto failure = halvorenCliFailure(
-            {"render", panorama, rendered.string(), "--heading", std::to_string(view.heading),
-             "--pitch", std::to_string(view.pitch), "--size",
-             std::to_string(view.width) + "x" + std::to_string(view.height), "--fov",
-             std::to_string(horizontal) + "x" + std::to_string(view.verticalFov)});
-        ASSERT_FALSE(failure) << *failure;
+        std::string failure;
+        const auto rendered = renderedView(panorama,
+                                           {view.heading, view.pitch, horizontal,
+                                            double(view.verticalFov), view.width, view.height},
+                                           folder / (name + "_render.png"), failure);
+        ASSERT_TRUE(rendered) << failure;
         // The GPU samples bilinearly (trilinearly between mip levels) where the renderer
         // supersamples, so edges differ by a fraction of a pixel: a mean of under 3 levels
         // of 255 (8 for the small view, which the GPU draws from blurrier mip levels), no
         // block of 16 x 16 pixels over 24 in its mean colour. A face out of place, turned or
         // mirrored moves a label's block by 60 or more; sRGB decoded twice or not at all
         // moves every colour by 30 or more.
-        const PictureDifference difference = pictureDifference(*shown, *readPngPicture(rendered));
+        const PictureDifference difference = pictureDifference(*shown, *rendered);
         EXPECT_LT(difference.mean, view.width < 200 ? 8.0 : 3.0) << name;
         EXPECT_LT(difference.worstBlock, 24.0) << name;
     }

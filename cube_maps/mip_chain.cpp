@@ -1,9 +1,11 @@
 #include "cube_maps/mip_chain.h"
 
+#include "cube_maps/texel_encoding.h"
 #include "geometry/parallel_tasks.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 
 namespace {
 
@@ -32,17 +34,55 @@ std::vector<Footprint> footprints(int source, int destination) {
     return result;
 }
 
+// Rows of a level below, on up to `threads` threads, a task at least 64K texels of it, so
+// that small levels stay on the calling thread.
+void inRowBands(IntSize size, unsigned threads, const std::function<void(int y)>& row) {
+    const int rowsPerBand = std::max(1, int((std::int64_t(1) << 16) / std::max(1, size.width)));
+    const int bands = (size.height + rowsPerBand - 1) / rowsPerBand;
+    runTasks(bands, threads, [&](int band) {
+        for (int y = band * rowsPerBand; y < std::min(size.height, (band + 1) * rowsPerBand); ++y) {
+            row(y);
+        }
+    });
+}
+
+// Both sides even: each texel the mean of two by two, in one pass, as the two passes below
+// add them (half of each column pair, then half of each row pair); value(x, y, c) is the
+// source's channel c at (x, y).
+template <typename Value>
+LinearImage halvedLevel(IntSize size, unsigned threads, const Value& value) {
+    LinearImage result({size.width / 2, size.height / 2});
+    inRowBands(result.size, threads, [&](int y) {
+        float* out = result.texel(0, y);
+        for (int x = 0; x < result.size.width; ++x, out += 4) {
+            for (int c = 0; c < 4; ++c) {
+                // Added to 0 first, as the passes do, so that the sums match to the bit.
+                const float upper =
+                    0.0f + 0.5f * value(2 * x, 2 * y, c) + 0.5f * value(2 * x + 1, 2 * y, c);
+                const float lower = 0.0f + 0.5f * value(2 * x, 2 * y + 1, c) +
+                                    0.5f * value(2 * x + 1, 2 * y + 1, c);
+                out[c] = 0.0f + 0.5f * upper + 0.5f * lower;
+            }
+        }
+    });
+    return result;
+}
+
 } // namespace
 
 LinearImage nextMipLevel(const LinearImage& level, unsigned threads) {
     const IntSize size = level.size;
+    if (size.width % 2 == 0 && size.height % 2 == 0) {
+        return halvedLevel(size, threads,
+                           [&](int x, int y, int c) { return level.texel(x, y)[c]; });
+    }
     const IntSize smaller = {std::max(1, size.width / 2), std::max(1, size.height / 2)};
     const std::vector<Footprint> across = footprints(size.width, smaller.width);
     const std::vector<Footprint> down = footprints(size.height, smaller.height);
 
     // Rows first: every source row narrowed, then the narrowed rows averaged down.
     LinearImage narrowed({smaller.width, size.height});
-    runTasks(size.height, threads, [&](int y) {
+    inRowBands({smaller.width, size.height}, threads, [&](int y) {
         for (int x = 0; x < smaller.width; ++x) {
             const Footprint& footprint = across[std::size_t(x)];
             float sum[4] = {0, 0, 0, 0};
@@ -56,7 +96,7 @@ LinearImage nextMipLevel(const LinearImage& level, unsigned threads) {
         }
     });
     LinearImage result(smaller);
-    runTasks(smaller.height, threads, [&](int y) {
+    inRowBands(smaller, threads, [&](int y) {
         const Footprint& footprint = down[std::size_t(y)];
         float* out = result.texel(0, y);
         for (std::size_t k = 0; k < footprint.weights.size(); ++k) {
@@ -68,6 +108,19 @@ LinearImage nextMipLevel(const LinearImage& level, unsigned threads) {
         }
     });
     return result;
+}
+
+LinearImage nextMipLevel(const Rgba8Image& level, unsigned threads) {
+    const IntSize size = level.size;
+    if (size.width % 2 != 0 || size.height % 2 != 0) {
+        return nextMipLevel(linearFromSrgb8(level, threads), threads);
+    }
+    const std::size_t width = std::size_t(size.width);
+    return halvedLevel(size, threads, [&](int x, int y, int c) {
+        const std::uint8_t byte =
+            level.bytes[(std::size_t(y) * width + std::size_t(x)) * 4 + std::size_t(c)];
+        return c == 3 ? float(byte) / 255.0f : srgbToLinear(byte);
+    });
 }
 
 std::vector<LinearImage> buildMipChain(LinearImage base, int levelCount, unsigned threads) {

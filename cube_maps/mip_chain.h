@@ -6,11 +6,16 @@
 #pragma once
 
 #include "cube_maps/linear_image.h"
+#include "cube_maps/rgba8_image.h"
 
 #include <vector>
 
 // The level below: each side halved, rounded down, at least 1.
 LinearImage nextMipLevel(const LinearImage& level, unsigned threads);
+
+// The level below an 8-bit sRGB level, in linear light: nextMipLevel(linearFromSrgb8(level)),
+// made without the linear copy of the level where its sides are even.
+LinearImage nextMipLevel(const Rgba8Image& level, unsigned threads);
 
 // The chain of levelCount levels starting with the base as level 0.
 std::vector<LinearImage> buildMipChain(LinearImage base, int levelCount, unsigned threads);

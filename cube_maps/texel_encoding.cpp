@@ -1,10 +1,13 @@
 #include "cube_maps/texel_encoding.h"
 
+#include "geometry/parallel_tasks.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -36,6 +39,17 @@ std::uint16_t loadU16(const std::uint8_t* p) {
 std::uint32_t loadU32(const std::uint8_t* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
            std::uint32_t(p[3]) << 24;
+}
+
+// Runs work(first, end) over bands of the count texels, on up to `threads` threads; a band
+// holds at least 64K texels, so that small images stay on the calling thread.
+void inTexelBands(std::size_t count, unsigned threads,
+                  const std::function<void(std::size_t first, std::size_t end)>& work) {
+    constexpr std::size_t least = std::size_t(1) << 16;
+    const std::size_t bands = std::clamp<std::size_t>(count / least, 1, 256);
+    runTasks(int(bands), threads, [&](int band) {
+        work(count * std::size_t(band) / bands, count * std::size_t(band + 1) / bands);
+    });
 }
 
 std::uint8_t unitToByte(float value) {
@@ -173,60 +187,125 @@ void unpackRg11b10(std::uint32_t word, float rgb[3]) {
     rgb[2] = unpackUnsignedFloat(word >> 22, 5);
 }
 
-LinearImage linearFromSrgb8(const Rgba8Image& image) {
+LinearImage linearFromSrgb8(const Rgba8Image& image, unsigned threads) {
     LinearImage result(image.size);
-    for (std::size_t i = 0; i < image.bytes.size(); i += 4) {
-        for (std::size_t c = 0; c < 3; ++c) {
-            result.texels[i + c] = srgbToLinear(image.bytes[i + c]);
+    const std::array<float, 256>& table = srgbTable();
+    inTexelBands(image.bytes.size() / 4, threads, [&](std::size_t first, std::size_t end) {
+        const std::uint8_t* in = image.bytes.data();
+        float* out = result.texels.data();
+        for (std::size_t i = 4 * first; i < 4 * end; i += 4) {
+            out[i] = table[in[i]];
+            out[i + 1] = table[in[i + 1]];
+            out[i + 2] = table[in[i + 2]];
+            out[i + 3] = float(in[i + 3]) / 255.0f;
         }
-        result.texels[i + 3] = float(image.bytes[i + 3]) / 255.0f;
-    }
+    });
     return result;
 }
 
-Rgba8Image srgb8FromLinear(const LinearImage& image) {
+Rgba8Image srgb8FromLinear(const LinearImage& image, unsigned threads) {
     Rgba8Image result(image.size);
-    for (std::size_t i = 0; i < image.texels.size(); i += 4) {
-        for (std::size_t c = 0; c < 3; ++c) {
-            result.bytes[i + c] = linearToSrgb(image.texels[i + c]);
+    inTexelBands(image.texels.size() / 4, threads, [&](std::size_t first, std::size_t end) {
+        for (std::size_t i = 4 * first; i < 4 * end; i += 4) {
+            for (std::size_t c = 0; c < 3; ++c) {
+                result.bytes[i + c] = linearToSrgb(image.texels[i + c]);
+            }
+            result.bytes[i + 3] = unitToByte(image.texels[i + 3]);
         }
-        result.bytes[i + 3] = unitToByte(image.texels[i + 3]);
-    }
+    });
     return result;
 }
 
-std::vector<std::uint8_t> encodeTexels(const LinearImage& image, TexelFormat format) {
+std::vector<std::uint8_t> encodeTexels(const LinearImage& image, TexelFormat format,
+                                       unsigned threads) {
     const std::size_t count = image.texels.size() / 4;
-    std::vector<std::uint8_t> bytes(count * std::size_t(bytesPerBlock(format)));
-    switch (format) {
-    case TexelFormat::Rgba8Unorm:
-    case TexelFormat::Rgba8Srgb:
-        return srgb8FromLinear(image).bytes;
-    case TexelFormat::Rgba16Float:
-        for (std::size_t i = 0; i < count * 4; ++i) {
-            storeU16(&bytes[2 * i], floatToHalf(image.texels[i]));
-        }
-        return bytes;
-    case TexelFormat::Rgba32Float:
-        for (std::size_t i = 0; i < count * 4; ++i) {
-            storeU32(&bytes[4 * i], std::bit_cast<std::uint32_t>(image.texels[i]));
-        }
-        return bytes;
-    case TexelFormat::Rgb9e5Float:
-        for (std::size_t i = 0; i < count; ++i) {
-            const float* texel = &image.texels[4 * i];
-            storeU32(&bytes[4 * i], packRgb9e5(texel[0], texel[1], texel[2]));
-        }
-        return bytes;
-    case TexelFormat::Rg11b10Float:
-        for (std::size_t i = 0; i < count; ++i) {
-            const float* texel = &image.texels[4 * i];
-            storeU32(&bytes[4 * i], packRg11b10(texel[0], texel[1], texel[2]));
-        }
-        return bytes;
-    default:
+    if (format == TexelFormat::Rgba8Unorm || format == TexelFormat::Rgba8Srgb) {
+        return srgb8FromLinear(image, threads).bytes;
+    }
+    if (isBlockCompressed(format)) {
         return {}; // block formats go through the block codec
     }
+    std::vector<std::uint8_t> bytes(count * std::size_t(bytesPerBlock(format)));
+    const float* texels = image.texels.data();
+    std::uint8_t* out = bytes.data();
+    inTexelBands(count, threads, [&](std::size_t first, std::size_t end) {
+        switch (format) {
+        case TexelFormat::Rgba16Float:
+            for (std::size_t i = 4 * first; i < 4 * end; ++i) {
+                storeU16(&out[2 * i], floatToHalf(texels[i]));
+            }
+            break;
+        case TexelFormat::Rgba32Float:
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(&out[16 * first], &texels[4 * first], 16 * (end - first));
+            } else {
+                for (std::size_t i = 4 * first; i < 4 * end; ++i) {
+                    storeU32(&out[4 * i], std::bit_cast<std::uint32_t>(texels[i]));
+                }
+            }
+            break;
+        case TexelFormat::Rgb9e5Float:
+            for (std::size_t i = first; i < end; ++i) {
+                const float* texel = &texels[4 * i];
+                storeU32(&out[4 * i], packRgb9e5(texel[0], texel[1], texel[2]));
+            }
+            break;
+        case TexelFormat::Rg11b10Float:
+            for (std::size_t i = first; i < end; ++i) {
+                const float* texel = &texels[4 * i];
+                storeU32(&out[4 * i], packRg11b10(texel[0], texel[1], texel[2]));
+            }
+            break;
+        default:
+            break;
+        }
+    });
+    return bytes;
+}
+
+std::vector<std::uint8_t> encodeSrgb8Texels(const Rgba8Image& image, TexelFormat format,
+                                            unsigned threads) {
+    const bool half = format == TexelFormat::Rgba16Float;
+    const bool single = format == TexelFormat::Rgba32Float;
+    const bool packed = format == TexelFormat::Rgb9e5Float || format == TexelFormat::Rg11b10Float;
+    if (!half && !single && !packed) {
+        return encodeTexels(linearFromSrgb8(image, threads), format, threads);
+    }
+    const std::array<float, 256>& table = srgbTable();
+    // Each byte's word: colour through the sRGB curve, alpha as it stands.
+    std::array<std::uint32_t, 256> colour{}, alpha{};
+    for (std::size_t i = 0; i < 256; ++i) {
+        const float opacity = float(i) / 255.0f;
+        colour[i] = half ? floatToHalf(table[i]) : std::bit_cast<std::uint32_t>(table[i]);
+        alpha[i] = half ? floatToHalf(opacity) : std::bit_cast<std::uint32_t>(opacity);
+    }
+    const std::size_t count = image.bytes.size() / 4;
+    std::vector<std::uint8_t> bytes(count * std::size_t(bytesPerBlock(format)));
+    inTexelBands(count, threads, [&](std::size_t first, std::size_t end) {
+        const std::uint8_t* in = image.bytes.data() + 4 * first;
+        std::uint8_t* out = bytes.data() + std::size_t(bytesPerBlock(format)) * first;
+        for (std::size_t i = first; i < end; ++i, in += 4) {
+            if (half) {
+                storeU16(out, std::uint16_t(colour[in[0]]));
+                storeU16(out + 2, std::uint16_t(colour[in[1]]));
+                storeU16(out + 4, std::uint16_t(colour[in[2]]));
+                storeU16(out + 6, std::uint16_t(alpha[in[3]]));
+                out += 8;
+            } else if (single) {
+                storeU32(out, colour[in[0]]);
+                storeU32(out + 4, colour[in[1]]);
+                storeU32(out + 8, colour[in[2]]);
+                storeU32(out + 12, alpha[in[3]]);
+                out += 16;
+            } else {
+                const float red = table[in[0]], green = table[in[1]], blue = table[in[2]];
+                storeU32(out, format == TexelFormat::Rgb9e5Float ? packRgb9e5(red, green, blue)
+                                                                 : packRg11b10(red, green, blue));
+                out += 4;
+            }
+        }
+    });
+    return bytes;
 }
 
 LinearImage decodeTexels(std::span<const std::uint8_t> bytes, TexelFormat format, IntSize size) {

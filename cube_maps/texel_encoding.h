@@ -32,12 +32,19 @@ void unpackRgb9e5(std::uint32_t word, float rgb[3]);
 std::uint32_t packRg11b10(float red, float green, float blue);
 void unpackRg11b10(std::uint32_t word, float rgb[3]);
 
-LinearImage linearFromSrgb8(const Rgba8Image& image);
-Rgba8Image srgb8FromLinear(const LinearImage& image);
+// Large images are converted in bands of texels on up to `threads` threads.
+LinearImage linearFromSrgb8(const Rgba8Image& image, unsigned threads = 1);
+Rgba8Image srgb8FromLinear(const LinearImage& image, unsigned threads = 1);
 
-// The texel bytes of an uncompressed format (8-bit formats sRGB-encoded; RGB9E5 and R11G11B10F drop
-// alpha).
-std::vector<std::uint8_t> encodeTexels(const LinearImage& image, TexelFormat format);
+// The texel bytes of an uncompressed format (8-bit formats sRGB-encoded; RGB9E5 and R11G11B10F
+// drop alpha).
+std::vector<std::uint8_t> encodeTexels(const LinearImage& image, TexelFormat format,
+                                       unsigned threads = 1);
+
+// The same bytes as encodeTexels(linearFromSrgb8(image), format) for the float formats, made
+// from the 8-bit texels directly.
+std::vector<std::uint8_t> encodeSrgb8Texels(const Rgba8Image& image, TexelFormat format,
+                                            unsigned threads = 1);
 
 // The image those bytes hold; the bytes must be imageByteCount(format, size) long.
 LinearImage decodeTexels(std::span<const std::uint8_t> bytes, TexelFormat format, IntSize size);

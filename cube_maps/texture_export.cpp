@@ -13,21 +13,30 @@
 
 namespace {
 
-// One face (or the picture) with its chain, in the requested format.
+// One face (or the picture) with its chain, in the requested format. Each level is encoded
+// as soon as it is made, and the float level dropped once the next is made from it; level 0
+// is encoded and level 1 made from the 8-bit texels directly.
 std::vector<std::vector<std::uint8_t>> encodeChain(const Rgba8Image& base, TexelFormat format,
                                                    int levels, unsigned threads) {
-    const std::vector<LinearImage> chain = buildMipChain(linearFromSrgb8(base), levels, threads);
     const bool eightBit = format == TexelFormat::Rgba8Srgb || format == TexelFormat::Rgba8Unorm;
     const bool blocks = isBlockCompressed(format);
     std::vector<std::vector<std::uint8_t>> images;
+    images.reserve(std::size_t(levels));
+    LinearImage linear;
     for (int level = 0; level < levels; ++level) {
-        const LinearImage& linear = chain[std::size_t(level)];
-        if (eightBit || blocks) {
-            // Level 0 keeps the face's own bytes; the others are the filtered levels encoded.
-            const Rgba8Image encoded = level == 0 ? base : srgb8FromLinear(linear);
+        if (level == 0) {
+            // The face's own bytes for the 8-bit and block formats.
+            images.push_back(blocks     ? compressBlocks(base, format, threads)
+                             : eightBit ? base.bytes
+                                        : encodeSrgb8Texels(base, format, threads));
+        } else if (eightBit || blocks) {
+            const Rgba8Image encoded = srgb8FromLinear(linear, threads);
             images.push_back(blocks ? compressBlocks(encoded, format, threads) : encoded.bytes);
         } else {
-            images.push_back(encodeTexels(linear, format));
+            images.push_back(encodeTexels(linear, format, threads));
+        }
+        if (level + 1 < levels) {
+            linear = level == 0 ? nextMipLevel(base, threads) : nextMipLevel(linear, threads);
         }
     }
     return images;
@@ -94,7 +103,7 @@ TextureOutcome textureFromFaces(const FaceImages& faces, const TextureRequest& r
         // threads.
         const unsigned threads = resolveThreadCount(request.threads);
         runTasks(6, threads, [&](int face) {
-            store(face, gpuCubeFace(faces, face, size), std::max(1u, threads / 6));
+            store(face, gpuCubeFace(faces, face, size), std::max(1u, (threads + 5) / 6));
         });
     } else {
         RawImage sphere(size);

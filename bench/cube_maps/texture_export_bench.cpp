@@ -1,9 +1,13 @@
 // Making a float cube with its mip chain from the 8-bit faces, and writing it as DDS and
-// KTX2, beside a plain copy of the texture's bytes. Rates are in bytes of texture (all
-// levels) per second, so each line reads directly as a multiple of the copy's time.
+// KTX2, beside copies of the texture's bytes: into memory the copy has touched before
+// (memcpy), into fresh memory as a copy of the texture is (each image allocated, as the
+// made texture's are), and into a file through the same writer (the bytes of a DDS file).
+// Rates are in bytes of texture (all levels) per second, so each line reads directly as a
+// multiple of a copy's time.
 #include "cube_maps/dds_file.h"
 #include "cube_maps/ktx2_file.h"
 #include "cube_maps/texture_export.h"
+#include "cube_maps/texture_file_io.h"
 #include "geometry/face_pictures.h"
 #include "image/raw_image.h"
 
@@ -62,6 +66,16 @@ void copyTextureBytes(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(bytes) * std::int64_t(state.iterations()));
 }
 
+void copyTexture(benchmark::State& state) {
+    const Faces faces(int(state.range(0)));
+    const TextureImages texture = textureFromFaces(faces.faces, requestFor(state)).texture;
+    for (auto _ : state) {
+        const TextureImages copy = texture;
+        benchmark::DoNotOptimize(copy.levels.data());
+    }
+    state.SetBytesProcessed(std::int64_t(textureBytes(texture)) * std::int64_t(state.iterations()));
+}
+
 void makeTexture(benchmark::State& state) {
     const Faces faces(int(state.range(0)));
     std::size_t bytes = 0;
@@ -89,6 +103,33 @@ void writeFile(benchmark::State& state, bool ktx2) {
     state.SetBytesProcessed(std::int64_t(textureBytes(texture)) * std::int64_t(state.iterations()));
 }
 
+// The texture's bytes as one piece through the files' writer.
+void writeTextureBytes(benchmark::State& state) {
+    const Faces faces(int(state.range(0)));
+    const TextureImages texture = textureFromFaces(faces.faces, requestFor(state)).texture;
+    const std::vector<std::uint8_t> bytes(textureBytes(texture), 7);
+    const std::string file = (std::filesystem::temp_directory_path() / "bench_cube.bin").string();
+    for (auto _ : state) {
+        writeTextureFile(file, {std::span(bytes)});
+    }
+    std::filesystem::remove(file);
+    state.SetBytesProcessed(std::int64_t(bytes.size()) * std::int64_t(state.iterations()));
+}
+
+// Made and written, as halvoren-cli export does after reading the panorama.
+void exportDds(benchmark::State& state) {
+    const Faces faces(int(state.range(0)));
+    const std::string file = (std::filesystem::temp_directory_path() / "bench_export.dds").string();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const TextureOutcome made = textureFromFaces(faces.faces, requestFor(state));
+        writeDdsFile(file, made.texture, DdsHeaderKind::Dx10);
+        bytes = textureBytes(made.texture);
+    }
+    std::filesystem::remove(file);
+    state.SetBytesProcessed(std::int64_t(bytes) * std::int64_t(state.iterations()));
+}
+
 void writeDds(benchmark::State& state) {
     writeFile(state, false);
 }
@@ -99,7 +140,10 @@ void writeKtx2(benchmark::State& state) {
 // Face sides 512 and 2048; formats RGBA16F (0) and RGBA32F (1).
 #define CUBE_SIZES ArgsProduct({{512, 2048}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(copyTextureBytes)->CUBE_SIZES;
+BENCHMARK(copyTexture)->CUBE_SIZES;
 BENCHMARK(makeTexture)->CUBE_SIZES;
+BENCHMARK(writeTextureBytes)->CUBE_SIZES;
+BENCHMARK(exportDds)->CUBE_SIZES;
 BENCHMARK(writeDds)->CUBE_SIZES;
 BENCHMARK(writeKtx2)->CUBE_SIZES;
 

@@ -1,4 +1,5 @@
 #include "cube_maps/mip_chain.h"
+#include "cube_maps/texel_encoding.h"
 #include "cube_maps/texture_images.h"
 
 #include <gtest/gtest.h>
@@ -74,11 +75,30 @@ TEST(MipChain, EveryLevelKeepsTheAverageLight) {
 }
 
 TEST(MipChain, ThreadsGiveTheOneThreadResult) {
-    const LinearImage base = filled({97, 61}, 7);
-    const auto one = buildMipChain(base, 7, 1);
-    const auto many = buildMipChain(base, 7, 8);
-    for (std::size_t level = 0; level < one.size(); ++level) {
-        EXPECT_EQ(one[level].texels, many[level].texels);
+    // Large enough for several bands of rows; odd and even sides.
+    for (const IntSize size : {IntSize{1030, 521}, IntSize{1024, 512}}) {
+        const LinearImage base = filled(size, 7);
+        const auto one = buildMipChain(base, 4, 1);
+        const auto many = buildMipChain(base, 4, 8);
+        for (std::size_t level = 0; level < one.size(); ++level) {
+            EXPECT_EQ(one[level].texels, many[level].texels) << size.width << " level " << level;
+        }
+    }
+}
+
+TEST(MipChain, EightBitLevelsFilterAsTheirLinearCopy) {
+    for (const IntSize size : {IntSize{1024, 512}, IntSize{8, 6}, IntSize{7, 5}, IntSize{6, 1}}) {
+        Rgba8Image image(size);
+        std::mt19937 random(5);
+        for (std::uint8_t& byte : image.bytes) {
+            byte = std::uint8_t(random());
+        }
+        const LinearImage expected = nextMipLevel(linearFromSrgb8(image), 1);
+        for (const unsigned threads : {1u, 8u}) {
+            const LinearImage next = nextMipLevel(image, threads);
+            EXPECT_EQ(next.size, expected.size);
+            EXPECT_EQ(next.texels, expected.texels) << size.width << " x " << size.height;
+        }
     }
 }
 

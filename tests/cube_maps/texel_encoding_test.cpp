@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -101,6 +102,24 @@ TEST(TexelEncoding, FloatFormatsDecodeWhatTheyEncode) {
         for (std::size_t i = 0; i < image.texels.size(); ++i) {
             EXPECT_NEAR(back.texels[i], image.texels[i], std::fabs(image.texels[i]) * 0x1p-11f);
         }
+    }
+}
+
+TEST(TexelEncoding, EightBitTexelsEncodeAsTheirLinearCopyOnAnyThreads) {
+    // Large enough for several bands of texels.
+    Rgba8Image image({512, 300});
+    std::mt19937 random(3);
+    for (std::uint8_t& byte : image.bytes) {
+        byte = std::uint8_t(random());
+    }
+    const LinearImage linear = linearFromSrgb8(image);
+    EXPECT_EQ(linearFromSrgb8(image, 4).texels, linear.texels);
+    EXPECT_EQ(srgb8FromLinear(linear, 4).bytes, image.bytes);
+    for (const TexelFormat format : {TexelFormat::Rgba16Float, TexelFormat::Rgba32Float,
+                                     TexelFormat::Rgb9e5Float, TexelFormat::Rg11b10Float}) {
+        const std::vector<std::uint8_t> expected = encodeTexels(linear, format);
+        EXPECT_EQ(encodeTexels(linear, format, 4), expected) << texelFormatName(format);
+        EXPECT_EQ(encodeSrgb8Texels(image, format, 4), expected) << texelFormatName(format);
     }
 }
 

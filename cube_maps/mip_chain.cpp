@@ -4,6 +4,7 @@
 #include "geometry/parallel_tasks.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -115,11 +116,17 @@ LinearImage nextMipLevel(const Rgba8Image& level, unsigned threads) {
     if (size.width % 2 != 0 || size.height % 2 != 0) {
         return nextMipLevel(linearFromSrgb8(level, threads), threads);
     }
-    const std::size_t width = std::size_t(size.width);
+    // Each channel's value of each byte: colour through the sRGB curve, alpha as it stands.
+    std::array<std::array<float, 256>, 4> values{};
+    for (std::size_t i = 0; i < 256; ++i) {
+        values[0][i] = values[1][i] = values[2][i] = srgbToLinear(std::uint8_t(i));
+        values[3][i] = float(i) / 255.0f;
+    }
+    const std::size_t row = std::size_t(size.width) * 4;
+    const std::uint8_t* bytes = level.bytes.data();
     return halvedLevel(size, threads, [&](int x, int y, int c) {
-        const std::uint8_t byte =
-            level.bytes[(std::size_t(y) * width + std::size_t(x)) * 4 + std::size_t(c)];
-        return c == 3 ? float(byte) / 255.0f : srgbToLinear(byte);
+        return values[std::size_t(c)]
+                     [bytes[std::size_t(y) * row + std::size_t(x) * 4 + std::size_t(c)]];
     });
 }
 

@@ -24,11 +24,12 @@ std::vector<std::vector<std::uint8_t>> encodeChain(const Rgba8Image& base, Texel
     images.reserve(std::size_t(levels));
     LinearImage linear;
     for (int level = 0; level < levels; ++level) {
-        if (level == 0) {
-            // The face's own bytes for the 8-bit and block formats.
-            images.push_back(blocks     ? compressBlocks(base, format, threads)
-                             : eightBit ? base.bytes
-                                        : encodeSrgb8Texels(base, format, threads));
+        if (level == 0 && blocks) {
+            images.push_back(compressBlocks(base, format, threads));
+        } else if (level == 0 && eightBit) {
+            images.push_back(base.bytes); // the face's own bytes
+        } else if (level == 0) {
+            images.push_back(encodeSrgb8Texels(base, format, threads));
         } else if (eightBit || blocks) {
             const Rgba8Image encoded = srgb8FromLinear(linear, threads);
             images.push_back(blocks ? compressBlocks(encoded, format, threads) : encoded.bytes);

@@ -209,6 +209,7 @@ void writeWebPanorama(const std::string& folder, const FaceImages& faces,
     }
     // Each face's levels are its mip levels: the same halving, filtered in linear light.
     const int tile = request.tileSide;
+    int levelsDone = 0;
     for (const WebFace& web : webFaces) {
         const Rgba8Image top = rgbaTopFirst(faces[faceIndex(web.face)], {side, side});
         const std::vector<LinearImage> chain =
@@ -228,6 +229,9 @@ void writeWebPanorama(const std::string& folder, const FaceImages& faces,
                               column * tile, row * tile, std::min(tile, levelSide - column * tile),
                               std::min(tile, levelSide - row * tile));
                 }
+            }
+            if (request.progress) {
+                request.progress(++levelsDone, 6 * levels);
             }
         }
     }

@@ -10,6 +10,7 @@
 #include "geometry/face_images.h"
 #include "geometry/parallel_tasks.h"
 
+#include <functional>
 #include <string>
 
 struct WebPanoramaRequest {
@@ -17,6 +18,8 @@ struct WebPanoramaRequest {
     int side = 0;
     int tileSide = 512;
     unsigned threads = allThreads;
+    // Told after each level of each face is written: levels done, of all (six faces' levels).
+    std::function<void(int done, int total)> progress;
 };
 
 // The number of levels for faces of that side: ceil(log2(side / tile)) + 1, one fewer when

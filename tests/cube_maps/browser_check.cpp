@@ -151,7 +151,7 @@ std::unique_ptr<RawImage> savedDataPicture(std::string_view address, const fs::p
     return readPngPicture(file);
 }
 
-std::optional<std::string> halvorenCliFailure(const std::vector<std::string>& arguments) {
+std::string halvorenCliCommand(const std::vector<std::string>& arguments) {
     const fs::path build = HALVOREN_TEST_BINARY_DIR;
     std::string command = "HALVOREN_CONFIG_HOME=" + quoted((build / "cli").string()) +
                           " HALVOREN_STATE_HOME=" + quoted((build / "cli-state").string()) +
@@ -160,6 +160,11 @@ std::optional<std::string> halvorenCliFailure(const std::vector<std::string>& ar
     for (const std::string& argument : arguments) {
         command += " " + quoted(argument);
     }
+    return command;
+}
+
+std::optional<std::string> halvorenCliFailure(const std::vector<std::string>& arguments) {
+    const std::string command = halvorenCliCommand(arguments);
     if (commandOutput(command + " >/dev/null 2>&1")) {
         return std::nullopt;
     }

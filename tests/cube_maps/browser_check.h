@@ -50,8 +50,11 @@ std::unique_ptr<RawImage> savedDataPicture(std::string_view address,
 
 std::unique_ptr<RawImage> readPngPicture(const std::filesystem::path& file);
 
-// Runs halvoren-cli of the build with the arguments (each quoted for the shell), away from
-// the user's settings; its output and errors when it fails, or nothing when it succeeds.
+// The shell command that runs halvoren-cli of the build with the arguments (each quoted),
+// away from the user's settings.
+std::string halvorenCliCommand(const std::vector<std::string>& arguments);
+
+// Runs that command; its output and errors when it fails, or nothing when it succeeds.
 std::optional<std::string> halvorenCliFailure(const std::vector<std::string>& arguments);
 
 // A view as halvoren-cli render takes it: compass heading and pitch, both fields of view in

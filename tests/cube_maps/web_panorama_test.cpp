@@ -61,7 +61,14 @@ TEST(WebPanorama, WritesEveryTileOfEveryLevelAndTheConfiguration) {
     WebPanoramaRequest request;
     request.side = 600;
     request.tileSide = 256;
+    std::vector<std::pair<int, int>> told;
+    request.progress = [&](int done, int total) { told.emplace_back(done, total); };
     writeWebPanorama(folder.string(), faces.images(), request);
+    // Told once a level of a face: 18 of them.
+    ASSERT_EQ(told.size(), 18u);
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        EXPECT_EQ(told[i], std::pair(int(i) + 1, 18));
+    }
     // 600 with 256-pixel tiles: levels of 150, 300 and 600 pixels, 1, 2 and 3 tiles a side.
     const std::string letters = "fbudlr";
     const std::size_t ours[6] = {0, 1, 4, 5, 2, 3};

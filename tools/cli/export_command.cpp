@@ -352,14 +352,17 @@ int runExport(std::span<const std::string> arguments) {
         return exitFailure;
     }
     if (kind == "web") {
+        prompts.setActivity("writing " + output);
         try {
             WebPanoramaRequest web;
             web.side = request.side;
+            web.progress = [&](int done, int total) { prompts.progress(done, total); };
             writeWebPanorama(output, panorama->document->faceImages(), web);
         } catch (const ioException& error) {
             prompts.showFileError(error);
             return exitFailure;
         }
+        prompts.endProgress();
         return exitSuccess;
     }
     prompts.setActivity("making " + output);

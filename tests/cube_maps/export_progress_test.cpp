@@ -50,7 +50,7 @@ std::pair<std::string, int> onTerminal(const std::string& command) {
 
 TEST(ExportProgress, ShowsALineOnATerminalAndNothingElsewhere) {
     const std::string panorama = "@template:orientation_FR.png";
-    const std::string folder = freshFolder().string();
+    const std::string folder = freshTestFolder("cube_maps").string();
     struct Case {
         std::vector<std::string> arguments;
         std::string last; // the line's last state

@@ -86,7 +86,7 @@ TEST(Pannellum, ShowsTheWebExportAsTheRendererDoes) {
         {1100, {{40, 40, 40}, {300, -30, 40}, {170, 0, 90}}},
         {300, {{0, 0, 90}, {90, -80, 90}}},
     };
-    const fs::path folder = freshFolder();
+    const fs::path folder = freshTestFolder("cube_maps");
     for (const Export& exported : exports) {
         const fs::path web = folder / ("web" + std::to_string(exported.side));
         const auto failure = halvorenCliFailure({"export", "web", panorama, web.string(),

@@ -1,6 +1,7 @@
 // three.js, the most used WebGL library, shows our KTX2 and DDS cubes as a sky box through its
-// own loaders (KTX2Loader, DDSLoader) in headless Chromium: each view must be the one
-// halvoren-cli render draws of the same panorama at the same heading, pitch and field of
+// own loaders (KTX2Loader, DDSLoader), and the sphere's OpenEXR picture of halvoren-cli
+// convert through EXRLoader, in headless Chromium: each view must be the one halvoren-cli
+// render draws of the same panorama at the same heading, pitch and field of
 // view. The orientation template's labels show a face out of place, turned or mirrored; its
 // flat colours show sRGB decoded twice or not at all. three.js comes from the npm registry at
 // the test's set-up, into the build folder, and is never part of the tree.
@@ -30,6 +31,7 @@ constexpr const char* page = R"(<!DOCTYPE html>
 import * as THREE from "three";
 import { KTX2Loader } from "three/addons/loaders/KTX2Loader.js";
 import { DDSLoader } from "three/addons/loaders/DDSLoader.js";
+import { EXRLoader } from "three/addons/loaders/EXRLoader.js";
 const views = @VIEWS@;
 // KTX2Loader gives a cube of plain (not block-compressed) texels as one 2D texture whose
 // levels hold the six faces one after another, as KTX2 lays them out; they are put on the
@@ -49,6 +51,12 @@ function cubeOfPlainTexels(texture) {
   return cube;
 }
 async function load(file, renderer) {
+  if (file.endsWith(".exr")) {
+    // The sphere's picture, which three.js turns into a cube for the background.
+    const texture = await new EXRLoader().loadAsync(file);
+    texture.mapping = THREE.EquirectangularReflectionMapping;
+    return texture;
+  }
   let cube;
   if (file.endsWith(".dds")) {
     // A DDS file does not say whether its colour is sRGB; ours is.
@@ -75,10 +83,13 @@ report(async () => {
       renderer.setSize(view.width, view.height);
       const camera = new THREE.PerspectiveCamera(view.fov, view.width / view.height, 0.1, 10);
       // three.js samples cube maps with x negated: our front lies along its +z, our right
-      // along its -x.
+      // along its -x. It puts the middle of a sphere's picture (our front) along +x and the
+      // picture's right along +z, a quarter turn from its cube maps.
       const heading = view.heading * Math.PI / 180, pitch = view.pitch * Math.PI / 180;
-      camera.lookAt(-Math.sin(heading) * Math.cos(pitch), Math.sin(pitch),
-                    Math.cos(heading) * Math.cos(pitch));
+      const [ahead, right] = view.file.endsWith(".exr") ? [[1, 0], [0, 1]] : [[0, 1], [-1, 0]];
+      const along = [Math.cos(heading), Math.sin(heading)].map(v => v * Math.cos(pitch));
+      camera.lookAt(along[0] * ahead[0] + along[1] * right[0], Math.sin(pitch),
+                    along[0] * ahead[1] + along[1] * right[1]);
       renderer.render(scene, camera);
       shots.push(renderer.domElement.toDataURL("image/png"));
       scene.background.dispose();
@@ -130,15 +141,24 @@ TEST(ThreeJs, ShowsOurKtx2AndDdsCubesAsTheRendererDoes) {
         // three.js's DDSLoader reads block formats from the legacy header alone.
         {"dds --format bc3 --header legacy", 180, 0, 90, 480, 300},
         {"ktx2", 30, 20, 100, 120, 80},
+        // The sphere's picture, halves and whole floats, through three.js's EXRLoader.
+        {"exr", 0, 0, 60, 480, 300},
+        {"exr --exr-float", 135, -30, 60, 480, 300},
     };
-    const fs::path folder = freshFolder();
+    const fs::path folder = freshTestFolder("cube_maps");
     nlohmann::json list = nlohmann::json::array();
     for (const View& view : views) {
         const std::string file = exportedFile(view);
         if (!fs::exists(folder / file)) {
-            std::vector<std::string> arguments = words(view.exported);
-            arguments.insert(arguments.begin(), "export");
-            arguments.insert(arguments.begin() + 2, {panorama, (folder / file).string()});
+            // export KIND, or convert to the sphere's OpenEXR picture for exr.
+            std::vector<std::string> options = words(view.exported);
+            const std::string kind = options[0];
+            const std::string output = (folder / file).string();
+            std::vector<std::string> arguments =
+                kind == "exr"
+                    ? std::vector<std::string>{"convert", panorama, output, "--to", "equirect-exr"}
+                    : std::vector<std::string>{"export", kind, panorama, output};
+            arguments.insert(arguments.end(), options.begin() + 1, options.end());
             const auto failure = halvorenCliFailure(arguments);
             ASSERT_FALSE(failure) << *failure;
         }

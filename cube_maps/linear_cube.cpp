@@ -8,9 +8,11 @@
 
 LinearCube linearCubeFromFaces(const FaceImages& faces) {
     const int side = faces[0].width();
+    const bool light = facesFormat(faces) == PixelFormat::rgbFloat32;
     LinearCube cube;
     for (int face = 0; face < 6; ++face) {
-        cube[std::size_t(face)] = linearFromSrgb8(gpuCubeFace(faces, face, {side, side}));
+        cube[std::size_t(face)] = light ? gpuCubeLight(faces, face, {side, side})
+                                        : linearFromSrgb8(gpuCubeFace(faces, face, {side, side}));
     }
     return cube;
 }

@@ -8,8 +8,8 @@
 
 #include <string>
 
-// The faces in GPU order at the side of Front, taken into linear light (sRGB); the faces
-// must be usable (facesUsable).
+// The faces in GPU order at the side of Front, in linear light (8-bit faces through sRGB,
+// float faces as they are); all six faces must be present and of one format (facesFormat).
 LinearCube linearCubeFromFaces(const FaceImages& faces);
 
 // Level 0 of a cube texture decoded to linear light; a texture that is no cube is an

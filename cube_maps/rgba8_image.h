@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/int_size.h"
+#include "cube_maps/linear_image.h"
 #include "face_store/face_rows.h"
 
 #include <cstddef>
@@ -22,3 +23,7 @@ struct Rgba8Image {
 // The 8-bit face or picture (rows from the bottom) stretched by nearest pixel to the size,
 // turned top row first, opaque.
 Rgba8Image rgbaTopFirst(const FaceReader& picture, IntSize size);
+
+// The float face or picture (rows from the bottom, linear red, green, blue) stretched the same
+// way, in linear light, opaque.
+LinearImage lightTopFirst(const FaceReader& picture, IntSize size);

@@ -36,6 +36,9 @@ struct TextureRequest {
 struct TextureOutcome {
     TextureImages texture;
     std::string problem;
+    // What the user is told beside a texture made: the float panorama's light above white
+    // clipped into 8-bit texels.
+    std::string notice;
 };
 
 TextureOutcome textureFromFaces(const FaceImages& faces, const TextureRequest& request);
@@ -43,3 +46,5 @@ TextureOutcome textureFromFaces(const FaceImages& faces, const TextureRequest& r
 // Face `gpuFace` (0 to 5: +X −X +Y −Y +Z −Z) of the GPU cube map, stretched to the size by
 // nearest pixel, top row first; the faces must be usable (facesUsable).
 Rgba8Image gpuCubeFace(const FaceImages& faces, int gpuFace, IntSize size);
+// The same of float faces, in linear light.
+LinearImage gpuCubeLight(const FaceImages& faces, int gpuFace, IntSize size);

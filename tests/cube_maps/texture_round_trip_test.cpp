@@ -6,11 +6,15 @@
 #include "cube_maps/dds_file.h"
 #include "cube_maps/ktx1_file.h"
 #include "cube_maps/ktx2_file.h"
+#include "cube_maps/linear_cube.h"
 #include "cube_maps/texel_encoding.h"
+#include "face_store/face_rows.h"
+#include "geometry/painted_six_image.h"
 #include "test_textures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -146,6 +150,58 @@ TEST(TextureExport, FloatLevelsAreTheFacesInLinearLight) {
             }
         }
     }
+}
+
+// Float faces of one light each, far above white on Up: the float formats keep each face's
+// light on every level (a uniform face filters to itself), the light cube of the image-based
+// light takes it as it is, and 8-bit texels clip it and say so.
+TEST(TextureExport, FloatFacesKeepTheirLightAboveWhiteInTheFloatFormats) {
+    PaintedSixImage sky({8, 8}, {8, 8}, PixelFormat::rgbFloat32);
+    std::vector<float> lights;
+    for (const CubeFace face : allCubeFaces) {
+        const float light = face == CubeFace::Up ? 30000.0f : 0.25f + float(faceIndex(face));
+        lights.push_back(light);
+        const FaceWriter rows(sky.face(face));
+        for (int y = 0; y < rows.height(); ++y) {
+            std::fill_n(reinterpret_cast<float*>(rows.row(y)), 3 * rows.width(), light);
+        }
+    }
+    std::sort(lights.begin(), lights.end());
+    const FaceImages faces = sky.faceImages();
+    for (const TexelFormat format : {TexelFormat::Rgba32Float, TexelFormat::Rgba16Float}) {
+        TextureRequest request;
+        request.format = format;
+        const TextureOutcome made = textureFromFaces(faces, request);
+        ASSERT_EQ(made.problem, "");
+        EXPECT_EQ(made.notice, "");
+        for (const auto& level : made.texture.levels) {
+            std::vector<float> seen;
+            for (int face = 0; face < 6; ++face) {
+                const IntSize size =
+                    mipLevelSize(made.texture.size, int(&level - &made.texture.levels[0]));
+                const LinearImage decoded = decodeTexels(level[std::size_t(face)], format, size);
+                seen.push_back(decoded.texels[0]);
+                EXPECT_TRUE(std::all_of(decoded.texels.begin(), decoded.texels.end(), [&](float v) {
+                    return v == decoded.texels[0] || v == 1.0f;
+                })) << texelFormatName(format);
+            }
+            std::sort(seen.begin(), seen.end());
+            EXPECT_EQ(seen, lights) << texelFormatName(format);
+        }
+    }
+    const LinearCube cube = linearCubeFromFaces(faces);
+    std::vector<float> cubeLights;
+    for (const LinearImage& face : cube) {
+        cubeLights.push_back(face.texels[0]);
+    }
+    std::sort(cubeLights.begin(), cubeLights.end());
+    EXPECT_EQ(cubeLights, lights);
+
+    TextureRequest bytes;
+    bytes.format = TexelFormat::Rgba8Srgb;
+    const TextureOutcome clipped = textureFromFaces(faces, bytes);
+    ASSERT_EQ(clipped.problem, "");
+    EXPECT_NE(clipped.notice.find("light above white is clipped"), std::string::npos);
 }
 
 TEST(TextureExport, BlockFormatsComeBackWithinTheCodecsError) {

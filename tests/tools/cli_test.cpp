@@ -1,5 +1,6 @@
 #include "base/image_io.h"
 #include "codecs/bmp_codec.h"
+#include "codecs/exr_codec.h"
 #include "codecs/jpeg_codec.h"
 #include "codecs/png_codec.h"
 #include "codecs/tga_codec.h"
@@ -433,13 +434,32 @@ TEST_F(Cli, FloatPanoramasConvertBetweenEveryKindOfRecordAndSayWhenTheyAreToneMa
     render(defaultPanorama, "bytes.png", "0");
     render(defaultPanorama, "bytes-dark.png", "-2");
     EXPECT_EQ(readWholeFile(folder / "bytes.png"), readWholeFile(folder / "bytes-dark.png"));
-    // Textures are made from 8-bit faces: a float panorama is refused, saying so.
-    const CliRun texture = run({"export", "dds", path("sky.exr"), path("sky.dds")});
-    EXPECT_EQ(texture.status, 1);
-    EXPECT_NE(texture.err.find("holds float light, which export does not take yet"),
+    // Textures keep the float light in the float formats, and say when 8-bit texels clip it;
+    // web tiles are JPEG, so a float panorama is refused there, saying so.
+    FloatPicture bright({64, 32});
+    for (int y = 0; y < 32; ++y) {
+        std::fill_n(bright.row(y), 3 * 64, y < 4 ? 5000.0f : 0.5f);
+    }
+    writeExrFile(path("bright.exr"), bright);
+    const CliRun halfTexels =
+        run({"export", "dds", path("bright.exr"), path("sky.dds"), "--format", "rgba16f"});
+    EXPECT_EQ(halfTexels.status, 0) << halfTexels.err;
+    EXPECT_EQ(halfTexels.err, "");
+    EXPECT_NE(run({"info", path("sky.dds")}).out.find("format RGBA16F"), std::string::npos);
+    const CliRun bytes =
+        run({"export", "ktx2", path("bright.exr"), path("sky.ktx2"), "--format", "rgba8"});
+    EXPECT_EQ(bytes.status, 0) << bytes.err;
+    EXPECT_NE(bytes.err.find("light above white is clipped in RGBA8 sRGB texels"),
               std::string::npos)
-        << texture.err;
-    EXPECT_FALSE(fs::exists(folder / "sky.dds"));
+        << bytes.err;
+    EXPECT_EQ(run({"export", "ktx2", path("sky.exr"), path("dim.ktx2"), "--format", "rgba8"}).err,
+              "");
+    const CliRun web = run({"export", "web", path("sky.exr"), path("web")});
+    EXPECT_EQ(web.status, 1);
+    EXPECT_NE(web.err.find("holds float light, which web tiles (JPEG) cannot hold"),
+              std::string::npos)
+        << web.err;
+    EXPECT_FALSE(fs::exists(folder / "web"));
 }
 
 TEST_F(Cli, UsageErrorsExitTwo) {

@@ -26,16 +26,16 @@
 
 namespace {
 
-// Textures and web tiles are made from 8-bit faces: a float panorama is refused, saying how
+// Web tiles are JPEG pictures made from 8-bit faces: a float panorama is refused, saying how
 // to make one of 8 bits, rather than reported as having no faces.
 bool refusedAsFloat(const InputPanorama& panorama) {
     if (!panorama.document->highDynamicRange()) {
         return false;
     }
     std::fprintf(stderr,
-                 "halvoren-cli export: %s holds float light, which export does not take yet; "
-                 "convert it to an 8-bit panorama first (halvoren-cli convert ... --exposure "
-                 "STOPS)\n",
+                 "halvoren-cli export: %s holds float light, which web tiles (JPEG) cannot "
+                 "hold; convert it to an 8-bit panorama first (halvoren-cli convert ... "
+                 "--exposure STOPS)\n",
                  panorama.fileName.c_str());
     return true;
 }
@@ -220,11 +220,11 @@ int runIblExport(const CommandLine& line, const char* text) {
         }
     } else {
         const std::optional<InputPanorama> panorama = readInput(prompts, input, source.openIndex);
-        if (!panorama || refusedAsFloat(*panorama)) {
+        if (!panorama) {
             return exitFailure;
         }
         const FaceImages faces = panorama->document->faceImages();
-        if (!facesUsable(faces)) {
+        if (!facesFormat(faces)) {
             return usageError("export", "the panorama has no faces", text);
         }
         sky = linearCubeFromFaces(faces);
@@ -348,7 +348,7 @@ int runExport(std::span<const std::string> arguments) {
 
     CliPrompts prompts("export", source.verticalFieldOfView);
     const std::optional<InputPanorama> panorama = readInput(prompts, input, source.openIndex);
-    if (!panorama || refusedAsFloat(*panorama)) {
+    if (!panorama || (kind == "web" && refusedAsFloat(*panorama))) {
         return exitFailure;
     }
     if (kind == "web") {
@@ -371,6 +371,9 @@ int runExport(std::span<const std::string> arguments) {
     prompts.endProgress();
     if (!made.problem.empty()) {
         return usageError("export", made.problem, text);
+    }
+    if (!made.notice.empty()) {
+        std::fprintf(stderr, "halvoren-cli export: %s\n", made.notice.c_str());
     }
     try {
         if (dds) {

@@ -9,7 +9,9 @@ std::string windowTitle(const std::optional<std::string>& documentTitle, bool mo
     title += shownView(heading, pitch);
     title += "]";
     if (exposure) {
-        title += " " + shownExposure(*exposure);
+        // Appended in two steps: " " + a temporary string trips GCC 12's restrict warning.
+        title += ' ';
+        title += shownExposure(*exposure);
     }
     title += " - Halvoren";
     return title;

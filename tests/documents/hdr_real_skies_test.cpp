@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <numbers>
 
@@ -85,6 +86,16 @@ float worstRelativeDifference(const FloatPicture& a, const FloatPicture& b) {
         }
     }
     return worst;
+}
+
+// The worst relative difference between our picture of the file and OpenCV's; infinity where
+// OpenCV cannot read it or sees another size.
+float differenceFromOpenCv(const FloatPicture& ours, const fs::path& file, const fs::path& raw) {
+    const auto theirs = readWithOpenCv(file, raw);
+    if (!theirs || theirs->size() != ours.size()) {
+        return std::numeric_limits<float>::infinity();
+    }
+    return worstRelativeDifference(ours, *theirs);
 }
 
 // The light above 1 of an equirectangular picture, each pixel weighted by the solid angle it
@@ -182,10 +193,7 @@ TEST_F(HdrRealSkies, BlendersWorldsReadAsOpenCvReadsThemAndKeepTheirSunThroughTh
         const ExrFileInfo info = readExrFileInfo(file.string());
         EXPECT_EQ(info.compression, "DWAB");
         ASSERT_EQ(ours.size(), (IntSize{1024, 512}));
-        const auto theirs = readWithOpenCv(file, folder / "theirs.raw");
-        ASSERT_TRUE(theirs);
-        ASSERT_EQ(theirs->size(), ours.size());
-        EXPECT_EQ(worstRelativeDifference(ours, *theirs), 0.0f);
+        EXPECT_EQ(differenceFromOpenCv(ours, file, folder / "theirs.raw"), 0.0f);
 
         // Opened as a panorama: float faces a quarter of the width.
         SixImage document;
@@ -223,10 +231,7 @@ TEST_F(HdrRealSkies, QtCreatorsRadianceSkiesReadAsOpenCvReadsThem) {
         SCOPED_TRACE(file.filename().string());
         FloatPicture ours;
         readRadianceFile(file.string(), ours);
-        const auto theirs = readWithOpenCv(file, folder / "theirs.raw");
-        ASSERT_TRUE(theirs);
-        ASSERT_EQ(theirs->size(), ours.size());
-        EXPECT_LT(worstRelativeDifference(ours, *theirs), 1e-6f);
+        EXPECT_LT(differenceFromOpenCv(ours, file, folder / "theirs.raw"), 1e-6f);
         if (ours.size().width == 2 * ours.size().height) {
             SixImage document;
             readFromFile(document, prompts, table.findOpenId("equirect-hdr"), file.string());
@@ -259,10 +264,7 @@ TEST_F(HdrRealSkies, CubeTwosRadianceSkyReadsAsOpenCvReadsItAndItsFacesMeet) {
         SCOPED_TRACE(file.filename().string());
         FloatPicture ours;
         readRadianceFile(file.string(), ours);
-        const auto theirs = readWithOpenCv(file, folder / "theirs.raw");
-        ASSERT_TRUE(theirs);
-        ASSERT_EQ(theirs->size(), ours.size());
-        EXPECT_LT(worstRelativeDifference(ours, *theirs), 1e-6f);
+        EXPECT_LT(differenceFromOpenCv(ours, file, folder / "theirs.raw"), 1e-6f);
     }
     SixImage sky;
     readFromFile(sky, prompts, table.findOpenId("cube2-hdr"), files.front().string());

@@ -74,7 +74,9 @@ std::optional<fs::path> npmModules(const std::vector<std::string>& packages) {
     return folder / "node_modules";
 }
 
-PageOutcome runHeadlessPage(const std::string& address, int budget) {
+namespace {
+
+PageOutcome pageOutcomeOnce(const std::string& address, int budget) {
     const auto dom =
         commandOutput(quoted(chromiumProgram) +
                       " --headless --no-sandbox --enable-unsafe-swiftshader"
@@ -94,6 +96,18 @@ PageOutcome runHeadlessPage(const std::string& address, int budget) {
         return {true, title.size() > 3 ? title.substr(3) : std::string()};
     }
     return {false, title.starts_with("error ") ? title.substr(6) : title.substr(0, 2000)};
+}
+
+} // namespace
+
+PageOutcome runHeadlessPage(const std::string& address, int budget) {
+    PageOutcome outcome = pageOutcomeOnce(address, budget);
+    // A page still "waiting" ran out of time on a loaded machine (its loads and the software
+    // GL take real time); it gets one more run with four times the budget.
+    if (!outcome.ok && outcome.text == "waiting") {
+        outcome = pageOutcomeOnce(address, 4 * budget);
+    }
+    return outcome;
 }
 
 std::string filledPage(std::string page,

@@ -32,7 +32,8 @@ struct PageOutcome {
 };
 
 // Opens the page (a file: or http: address) in headless Chromium, which may read files from
-// files, and lets it run for up to budget milliseconds of virtual time.
+// files, and lets it run for up to budget milliseconds of virtual time; a page whose title
+// still says "waiting" then runs once more with four times the budget.
 PageOutcome runHeadlessPage(const std::string& address, int budget = 20000);
 
 // The page with each @KEY@ of the values replaced, and @REPORT@ by report(work), a function

@@ -3,10 +3,10 @@
 #include "base/angles.h"
 #include "base/busy_cursor.h"
 #include "editor/engine/replace_document.h"
+#include "editor/models/preferences_dialog_model.h"
 #include "geometry/nominal_resolution.h"
 #include "link/block_validation.h"
 #include "link/tile_iterator.h"
-#include "platform/settings_store.h"
 
 namespace {
 
@@ -188,9 +188,7 @@ void LinkExchange::receiveLastTile(const IPCBlock& header) {
 }
 
 void LinkExchange::shiftView(const IPCBlock& header) {
-    const std::int32_t degrees =
-        readSettingNumber("shiftAmount", IfMissing::Silent).value_or(defaultShiftDegrees);
-    const float amount = float(degrees) * degreesToRadians;
+    const float amount = float(storedShiftDegrees()) * degreesToRadians;
     // Finite values can still add up to an infinite view: that view is refused, and the one
     // the canvas had is kept.
     const float heading = editor_.viewHeading() + amount * header.headingMultiplier;

@@ -52,9 +52,6 @@ public:
 
 class LinkExchange {
 public:
-    // Turn of one shift exchange when "shiftAmount" is not set, in degrees.
-    static constexpr int defaultShiftDegrees = 45;
-
     LinkExchange(std::unique_ptr<IPCChannel> channel, EditorWindow& window,
                  PaintPrograms& paintPrograms, ExchangeEditor& editor);
 

@@ -53,13 +53,17 @@ bool PreferencesDialogModel::isNumber(std::string_view text) {
     return number && number->second.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos;
 }
 
+std::int32_t storedShiftDegrees() {
+    return readSettingNumber("shiftAmount", IfMissing::Silent)
+        .value_or(PreferencesDialogModel::defaultShiftDegrees);
+}
+
 void PreferencesDialogModel::initialise() {
     shownPaintProgram_ =
         readSettingString("PaintApp", IfMissing::ShowError).value_or(shownPaintProgram_);
     shownPluginFolder_ =
         readSettingString("PluginPath", IfMissing::ShowError).value_or(shownPluginFolder_);
-    const std::int32_t shift =
-        readSettingNumber("shiftAmount", IfMissing::Silent).value_or(defaultShiftDegrees);
+    const std::int32_t shift = storedShiftDegrees();
     controls_.setText(paintProgramEdit, shownPaintProgram_);
     controls_.setText(pluginFolderEdit, shownPluginFolder_);
     controls_.setText(shiftEdit, formatText("%.0f", double(shift)));

@@ -9,6 +9,7 @@
 #include "editor/models/dialog_controls.h"
 #include "editor/models/paint_program_choices.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,3 +65,7 @@ private:
     std::string shownPluginFolder_;
     std::vector<PaintProgramChoice> paintPrograms_;
 };
+
+// The turn of one shift exchange, in degrees: the setting "shiftAmount", else
+// PreferencesDialogModel::defaultShiftDegrees.
+std::int32_t storedShiftDegrees();
